@@ -1,0 +1,37 @@
+// The one interface between the machine and the world outside it: a host
+// (the desktop window, the headless runner) plugs in here.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ToneEvent {
+    std::int64_t startNs = 0;     // virtual time
+    std::int64_t durationNs = 0;
+    double frequency = 0;         // Hz; ignored for the bell
+    bool bell = false;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Every check point, before traps are served: pump events, pace time,
+    // present frames, count steps.
+    virtual void checkPoint() {}
+    // readKey is about to look at the keyboard buffer; followsEmptyRead tells
+    // whether the previous read found nothing (a poll of the key-wait loop).
+    virtual void beforeRead(bool /*followsEmptyRead*/) {}
+    // waitKey found the buffer empty: let some time pass (or fetch a key).
+    virtual void waitingForKey() {}
+    // Any keyboard read (readKey or waitKey) is about to happen.
+    virtual void keyboardRead() {}
+    // A tone or the bell has been entered in the schedule.
+    virtual void toneScheduled(const ToneEvent&) {}
+    // A start-up loader's message is on the screen: keep it until a key.
+    virtual void holdMessage() {}
+    // The program ends with this status (outputs, window, audio device).
+    virtual void finish(int /*status*/) {}
+};
+
+// The host in use; a do-nothing host until one is set.
+Host& host();
+void setHost(Host* h);

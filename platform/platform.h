@@ -1,0 +1,118 @@
+// The old machine's services as the game uses them: graphics and text planes,
+// keyboard and key traps, tones, clock, random numbers, data files.
+// Every service passes a check point before it acts.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 400;
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+
+// ---- graphics plane -------------------------------------------------------
+
+enum PutMode { PUT_OR, PUT_PSET, PUT_XOR };
+
+// Width and height, then per row from the top four plane strips (attribute
+// bit 0, 1, 2, 3) of ceil(width / 8) bytes, leftmost pixel in the high bit.
+struct Bitmap {
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::vector<std::uint8_t> data;
+    int stride() const { return (width + 7) / 8; }
+    int attribute(int x, int y) const;
+    void setAttribute(int x, int y, int attribute);
+};
+
+void openGameScreen();
+void clearScreen();
+void setPalette(int attribute, int colour);  // colour 0xRGB, 4 bits a level
+// Rectangles: a first corner and a second corner relative to it, both included.
+void drawLine(int x, int y, int dx, int dy, int attribute);
+void drawBox(int x, int y, int dx, int dy, int attribute);
+void fillBox(int x, int y, int dx, int dy, int attribute);
+void floodFill(int x, int y, int fill, int border);
+inline void floodFill(int x, int y, int fill) { floodFill(x, y, fill, fill); }
+int readPixel(int x, int y);
+Bitmap captureBlock(int x, int y, int dx, int dy);
+void putBitmap(int x, int y, const Bitmap& bitmap, PutMode mode);
+
+// ---- text plane (Shift-JIS bytes) --------------------------------------------
+
+void setTextColour(int colour);
+void locateText(int row, int column);
+void printText(std::string_view sjis, bool endLine);
+
+// A field item of printFormatted: a text or a number.
+struct FormatItem {
+    FormatItem(std::string_view t) : isText(true), text(t) {}
+    FormatItem(const std::string& t) : isText(true), text(t) {}
+    FormatItem(const char* t) : isText(true), text(t) {}
+    FormatItem(double n) : isText(false), number(n) {}
+    FormatItem(int n) : isText(false), number(n) {}
+    bool isText;
+    std::string text;
+    double number = 0;
+};
+// "&" + n blanks + "&": a text field of n + 2 bytes (cut or padded on the
+// right); "####": a number rounded to whole, right-aligned in 4 columns.
+// All other characters print as they stand.
+void printFormatted(std::string_view format, std::initializer_list<FormatItem> items, bool endLine);
+std::string toFullWidth(std::string_view sjis);  // see sjis.h
+
+// ---- keyboard and traps -------------------------------------------------------
+
+// "" when no key is pending; one character for an ordinary key; the
+// character 0 and a code letter for a special key.
+std::string readKey();
+void waitKey();
+void sleepOrKey(double seconds);
+
+enum TrappedKey { KEY_STOP, KEY_HELP };
+using TrapHandler = void (*)();
+void trapKey(TrappedKey key, TrapHandler handler, bool on);
+
+// ---- sound, clock, random numbers --------------------------------------------
+
+constexpr double TICK_SECONDS = 1.0 / 18.2;
+void playTone(double frequency, double ticks);
+void beep();
+// The time of an empty counting loop of n steps.
+void countingPause(int steps);
+
+double secondsSinceMidnight();
+void seedRandom(double seed);
+double randomUnit();
+std::string dateText();  // YYYY-MM-DD
+std::string timeText();  // HH:MM:SS
+
+// ---- data files in the current directory --------------------------------------
+
+// Reading: the whole file at once (the game's files are small); false when the
+// file does not exist or cannot be read. Opens and closes under a check point.
+bool readWholeFile(const std::string& name, std::string& bytes);
+
+// Writing: to a temporary file in the same directory, flushed and renamed over
+// the old file when closed. A failure ends the program with a message naming
+// the file and the reason. A STOP press while a file is open for writing waits
+// until the file is closed.
+void createFile(const std::string& name);
+void writeFile(std::string_view bytes);
+void closeFile();
+// Drops a file open for writing without touching the old one (the STOP key's
+// and the window's way out).
+void abandonOpenFile();
+
+// ---- the end of the program -----------------------------------------------------
+
+// Ends the program: unwinds to main with this exit status.
+[[noreturn]] void endProgram(int status);
+
+// Ends the program with exit status 1 after a start-up loader has printed its
+// message (the Shift-JIS text given here): the message stays on the screen
+// until a key or the window closes, and is also printed to standard error.
+[[noreturn]] void endWithMessage(std::string_view sjisMessage);
