@@ -1,0 +1,319 @@
+// Reading, checking and writing the stage source; the stage file's bytes.
+#include "tools/stages/stage_source.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+namespace stagesource {
+
+namespace {
+
+std::string cellText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (isBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool parseNumber(std::string_view s, int& value) {
+    if (s.empty() || s.size() > 6) return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size() && value >= 0;
+}
+
+int colourOfDigit(char c) { return c >= '1' && c <= '6' ? c - '0' : 0; }
+
+std::string nameFault(std::string_view name) {
+    if (name.empty()) return "the stage has no name";
+    if (name.size() > MAX_NAME_BYTES)
+        return "the stage name is longer than " + std::to_string(MAX_NAME_BYTES) + " characters";
+    for (char c : name) {
+        if (c == '"') return "the stage name holds a double quote, which the stage file cannot store";
+        if (c < 32 || c > 126) return "the stage name holds a character other than printable ASCII";
+    }
+    return {};
+}
+
+// One board row "FLOOR PIECES" into row y of the picture; a fault as text.
+std::string readBoardRow(std::string_view row, int y, BoardPicture& picture) {
+    const std::size_t gap = row.find_first_of(" \t");
+    if (gap == std::string_view::npos)
+        return "board row " + std::to_string(y) + ": expected eight floor cells, blanks, eight piece cells";
+    const std::string_view floor = row.substr(0, gap);
+    const std::string_view pieces = trim(row.substr(gap));
+    if (floor.size() != 8 || pieces.size() != 8)
+        return "board row " + std::to_string(y) + ": expected eight floor cells, blanks, eight piece cells";
+    for (int x = 1; x <= 8; ++x) {
+        const char f = floor[x - 1];
+        const char p = pieces[x - 1];
+        const std::string where = "board row " + std::to_string(y) + ", cell " + std::to_string(x) + ": ";
+        if (f == '#') {
+            if (p != '#') return where + "an obstacle on the floor needs '#' in the pieces too";
+            picture.obstacle[y - 1][x - 1] = true;
+            continue;
+        }
+        if (f != '.' && colourOfDigit(f) == 0)
+            return where + "floor '" + std::string(1, f) + "' is none of '.', '#', '1'..'6'";
+        if (p == '#') return where + "'#' in the pieces needs an obstacle on the floor";
+        if (p != '.' && colourOfDigit(p) == 0)
+            return where + "piece '" + std::string(1, p) + "' is none of '.', '#', '1'..'6'";
+        picture.goal[y - 1][x - 1] = colourOfDigit(f);
+        picture.piece[y - 1][x - 1] = colourOfDigit(p);
+    }
+    return {};
+}
+
+std::vector<int> sortedCodes(const std::vector<Cell>& cells) {
+    std::vector<int> codes;
+    for (const Cell c : cells) codes.push_back(10 * c.x + c.y);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+}  // namespace
+
+SourceError::SourceError(const std::string& file, int line, const std::string& message)
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), line_(line), message_(message) {}
+
+std::string pictureFault(const BoardPicture& picture) {
+    std::array<std::vector<Cell>, COLOURS + 1> pieces;
+    std::array<std::vector<Cell>, COLOURS + 1> goals;
+    int obstacles = 0;
+    for (int y = 1; y <= 8; ++y) {
+        for (int x = 1; x <= 8; ++x) {
+            const Cell cell{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+            const int g = picture.goal[y - 1][x - 1];
+            const int p = picture.piece[y - 1][x - 1];
+            if (g < 0 || g > COLOURS || p < 0 || p > COLOURS) return "cell " + cellText(x, y) + " holds no colour 1..6";
+            if (picture.obstacle[y - 1][x - 1]) {
+                ++obstacles;
+                if (g != 0) return "the goal at " + cellText(x, y) + " lies under an obstacle";
+                if (p != 0) return "the piece at " + cellText(x, y) + " stands on an obstacle";
+            }
+            if (g != 0) goals[g].push_back(cell);
+            if (p != 0) pieces[p].push_back(cell);
+        }
+    }
+    for (int c = 1; c <= COLOURS; ++c) {
+        if (pieces[c].size() != 2) {
+            std::string message = "colour " + std::to_string(c) + " has " + std::to_string(pieces[c].size());
+            message += pieces[c].size() == 1 ? " piece" : " pieces";
+            if (!pieces[c].empty()) {
+                message += " (at";
+                for (const Cell cell : pieces[c]) message.append(" ").append(cellText(cell.x, cell.y));
+                message += ")";
+            }
+            return message + "; every colour needs exactly two";
+        }
+        if (goals[c].size() > 2) {
+            return "colour " + std::to_string(c) + " has " + std::to_string(goals[c].size()) +
+                   " goals; a colour has at most two";
+        }
+    }
+    if (obstacles > MAX_OBSTACLES) {
+        return std::to_string(obstacles) + " obstacles; a stage has at most " + std::to_string(MAX_OBSTACLES);
+    }
+    return {};
+}
+
+StageCodes encodePicture(const BoardPicture& picture) {
+    std::array<std::vector<Cell>, COLOURS + 1> pieces;
+    std::array<std::vector<Cell>, COLOURS + 1> goals;
+    std::vector<Cell> obstacles;
+    for (std::int16_t y = 1; y <= 8; ++y) {
+        for (std::int16_t x = 1; x <= 8; ++x) {
+            if (picture.obstacle[y - 1][x - 1]) obstacles.push_back({x, y});
+            if (int g = picture.goal[y - 1][x - 1]) goals[g].push_back({x, y});
+            if (int p = picture.piece[y - 1][x - 1]) pieces[p].push_back({x, y});
+        }
+    }
+    StageCodes codes{};
+    for (int c = 1; c <= COLOURS; ++c) {
+        const std::vector<int> g = sortedCodes(goals[c]);
+        const std::vector<int> p = sortedCodes(pieces[c]);
+        for (std::size_t i = 0; i < 2; ++i) {
+            codes[2 * c - 1 + i] = static_cast<std::int16_t>(i < g.size() ? g[i] : 0);
+            codes[12 + 2 * c - 1 + i] = static_cast<std::int16_t>(i < p.size() ? p[i] : 0);
+        }
+    }
+    const std::vector<int> o = sortedCodes(obstacles);
+    for (std::size_t i = 0; i < MAX_OBSTACLES; ++i) {
+        codes[25 + i] = static_cast<std::int16_t>(i < o.size() ? o[i] : 0);
+    }
+    return codes;
+}
+
+BoardPicture pictureOfCodes(const StageCodes& codes) {
+    const StageLayout layout = layoutStage(codes);
+    BoardPicture picture;
+    for (int x = 1; x <= 8; ++x) {
+        for (int y = 1; y <= 8; ++y) {
+            const int cell = layout.board[x][y];
+            picture.goal[y - 1][x - 1] = layout.goalGrid[x][y];
+            picture.obstacle[y - 1][x - 1] = cell == CELL_OBSTACLE;
+            picture.piece[y - 1][x - 1] = cell >= 1 && cell <= COLOURS ? cell : 0;
+        }
+    }
+    return picture;
+}
+
+std::vector<StageSource> parseStageSource(std::string_view text, const std::string& fileName) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!text.empty() && text.back() == '\n') lines.pop_back();
+
+    std::vector<StageSource> stages;
+    std::size_t i = 0;
+    auto fail = [&](std::size_t lineIndex, const std::string& message) -> void {
+        throw SourceError(fileName, static_cast<int>(lineIndex + 1), message);
+    };
+    while (i < lines.size()) {
+        const std::string_view line = trim(lines[i]);
+        if (line.empty() || line.front() == ';') {
+            ++i;
+            continue;
+        }
+        const int expected = static_cast<int>(stages.size()) + 1;
+        if (line.substr(0, 6) != "stage " || line.find(':') == std::string_view::npos) {
+            fail(i, "expected a stage header 'stage " + std::to_string(expected) + ": NAME'");
+        }
+        const std::size_t colon = line.find(':');
+        int number = 0;
+        if (!parseNumber(trim(line.substr(6, colon - 6)), number)) {
+            fail(i, "the stage number is not a number");
+        }
+        if (expected > STAGE_COUNT) fail(i, "a stage after stage " + std::to_string(STAGE_COUNT));
+        if (number != expected) {
+            fail(i, "stage " + std::to_string(number) + " out of order; expected stage " + std::to_string(expected));
+        }
+        StageSource stage;
+        stage.number = number;
+        stage.line = static_cast<int>(i + 1);
+        stage.name = std::string(trim(line.substr(colon + 1)));
+        if (const std::string fault = nameFault(stage.name); !fault.empty()) fail(i, fault);
+        ++i;
+
+        const std::string_view movesLine = i < lines.size() ? trim(lines[i]) : std::string_view{};
+        if (i >= lines.size() || movesLine.substr(0, 6) != "moves " ||
+            !parseNumber(trim(movesLine.substr(6)), stage.optimalMoves)) {
+            fail(i < lines.size() ? i : lines.size() - 1, "expected 'moves M', the stage's optimal move count, after the stage header");
+        }
+        ++i;
+        for (int y = 1; y <= 8; ++y, ++i) {
+            if (i >= lines.size()) {
+                fail(lines.size() - 1, "the file ends inside the board of stage " + std::to_string(number) +
+                                           " (" + std::to_string(9 - y) + " of 8 rows missing)");
+            }
+            if (const std::string fault = readBoardRow(trim(lines[i]), y, stage.picture); !fault.empty()) fail(i, fault);
+        }
+        if (const std::string fault = pictureFault(stage.picture); !fault.empty()) {
+            fail(static_cast<std::size_t>(stage.line - 1), "stage " + std::to_string(number) + ": " + fault);
+        }
+        stage.codes = encodePicture(stage.picture);
+        stages.push_back(stage);
+    }
+    if (stages.size() != STAGE_COUNT) {
+        fail(lines.empty() ? 0 : lines.size() - 1,
+             "the source holds " + std::to_string(stages.size()) + " stages; the stage file needs " +
+                 std::to_string(STAGE_COUNT));
+    }
+    return stages;
+}
+
+std::string stageFileBytes(const std::vector<StageSource>& stages) {
+    std::string out;
+    for (const StageSource& stage : stages) {
+        out += "\"" + stage.name + "\"\r\n";
+        for (int group = 0; group < 3; ++group) {
+            for (int k = 1; k <= 12; ++k) {
+                if (k > 1) out += ",";
+                out += std::to_string(stage.codes[12 * group + k]);
+            }
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+std::string formatStage(const StageSource& stage) {
+    std::ostringstream out;
+    out << "stage " << stage.number << ": " << stage.name << "\n";
+    out << "moves " << stage.optimalMoves << "\n";
+    for (int y = 0; y < 8; ++y) {
+        std::string floor;
+        std::string pieces;
+        for (int x = 0; x < 8; ++x) {
+            if (stage.picture.obstacle[y][x]) {
+                floor += '#';
+                pieces += '#';
+                continue;
+            }
+            const int g = stage.picture.goal[y][x];
+            const int p = stage.picture.piece[y][x];
+            floor += g ? static_cast<char>('0' + g) : '.';
+            pieces += p ? static_cast<char>('0' + p) : '.';
+        }
+        out << floor << "  " << pieces << "\n";
+    }
+    return out.str();
+}
+
+BoardPicture parseCompactBoard(std::string_view text) {
+    BoardPicture picture;
+    int y = 1;
+    int x = 1;
+    auto fault = [&](const std::string& message) {
+        throw std::invalid_argument("board row " + std::to_string(y) + ": " + message);
+    };
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '/') {
+            if (x != 9) fault("has " + std::to_string(x - 1) + " cells; a row has 8");
+            if (i == text.size()) break;
+            if (++y > 8) fault("one row too many; a board has 8");
+            x = 1;
+            continue;
+        }
+        if (x > 8) fault("more than 8 cells");
+        const char c = text[i];
+        if (c == '#') {
+            picture.obstacle[y - 1][x - 1] = true;
+        } else if (colourOfDigit(c)) {
+            picture.piece[y - 1][x - 1] = colourOfDigit(c);
+        } else if (c >= 'a' && c <= 'f') {
+            picture.goal[y - 1][x - 1] = c - 'a' + 1;
+            if (i + 1 < text.size() && colourOfDigit(text[i + 1])) picture.piece[y - 1][x - 1] = colourOfDigit(text[++i]);
+        } else if (c != '.') {
+            fault("'" + std::string(1, c) + "' is none of '.', '#', '1'..'6', 'a'..'f'");
+        }
+        ++x;
+    }
+    if (y != 8) throw std::invalid_argument("the board has " + std::to_string(y) + " rows; it needs 8");
+    return picture;
+}
+
+std::string compactBoard(const BoardPicture& picture) {
+    std::string out;
+    for (int y = 0; y < 8; ++y) {
+        if (y > 0) out += '/';
+        for (int x = 0; x < 8; ++x) {
+            const int g = picture.goal[y][x];
+            const int p = picture.piece[y][x];
+            if (picture.obstacle[y][x]) out += '#';
+            else if (g) out += static_cast<char>('a' + g - 1);
+            if (p) out += static_cast<char>('0' + p);
+            else if (!g && !picture.obstacle[y][x]) out += '.';
+        }
+    }
+    return out;
+}
+
+}  // namespace stagesource
