@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -109,10 +110,11 @@ void closeFile() {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    if (faultAt(FileFaultStep::Flush) || ::fsync(w.fd) != 0) {
-        if (errno == 0) errno = EIO;
+    if (faultAt(FileFaultStep::Flush)) {
+        errno = EIO;
         failWrite(reasonOf(errno));
     }
+    if (::fsync(w.fd) != 0) failWrite(reasonOf(errno));
     const int fd = w.fd;
     w.fd = -1;
     if (::close(fd) != 0) failWrite(reasonOf(errno));

@@ -296,8 +296,8 @@ double randomUnit() {
 
 void endProgram(int status) { throw ProgramEnd{status}; }
 
-void endWithMessage(std::string_view sjisMessage) {
+void endWithMessage(std::string_view sjisMessage, int status) {
     std::cerr << sjisToUtf8(sjisMessage) << std::endl;
     currentHost->holdMessage();
-    throw ProgramEnd{1};
+    throw ProgramEnd{status};
 }

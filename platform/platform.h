@@ -112,7 +112,7 @@ void abandonOpenFile();
 // Ends the program: unwinds to main with this exit status.
 [[noreturn]] void endProgram(int status);
 
-// Ends the program with exit status 1 after a start-up loader has printed its
-// message (the Shift-JIS text given here): the message stays on the screen
-// until a key or the window closes, and is also printed to standard error.
-[[noreturn]] void endWithMessage(std::string_view sjisMessage);
+// Ends the program after a start-up loader has printed its message (the
+// Shift-JIS text given here): the message stays on the screen until a key or
+// the window closes, and is also printed to standard error.
+[[noreturn]] void endWithMessage(std::string_view sjisMessage, int status = 1);

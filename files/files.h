@@ -1,0 +1,20 @@
+// The data files: stage file, score file and best-score table, procedure files.
+#pragma once
+#include <string>
+
+constexpr int PROCEDURE_READ_LIMIT = 1999;
+
+// "ZUBA" + data-set suffix + middle + extension.
+std::string dataFileName(const std::string& middle, const std::string& extension);
+
+void loadStageFile();
+
+void loadScoreFile();
+void saveScoreFile();
+double computeCheckValue();
+void drawBestScoreTable();
+
+void saveProcedureFile();
+void loadProcedureFile();
+// True while loadProcedureFile is replaying its keys.
+bool replayInProgress();

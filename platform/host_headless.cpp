@@ -1,0 +1,363 @@
+// The headless host: scripted keys, virtual time only, and captures of the
+// screen, the text plane, the state and the tones.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/hosts.h"
+#include "platform/machine.h"
+#include "platform/png.h"
+
+namespace {
+
+enum class Kind { Key, Trapped, Idle, Steps, Wait, Output };
+enum class Output { Screen, Text, Colours, State, Tones };
+
+struct Token {
+    Kind kind = Kind::Key;
+    std::string key;             // Key: the key text
+    TrappedKey trapped = KEY_STOP;
+    long long count = 0;         // Idle, Steps: N; Wait: milliseconds
+    Output output = Output::Screen;
+    std::string file;
+    int line = 0;
+};
+
+struct ScriptError {
+    std::string message;
+};
+
+bool parseCount(const std::string& s, long long& out) {
+    if (s.empty() || s.size() > 15) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    out = std::stoll(s);
+    return true;
+}
+
+Token parseToken(const std::string& w, int line) {
+    Token t;
+    t.line = line;
+    static const struct {
+        const char* name;
+        std::string text;
+    } named[] = {
+        {"SPACE", " "},         {"RETURN", "\r"},        {"UP", std::string("\0H", 2)},
+        {"DOWN", std::string("\0P", 2)}, {"LEFT", std::string("\0K", 2)}, {"RIGHT", std::string("\0M", 2)},
+        {"HOME", std::string("\0G", 2)}, {"INS", std::string("\0R", 2)},  {"DEL", std::string("\0S", 2)},
+        {"ROLLUP", std::string("\0I", 2)}, {"ROLLDOWN", std::string("\0Q", 2)}, {"ESC", "\x1b"},
+        {"BS", "\b"},           {"TAB", "\t"},           {"HASH", "#"},
+    };
+    if (w.size() == 1 && w[0] > 32 && w[0] < 127) {
+        t.key = w;
+        return t;
+    }
+    for (const auto& n : named)
+        if (w == n.name) {
+            t.key = n.text;
+            return t;
+        }
+    if (w == "HELP" || w == "STOP") {
+        t.kind = Kind::Trapped;
+        t.trapped = w == "HELP" ? KEY_HELP : KEY_STOP;
+        return t;
+    }
+    const std::size_t colon = w.find(':');
+    if (colon != std::string::npos) {
+        const std::string head = w.substr(0, colon), arg = w.substr(colon + 1);
+        static const struct {
+            const char* name;
+            Kind kind;
+        } counted[] = {{"idle", Kind::Idle}, {"steps", Kind::Steps}, {"wait", Kind::Wait}};
+        for (const auto& c : counted)
+            if (head == c.name) {
+                t.kind = c.kind;
+                if (!parseCount(arg, t.count)) throw ScriptError{"line " + std::to_string(line) + ": '" + w + "' needs a whole number"};
+                return t;
+            }
+        static const struct {
+            const char* name;
+            Output output;
+        } outputs[] = {{"screen", Output::Screen}, {"text", Output::Text}, {"colours", Output::Colours},
+                       {"state", Output::State}, {"tones", Output::Tones}};
+        for (const auto& o : outputs)
+            if (head == o.name) {
+                if (arg.empty()) throw ScriptError{"line " + std::to_string(line) + ": '" + w + "' needs a file name"};
+                t.kind = Kind::Output;
+                t.output = o.output;
+                t.file = arg;
+                return t;
+            }
+    }
+    throw ScriptError{"line " + std::to_string(line) + ": unknown token '" + w + "'"};
+}
+
+std::vector<Token> parseScript(std::istream& in) {
+    std::vector<Token> tokens;
+    std::string lineText;
+    int line = 0;
+    while (std::getline(in, lineText)) {
+        ++line;
+        const std::size_t hash = lineText.find('#');
+        if (hash != std::string::npos) lineText.resize(hash);
+        std::istringstream words(lineText);
+        std::string w;
+        while (words >> w) tokens.push_back(parseToken(w, line));
+    }
+    return tokens;
+}
+
+// YYYY-MM-DDTHH:MM:SS to seconds since 1970 of that local time.
+bool parseClock(const std::string& s, std::int64_t& out) {
+    int y, mo, d, h, mi, se;
+    char t;
+    if (s.size() != 19 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &t, &h, &mi, &se) != 7 ||
+        t != 'T')
+        return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59 || y < 1) return false;
+    const int yy = y - (mo <= 2);
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+    out = days * 86400 + h * 3600 + mi * 60 + se;
+    return true;
+}
+
+class HeadlessHost : public Host {
+public:
+    std::vector<Token> tokens;
+    std::size_t pos = 0;
+    bool started = false;       // the current counted token has begun
+    long long left = 0;         // what is left of it
+    std::int64_t waitEnd = 0;
+    long long maxSteps = 50000000;
+    long long steps = 0;
+    bool finalOutputsWritten = false;
+    std::string screenFile, textFile, coloursFile, stateFile, tonesFile;
+    std::vector<ToneEvent> tones;
+
+    void next() {
+        ++pos;
+        started = false;
+    }
+
+    void write(Output o, const std::string& file) {
+        std::string content;
+        switch (o) {
+        case Output::Screen: {
+            std::vector<std::uint32_t> frame;
+            composeFrame(frame);
+            std::vector<std::uint8_t> rgb(frame.size() * 3);
+            for (std::size_t i = 0; i < frame.size(); ++i) {
+                rgb[3 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
+                rgb[3 * i + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
+                rgb[3 * i + 2] = static_cast<std::uint8_t>(frame[i]);
+            }
+            std::string error;
+            if (!writePng(file, SCREEN_WIDTH, SCREEN_HEIGHT, rgb, &error))
+                std::cerr << "nemotas-headless: " << error << std::endl;
+            return;
+        }
+        case Output::Text: content = textPlaneUtf8(); break;
+        case Output::Colours: content = textPlaneColours(); break;
+        case Output::State: content = gameStateJson(); break;
+        case Output::Tones:
+            for (const ToneEvent& e : tones) {
+                char buf[96];
+                if (e.bell)
+                    std::snprintf(buf, sizeof buf, "%.3f bell %.3f\n", e.startNs / 1e6, e.durationNs / 1e6);
+                else
+                    std::snprintf(buf, sizeof buf, "%.3f %g %.3f\n", e.startNs / 1e6, e.frequency, e.durationNs / 1e6);
+                content += buf;
+            }
+            break;
+        }
+        std::ofstream out(file, std::ios::binary);
+        out << content;
+        if (!out) std::cerr << "nemotas-headless: cannot write " << file << std::endl;
+    }
+
+    void writeFinalOutputs() {
+        if (finalOutputsWritten) return;
+        finalOutputsWritten = true;
+        const std::pair<const std::string*, Output> all[] = {{&screenFile, Output::Screen}, {&textFile, Output::Text},
+                                                             {&coloursFile, Output::Colours}, {&stateFile, Output::State},
+                                                             {&tonesFile, Output::Tones}};
+        for (const auto& [file, o] : all)
+            if (!file->empty()) write(o, *file);
+    }
+
+    // The script is used up and the game waits for a key: the run ends as the
+    // STOP key would end it, after the outputs are written.
+    [[noreturn]] void endOfScript() {
+        writeFinalOutputs();
+        pressTrappedKey(KEY_STOP);
+        ::checkPoint();
+        throw ProgramEnd{0};
+    }
+
+    void checkPoint() override {
+        if (++steps > maxSteps) {
+            std::cerr << "nemotas-headless: gave up after " << maxSteps << " check points" << std::endl;
+            throw ProgramEnd{3};
+        }
+        if (pos >= tokens.size() || tokens[pos].kind != Kind::Steps) return;
+        if (!started) {
+            started = true;
+            left = tokens[pos].count;
+        }
+        if (left > 0) {
+            --left;
+            return;
+        }
+        next();
+        // The next token acts here, in the middle of whatever runs.
+        if (pos < tokens.size()) {
+            const Token& t = tokens[pos];
+            if (t.kind == Kind::Key) {
+                pressKey(t.key);
+                next();
+            } else if (t.kind == Kind::Trapped) {
+                pressTrappedKey(t.trapped);
+                next();
+            }
+        }
+    }
+
+    void keyboardRead() override {
+        while (pos < tokens.size() && tokens[pos].kind == Kind::Output) {
+            write(tokens[pos].output, tokens[pos].file);
+            next();
+        }
+    }
+
+    // Hands the next key of the script to a read that looks for one: a poll
+    // of the key-wait loop (isPoll) or a waitKey.
+    void offerKey(bool isPoll) {
+        for (;;) {
+            keyboardRead();
+            if (pos >= tokens.size()) endOfScript();
+            const Token& t = tokens[pos];
+            switch (t.kind) {
+            case Kind::Output: continue;
+            case Kind::Idle:
+                if (!started) {
+                    started = true;
+                    left = t.count;
+                }
+                if (left > 0) {
+                    if (--left == 0) next();
+                    return;
+                }
+                next();
+                continue;
+            case Kind::Wait:
+                if (!started) {
+                    started = true;
+                    waitEnd = virtualNowNs() + t.count * 1000000;
+                }
+                if (virtualNowNs() < waitEnd) return;
+                next();
+                continue;
+            case Kind::Steps: return;  // counted at the check points
+            case Kind::Key:
+                pressKey(t.key);
+                next();
+                return;
+            case Kind::Trapped: {
+                const TrappedKey k = t.trapped;
+                next();
+                pressTrappedKey(k);
+                ::checkPoint();
+                if (isPoll) return;  // a trapped press is no key for the poll
+                if (keyPending()) return;
+                continue;
+            }
+            }
+        }
+    }
+
+    void beforeRead(bool followsEmptyRead) override {
+        if (followsEmptyRead && !keyPending()) offerKey(true);
+    }
+
+    void waitingForKey() override { offerKey(false); }
+
+    void toneScheduled(const ToneEvent& e) override { tones.push_back(e); }
+
+    void finish(int) override { writeFinalOutputs(); }
+};
+
+void usage(std::ostream& o) {
+    o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
+         "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
+         "                        [-- WORD...]\n";
+}
+
+}  // namespace
+
+Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
+    auto* h = new HeadlessHost;
+    std::int64_t clock = 946684800;  // 2000-01-01T00:00:00
+    auto fail = [&](const std::string& message) -> Host* {
+        std::cerr << "nemotas-headless: " << message << std::endl;
+        usage(std::cerr);
+        delete h;
+        exitStatus = 2;
+        return nullptr;
+    };
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") {
+            ++i;
+            break;
+        }
+        if (a == "--help") {
+            usage(std::cout);
+            delete h;
+            exitStatus = 0;
+            return nullptr;
+        }
+        if (i + 1 >= argc) return fail("option " + a + " needs a value");
+        const std::string v = argv[++i];
+        if (a == "--keys") {
+            try {
+                if (v == "-") {
+                    h->tokens = parseScript(std::cin);
+                } else {
+                    std::ifstream in(v);
+                    if (!in) return fail("cannot read key script " + v);
+                    h->tokens = parseScript(in);
+                }
+            } catch (const ScriptError& e) {
+                return fail("key script " + v + ", " + e.message);
+            }
+        } else if (a == "--clock") {
+            if (!parseClock(v, clock)) return fail("bad --clock " + v + " (YYYY-MM-DDTHH:MM:SS)");
+        } else if (a == "--max-steps") {
+            long long n = 0;
+            if (!parseCount(v, n) || n <= 0) return fail("bad --max-steps " + v);
+            h->maxSteps = n;
+        } else if (a == "--screen") h->screenFile = v;
+        else if (a == "--text") h->textFile = v;
+        else if (a == "--text-colours") h->coloursFile = v;
+        else if (a == "--state") h->stateFile = v;
+        else if (a == "--tones") h->tonesFile = v;
+        else return fail("unknown option " + a);
+    }
+    for (int first = i; i < argc; ++i) {
+        if (i > first) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    resetMachine();
+    setClockStart(clock);
+    return h;
+}

@@ -1,0 +1,35 @@
+// Every fixed text of the game, once, as the Shift-JIS bytes the screen counts.
+#pragma once
+#include <array>
+#include <string>
+
+struct Texts {
+    std::string bannerTitle;
+    std::string bannerLine;
+    std::string badDataSet;
+    std::string noSpriteData;
+    std::string noStageData;
+    std::string scoreFileRefused;
+    std::string scoreFileDelete;
+    std::string noProcedureFile;
+    std::string hitAnyKey;
+
+    std::string title;
+    std::string helpHint;
+    std::string logCapacity;
+    std::string goalsCaption;   // a printFormatted format with one text field
+    std::string movesCaption;
+
+    std::string frameTop;
+    std::string frameJoin;
+    std::string frameCells;
+    std::string frameBottom;
+    std::array<std::string, 17> clearBox;  // lines 1..16
+
+    std::array<std::string, 12> help;      // rows 14..24 as help[1..11]
+
+    std::string tableHeading;
+    std::string tableRowFormat;
+};
+
+const Texts& texts();
