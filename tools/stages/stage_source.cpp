@@ -290,9 +290,16 @@ BoardPicture parseCompactBoard(std::string_view text) {
             picture.piece[y - 1][x - 1] = colourOfDigit(c);
         } else if (c >= 'a' && c <= 'f') {
             picture.goal[y - 1][x - 1] = c - 'a' + 1;
-            if (i + 1 < text.size() && colourOfDigit(text[i + 1])) picture.piece[y - 1][x - 1] = colourOfDigit(text[++i]);
+        } else if (c == '[') {
+            if (i + 3 >= text.size() || text[i + 1] < 'a' || text[i + 1] > 'f' || !colourOfDigit(text[i + 2]) ||
+                text[i + 3] != ']') {
+                fault("a piece on a goal is written [goal letter, piece digit], as [a1]");
+            }
+            picture.goal[y - 1][x - 1] = text[i + 1] - 'a' + 1;
+            picture.piece[y - 1][x - 1] = colourOfDigit(text[i + 2]);
+            i += 3;
         } else if (c != '.') {
-            fault("'" + std::string(1, c) + "' is none of '.', '#', '1'..'6', 'a'..'f'");
+            fault("'" + std::string(1, c) + "' is none of '.', '#', '1'..'6', 'a'..'f', '['");
         }
         ++x;
     }
@@ -307,10 +314,15 @@ std::string compactBoard(const BoardPicture& picture) {
         for (int x = 0; x < 8; ++x) {
             const int g = picture.goal[y][x];
             const int p = picture.piece[y][x];
-            if (picture.obstacle[y][x]) out += '#';
-            else if (g) out += static_cast<char>('a' + g - 1);
-            if (p) out += static_cast<char>('0' + p);
-            else if (!g && !picture.obstacle[y][x]) out += '.';
+            if (picture.obstacle[y][x]) {
+                out += '#';
+            } else if (g && p) {
+                out += {'[', static_cast<char>('a' + g - 1), static_cast<char>('0' + p), ']'};
+            } else if (g) {
+                out += static_cast<char>('a' + g - 1);
+            } else {
+                out += p ? static_cast<char>('0' + p) : '.';
+            }
         }
     }
     return out;

@@ -67,7 +67,7 @@ std::string formatStage(const StageSource& stage);
 
 // The compact board of the command line: eight rows separated by '/', each of
 // eight cells: '.' empty, '#' obstacle, '1'..'6' a piece, 'a'..'f' a goal of
-// colour 1..6, and a goal letter followed by a digit a piece on that goal.
+// colour 1..6, and "[a1]" (goal letter, piece digit) a piece on a goal.
 // Throws std::invalid_argument with a message naming the row.
 BoardPicture parseCompactBoard(std::string_view text);
 std::string compactBoard(const BoardPicture& picture);
