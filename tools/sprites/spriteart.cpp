@@ -179,7 +179,7 @@ bool parseArt(const std::string& text, Sheet& sheet, std::string* error) {
                                                   std::to_string(rows) + " rows, it needs " +
                                                   std::to_string(SPRITE_SIZE)));
             }
-            if (n != current + 1) {
+            if (n != current + 1 || n >= SPRITE_COUNT) {
                 if (current + 1 >= SPRITE_COUNT) {
                     return fail(lineError(lineNo, "sprite " + std::to_string(n) +
                                                       " after the last picture (sprite " +
