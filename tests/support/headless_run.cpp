@@ -1,0 +1,195 @@
+// Scratch directories, small data files and runs of the headless game.
+#include "tests/support/headless_run.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <zlib.h>
+
+namespace testrun {
+
+StageSpec colourOneStage(int piece1, int piece2, int goal1, int goal2, std::vector<int> obstacles) {
+    StageSpec s;
+    s.goals[0] = goal1;
+    s.goals[1] = goal2;
+    // Colours 2..6 park on the bottom rows, on cells the tests keep free of play.
+    s.pieces = {piece1, piece2, 18, 28, 38, 48, 58, 68, 78, 88, 17, 27};
+    s.obstacles = std::move(obstacles);
+    return s;
+}
+
+std::string stageFileText(const std::vector<StageSpec>& stages) {
+    std::string out;
+    for (int n = 0; n < 10; ++n) {
+        const StageSpec& s = stages[std::min<std::size_t>(n, stages.size() - 1)];
+        out += "\"" + s.name + "\"";
+        for (int c : s.goals) out += "," + std::to_string(c);
+        for (int c : s.pieces) out += "," + std::to_string(c);
+        for (int i = 0; i < 12; ++i) out += "," + std::to_string(i < static_cast<int>(s.obstacles.size()) ? s.obstacles[i] : 0);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void Scenario::SetUp() {
+    std::random_device rd;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    dir = fs::temp_directory_path() / ("nemotas-test-" + name + "-" + std::to_string(rd()));
+    fs::create_directories(dir);
+}
+
+void Scenario::TearDown() {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    if (!HasFailure()) fs::remove_all(dir, ec);
+    else std::cerr << "scenario files kept in " << dir << "\n";
+}
+
+void Scenario::writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(dir / name, std::ios::binary);
+    out << bytes;
+}
+
+std::string Scenario::readFile(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool Scenario::exists(const std::string& name) const { return fs::exists(dir / name); }
+
+void Scenario::useStages(const std::vector<StageSpec>& stages) { writeFile("ZUBA.STG", stageFileText(stages)); }
+
+void Scenario::useShippedSprites() {
+    fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / "ZUBA.CHR", dir / "ZUBA.CHR", fs::copy_options::overwrite_existing);
+}
+
+Result Scenario::run(const std::string& script, const std::string& extra) {
+    writeFile("keys.txt", script);
+    for (const char* f : {"out.text", "out.colours", "out.state", "out.tones", "out.err"}) fs::remove(dir / f);
+    const std::string command = "cd '" + dir.string() + "' && '" NEMOTAS_HEADLESS "' --keys keys.txt"
+                                " --text out.text --text-colours out.colours --state out.state --tones out.tones " +
+                                extra + " 2> out.err";
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = readFile("out.err");
+    r.text = readFile("out.text");
+    r.colours = readFile("out.colours");
+    r.state = readFile("out.state");
+    r.tones = readFile("out.tones");
+    return r;
+}
+
+namespace {
+std::size_t fieldStart(const std::string& state, const std::string& field) {
+    const std::string key = "\"" + field + "\": ";
+    const std::size_t at = state.find(key);
+    return at == std::string::npos ? at : at + key.size();
+}
+}  // namespace
+
+long long stateNumber(const std::string& state, const std::string& field) {
+    const std::size_t at = fieldStart(state, field);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no field " << field << " in state";
+        return -999999;
+    }
+    return std::stoll(state.substr(at));
+}
+
+std::string stateString(const std::string& state, const std::string& field) {
+    std::size_t at = fieldStart(state, field);
+    if (at == std::string::npos || state[at] != '"') {
+        ADD_FAILURE() << "no text field " << field << " in state";
+        return {};
+    }
+    std::string out;
+    for (++at; at < state.size() && state[at] != '"'; ++at) {
+        if (state[at] == '\\') {
+            ++at;
+            if (state[at] == 'u') {
+                out += static_cast<char>(std::stoi(state.substr(at + 1, 4), nullptr, 16));
+                at += 4;
+                continue;
+            }
+        }
+        out += state[at];
+    }
+    return out;
+}
+
+std::vector<long long> stateNumbers(const std::string& state, const std::string& field) {
+    std::vector<long long> out;
+    std::size_t at = fieldStart(state, field);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no field " << field << " in state";
+        return out;
+    }
+    int depth = 0;
+    for (; at < state.size(); ++at) {
+        const char c = state[at];
+        if (c == '[') ++depth;
+        else if (c == ']') {
+            if (--depth == 0) break;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t used = 0;
+            out.push_back(std::stoll(state.substr(at), &used));
+            at += used - 1;
+        }
+    }
+    return out;
+}
+
+std::vector<Tone> parseTones(const std::string& tones) {
+    std::vector<Tone> out;
+    std::istringstream in(tones);
+    Tone t;
+    while (in >> t.startMs >> t.frequency >> t.durationMs) out.push_back(t);
+    return out;
+}
+
+std::vector<unsigned char> pngPixels(const std::string& png) {
+    auto be32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 1])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(png[at + 2])) << 8 |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    if (png.size() < 33 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {};
+    if (be32(16) != 640 || be32(20) != 400 || png[24] != 8 || png[25] != 2) return {};
+    std::string idat;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = be32(at);
+        if (png.compare(at + 4, 4, "IDAT") == 0) idat += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    const std::size_t stride = 640 * 3 + 1;
+    std::vector<unsigned char> raw(stride * 400);
+    uLongf size = raw.size();
+    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK ||
+        size != raw.size())
+        return {};
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < 400; ++y) {
+        if (raw[y * stride] != 0) return {};  // the runner writes unfiltered rows
+        rgb.insert(rgb.end(), raw.begin() + y * stride + 1, raw.begin() + (y + 1) * stride);
+    }
+    return rgb;
+}
+
+std::string textRow(const std::string& text, int row) {
+    std::istringstream in(text);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n)
+        if (n == row) return line;
+    return {};
+}
+
+}  // namespace testrun
