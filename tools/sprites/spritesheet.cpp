@@ -10,6 +10,7 @@
 #include "platform/png.h"
 #include "tools/sprites/spriteart.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
