@@ -52,6 +52,7 @@ constexpr int64_t DUE_STEP = 1 * MS;            // the host looks at the world a
 constexpr int64_t PACE_AHEAD = 4 * MS;          // sleep when virtual time is this far ahead of real time
 constexpr int64_t PACE_BEHIND = 100 * MS;       // re-anchor when it lags this far behind
 constexpr int64_t FRAME_PERIOD = SECOND / 60;   // virtual time between two frames at most
+constexpr int64_t PUMP_PERIOD = 2 * MS;         // real time between two event fetches while not sleeping
 constexpr int FORCED_LOOK = 4096;               // check points without virtual time passing before a look anyway
 
 constexpr int AUDIO_RATE = 48000;
@@ -130,11 +131,18 @@ void SDLCALL renderAudio(void* userdata, Uint8* stream, int length) {
     const int count = length / static_cast<int>(sizeof(Sint16));
     Sint16* out = reinterpret_cast<Sint16*>(stream);
 
+    // Follow the target gently, so callback jitter and a device clock that
+    // runs a little fast or slow only move tone edges by a fraction of a
+    // millisecond (the pitch comes from the sample rate, not this clock); jump
+    // only when far off, as after the anchor moved.
     const int64_t target = realNs() - s.anchor.load(std::memory_order_relaxed) - AUDIO_LATENCY;
-    if (!s.started || std::llabs(s.sampleTime(0) - target) > AUDIO_SNAP) {
+    const int64_t error = target - s.sampleTime(0);
+    if (!s.started || std::llabs(error) > AUDIO_SNAP) {
         s.started = true;
         s.clockBase = target;
         s.samplesSinceBase = 0;
+    } else {
+        s.clockBase += error / 16;
     }
     const int64_t from = s.sampleTime(0);
     const int64_t to = s.sampleTime(count);
@@ -143,7 +151,7 @@ void SDLCALL renderAudio(void* userdata, Uint8* stream, int length) {
     {
         std::lock_guard<std::mutex> guard(s.lock);
         auto finished = std::find_if(s.tones.begin(), s.tones.end(),
-                                     [&](const ToneEvent& e) { return e.startNs + e.durationNs > from; });
+                                     [&](const ToneEvent& e) { return e.startNs + e.durationNs > from - AUDIO_SNAP; });
         s.tones.erase(s.tones.begin(), finished);
         for (const ToneEvent& e : s.tones) {
             if (e.startNs >= to) break;
@@ -229,6 +237,7 @@ private:
 
     int64_t anchor_ = 0;              // real - virtual
     int64_t nextLook_ = 0;            // virtual time of the next look at the world
+    int64_t lastPump_ = 0;            // real time events were last fetched
     int checkPointsSinceLook_ = 0;
     int64_t lastFrame_ = 0;           // virtual time of the last new frame
     std::uint64_t shownGeneration_ = 0;
@@ -338,13 +347,19 @@ void DesktopHost::look(bool waitingForKey) {
 // Keeps real time and virtual time together; handles the events meanwhile.
 void DesktopHost::pace(bool waitingForKey) {
     const int64_t v = virtualNowNs();
-    int64_t lead = v - (realNs() - anchor_);
+    const int64_t real = realNs();
+    int64_t lead = v - (real - anchor_);
     if (lead < -PACE_BEHIND) {
-        setAnchor(realNs() - v);
+        setAnchor(real - v);
         lead = 0;
     }
     if (lead <= PACE_AHEAD || closing_) {
-        pumpEvents();
+        // Asking the window system for events costs system calls: do it only
+        // when some real time has passed since we last did (a sleep does it).
+        if (real - lastPump_ >= PUMP_PERIOD) {
+            pumpEvents();
+            lastPump_ = real;
+        }
         return;
     }
     // Sleep until real time has caught up, waking for every event.
@@ -359,6 +374,7 @@ void DesktopHost::pace(bool waitingForKey) {
         if (repaint_) present(false);
         if (waitingForKey && keyPending()) break;  // the wait is over
     }
+    lastPump_ = realNs();
 }
 
 void DesktopHost::pumpEvents() {
@@ -555,9 +571,14 @@ void DesktopHost::toggleAspect() {
     int scale = std::max(1, width / SCREEN_WIDTH);
     SDL_Rect usable{0, 0, 0, 0};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-    if (SDL_GetDisplayUsableBounds(display, &usable) == 0)
+    const bool bounds = SDL_GetDisplayUsableBounds(display, &usable) == 0;
+    if (bounds)
         while (scale > 1 && (SCREEN_WIDTH * scale > usable.w || h * scale > usable.h - 32)) --scale;
     SDL_SetWindowSize(window_, SCREEN_WIDTH * scale, h * scale);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (bounds && (x + SCREEN_WIDTH * scale > usable.x + usable.w || y + h * scale > usable.y + usable.h))
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
 // ---- sound ----
