@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_faults.h"
 #include "platform/hosts.h"
 #include "platform/machine.h"
 #include "platform/png.h"
@@ -298,7 +299,7 @@ public:
 void usage(std::ostream& o) {
     o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
          "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
-         "                        [-- WORD...]\n";
+         "                        [--fail-write create|write|flush|rename] [-- WORD...]\n";
 }
 
 }  // namespace
@@ -351,6 +352,14 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         else if (a == "--text-colours") h->coloursFile = v;
         else if (a == "--state") h->stateFile = v;
         else if (a == "--tones") h->tonesFile = v;
+        else if (a == "--fail-write") {
+            // For the tests: the next file write fails at this step.
+            if (v == "create") injectFileFault(FileFaultStep::Create);
+            else if (v == "write") injectFileFault(FileFaultStep::Write);
+            else if (v == "flush") injectFileFault(FileFaultStep::Flush);
+            else if (v == "rename") injectFileFault(FileFaultStep::Rename);
+            else return fail("bad --fail-write " + v + " (create, write, flush or rename)");
+        }
         else return fail("unknown option " + a);
     }
     for (int first = i; i < argc; ++i) {

@@ -104,12 +104,9 @@ long long stateNumber(const std::string& state, const std::string& field) {
     return std::stoll(state.substr(at));
 }
 
-std::string stateString(const std::string& state, const std::string& field) {
-    std::size_t at = fieldStart(state, field);
-    if (at == std::string::npos || state[at] != '"') {
-        ADD_FAILURE() << "no text field " << field << " in state";
-        return {};
-    }
+namespace {
+// The JSON string that starts at the quote at `at`; `at` ends on its closing quote.
+std::string jsonStringAt(const std::string& state, std::size_t& at) {
     std::string out;
     for (++at; at < state.size() && state[at] != '"'; ++at) {
         if (state[at] == '\\') {
@@ -122,6 +119,28 @@ std::string stateString(const std::string& state, const std::string& field) {
         }
         out += state[at];
     }
+    return out;
+}
+}  // namespace
+
+std::string stateString(const std::string& state, const std::string& field) {
+    std::size_t at = fieldStart(state, field);
+    if (at == std::string::npos || state[at] != '"') {
+        ADD_FAILURE() << "no text field " << field << " in state";
+        return {};
+    }
+    return jsonStringAt(state, at);
+}
+
+std::vector<std::string> stateStrings(const std::string& state, const std::string& field) {
+    std::vector<std::string> out;
+    std::size_t at = fieldStart(state, field);
+    if (at == std::string::npos || state[at] != '[') {
+        ADD_FAILURE() << "no list field " << field << " in state";
+        return out;
+    }
+    for (++at; at < state.size() && state[at] != ']'; ++at)
+        if (state[at] == '"') out.push_back(jsonStringAt(state, at));
     return out;
 }
 

@@ -59,6 +59,8 @@ protected:
 // Field access in the state dump.
 long long stateNumber(const std::string& state, const std::string& field);
 std::string stateString(const std::string& state, const std::string& field);
+// Every text inside the field's brackets, in order.
+std::vector<std::string> stateStrings(const std::string& state, const std::string& field);
 // Every integer inside the field's brackets, in order.
 std::vector<long long> stateNumbers(const std::string& state, const std::string& field);
 

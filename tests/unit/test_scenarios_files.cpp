@@ -1,0 +1,321 @@
+// Whole-game runs around the files: stage clears and new bests, the score file
+// and its check value, procedure files and replays, the help overlay, STOP,
+// and writes that fail.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "tests/support/headless_run.h"
+
+using namespace testrun;
+
+namespace {
+
+constexpr const char* CLOCK = "--clock 2026-12-20T10:00:00";
+
+// Stage 1 clears with one move: colour 1 at (3,4) and (6,4), goals (4,4) and
+// (5,4); RIGHT (or Return then LEFT) brings both home.
+class Files : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        useShippedSprites();
+        useStages({colourOneStage(34, 64, 44, 54)});
+    }
+    std::string scoreLine(int n) {
+        const std::string s = readFile("ZUBA.SCR");
+        std::size_t at = 0;
+        for (int i = 1; i < n; ++i) at = s.find("\r\n", at) + 2;
+        return s.substr(at, s.find("\r\n", at) - at);
+    }
+};
+
+TEST_F(Files, ClearWithANewBestRecordsItAndWritesTheProcedure) {
+    std::string script;
+    for (int n = 0; n < 12; ++n) script += "SPACE ";
+    script += "RIGHT state:clear.json text:clear.txt SPACE state:after.json q\n";
+    const Result r = run(script, CLOCK);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string clear = readFile("clear.json");
+    EXPECT_EQ(stateNumbers(clear, "bestMoves")[0], 1);
+    EXPECT_EQ(stateStrings(clear, "bestDate").at(0).substr(0, 17), "2026-12-20:10:00:");
+    // The message box and the redrawn table, both on screen at the wait.
+    const std::string text = readFile("clear.txt");
+    EXPECT_NE(textRow(text, 20).find("クリアです！よくやったね"), std::string::npos);
+    EXPECT_NE(textRow(text, 21).find("- Hit Any Key -"), std::string::npos);
+    EXPECT_NE(textRow(text, 15).find("No. 1:　　　１:26-12-20"), std::string::npos) << textRow(text, 15);
+    // The procedure file holds the logged keys byte for byte.
+    EXPECT_EQ(readFile("ZUBA01.TJN"), std::string(12, ' ') + "M");
+    // After the key, the same stage starts again with an empty log.
+    const std::string after = readFile("after.json");
+    EXPECT_EQ(stateNumber(after, "moveCount"), 0);
+    EXPECT_EQ(stateString(after, "moveLog"), "");
+    // Q writes eleven lines: the new best, nine defaults and the check value.
+    EXPECT_EQ(scoreLine(1).substr(0, 23), "   1,2026-12-20:10:00:0");
+    EXPECT_EQ(scoreLine(2), "1999,****-**-**:**-**-**");
+    EXPECT_EQ(scoreLine(11).front(), ' ');
+    EXPECT_EQ(scoreLine(11).back(), ' ');
+}
+
+TEST_F(Files, ClearCelebratesWithRisingTonesAndTheFanfare) {
+    const Result r = run("RIGHT SPACE\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto tones = parseTones(r.tones);
+    ASSERT_EQ(tones.size(), 2u + 38 + 5);
+    for (int j = 10; j <= 47; ++j) EXPECT_EQ(tones[2 + j - 10].frequency, std::to_string(30 * j));
+    const char* fanfare[] = {"1550", "1100", "1550", "1100", "1550"};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(tones[40 + k].frequency, fanfare[k]);
+    // The enlargement takes about a second.
+    EXPECT_NEAR(tones[40].startMs - tones[2].startMs, 1000, 300);
+}
+
+TEST_F(Files, ClearInExactlyTheBestChangesNothing) {
+    ASSERT_EQ(run("RIGHT SPACE q\n", CLOCK).status, 0);
+    const std::string score = readFile("ZUBA.SCR");
+    ASSERT_EQ(readFile("ZUBA01.TJN"), "M");
+    // The same count by another way, a day later.
+    const Result r = run("RETURN LEFT state:s.json SPACE q\n", "--clock 2026-12-21T10:00:00");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(stateNumber(readFile("s.json"), "moveCount"), 1);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
+    EXPECT_EQ(readFile("ZUBA.SCR"), score);
+}
+
+TEST_F(Files, ScoresSavedAndLoadedComeBackTheSame) {
+    ASSERT_EQ(run("RETURN LEFT state:first.json SPACE q\n", CLOCK).status, 0);
+    const Result r = run("state:second.json text:t.txt q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = readFile("first.json"), second = readFile("second.json");
+    EXPECT_EQ(stateNumbers(first, "bestMoves"), stateNumbers(second, "bestMoves"));
+    EXPECT_EQ(stateStrings(first, "bestDate"), stateStrings(second, "bestDate"));
+    EXPECT_NE(textRow(readFile("t.txt"), 15).find("No. 1:　　　１:26-12-20"), std::string::npos);
+}
+
+struct EditCase {
+    const char* what;
+    std::string from, to;
+    bool refused;
+};
+
+class ScoreEdits : public Files, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ScoreEdits, AreCaughtByTheCheckValue) {
+    const EditCase& c = GetParam();
+    ASSERT_EQ(run("RIGHT SPACE q\n", CLOCK).status, 0);
+    std::string score = readFile("ZUBA.SCR");
+    const std::size_t at = score.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    score.replace(at, c.from.size(), c.to);
+    writeFile("ZUBA.SCR", score);
+    const Result r = run("q\n");
+    if (c.refused) {
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find("スコアファイルが認識できまへん"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("削除の後、再実行して下さい"), std::string::npos) << r.err;
+        EXPECT_NE(r.text.find("削除の後、再実行して下さい"), std::string::npos);
+        EXPECT_EQ(readFile("ZUBA.SCR"), score) << "the refused file is left as it is";
+    } else {
+        EXPECT_EQ(r.status, 0) << c.what << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ScoreEdits,
+                         ::testing::Values(EditCase{"a lowered move count", "   1,", "   0,", true},
+                                           EditCase{"a raised default", "1999,", "1998,", true},
+                                           EditCase{"a huge count", "   1,", "9e99,", true},
+                                           EditCase{"garbage", "   1,", "abcd,", true},
+                                           EditCase{"only a date", "2026-12-20", "2025-01-01", false}));
+
+struct BrokenScoreCase {
+    const char* what;
+    std::string bytes;
+    int status;
+};
+
+class BrokenScores : public Files, public ::testing::WithParamInterface<BrokenScoreCase> {};
+
+TEST_P(BrokenScores, NeverCrash) {
+    const BrokenScoreCase& c = GetParam();
+    writeFile("ZUBA.SCR", c.bytes);
+    const Result r = run("state:s.json\n");
+    EXPECT_EQ(r.status, c.status) << c.what << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, BrokenScores,
+    ::testing::Values(BrokenScoreCase{"empty: every value 0 and accepted", "", 0},
+                      BrokenScoreCase{"cut short", "1999,****-**-**:**-**-**\r\n19", 1},
+                      BrokenScoreCase{"fractions", "1.5,x\r\n", 1},
+                      BrokenScoreCase{"nothing but line ends", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 0},
+                      BrokenScoreCase{"binary garbage reads as zeros", std::string("\0\xff\x81\"", 4), 0},
+                      BrokenScoreCase{"a sum past 32 bits", "9e9,a\r\n9e9,b\r\n 9 \r\n", 1}));
+
+TEST_F(Files, EmptyScoreFileShowsZerosAndBlankDates) {
+    writeFile("ZUBA.SCR", "");
+    const Result r = run("RIGHT SPACE text:t.txt q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(textRow(readFile("t.txt"), 15).find("No. 1:　　　０:"), std::string::npos) << textRow(readFile("t.txt"), 15);
+    // No clear can beat 0 moves: no procedure file.
+    EXPECT_FALSE(exists("ZUBA01.TJN"));
+}
+
+TEST_F(Files, ReplayOfTheSavedProcedureClearsTheStageAgain) {
+    std::string script;
+    for (int n = 0; n < 12; ++n) script += "RETURN ";
+    script += "RETURN LEFT SPACE q\n";  // 13 selections, then the move: 14 keys
+    ASSERT_EQ(run(script, CLOCK).status, 0);
+    ASSERT_EQ(readFile("ZUBA01.TJN").size(), 14u);
+    const Result r = run("L state:s.json SPACE q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string s = readFile("s.json");
+    EXPECT_EQ(stateNumber(s, "moveCount"), 1);
+    EXPECT_EQ(stateNumber(s, "piecesHome"), 2);
+    EXPECT_EQ(stateString(s, "moveLog"), readFile("ZUBA01.TJN"));
+    // Both slides' tones sound in the replay.
+    int slides = 0;
+    for (const Tone& t : parseTones(r.tones)) slides += t.frequency == "1600";
+    EXPECT_EQ(slides, 1);
+}
+
+TEST_F(Files, ReplayReadsAtMostNineteenNinetyNineKeys) {
+    writeFile("ZUBA01.TJN", std::string(1999, 'x') + "M");
+    const Result r = run("L state:s.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string s = readFile("s.json");
+    EXPECT_EQ(stateNumber(s, "moveCount"), 0);
+    EXPECT_EQ(stateString(s, "moveLog"), std::string(1999, 'x'));
+}
+
+struct ProcedureCase {
+    const char* what;
+    std::string bytes;
+    int stage;
+    int moves;
+};
+
+class Procedures : public Files, public ::testing::WithParamInterface<ProcedureCase> {};
+
+TEST_P(Procedures, ReplayAsTheDispatcherSays) {
+    const ProcedureCase& c = GetParam();
+    useStages({colourOneStage(34, 64, 11, 12), colourOneStage(35, 65, 11, 12)});
+    writeFile("ZUBA01.TJN", c.bytes);
+    const Result r = run("L state:s.json\n");
+    ASSERT_EQ(r.status, 0) << c.what << r.err;
+    const std::string s = readFile("s.json");
+    EXPECT_EQ(stateNumber(s, "stageNumber"), c.stage) << c.what;
+    EXPECT_EQ(stateNumber(s, "moveCount"), c.moves) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, Procedures,
+    ::testing::Values(ProcedureCase{"empty file", "", 1, 0},
+                      ProcedureCase{"line feeds and unknown bytes", std::string("\n\n\x01zz\n", 6), 1, 0},
+                      ProcedureCase{"moves", "MK", 1, 2},
+                      ProcedureCase{"a digit sets up another stage and ends the replay", "M2MM", 2, 0},
+                      ProcedureCase{"an L inside is passed over", "MLK", 1, 2},
+                      ProcedureCase{"R makes a random board and ends the replay", "MRM", 1, 0}));
+
+TEST_F(Files, QuitInsideAProcedureWritesTheScores) {
+    writeFile("ZUBA01.TJN", "MqM");
+    const Result r = run("L\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(exists("ZUBA.SCR"));
+}
+
+TEST_F(Files, MissingProcedureFileSaysSoAndWaits) {
+    useStages({colourOneStage(34, 64, 11, 12)});
+    const Result r = run("RIGHT LEFT L text:msg.txt colours:msg.col x text:after.txt state:s.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(textRow(readFile("msg.txt"), 12).find("手順ファイルがありません"), std::string::npos);
+    EXPECT_NE(textRow(readFile("msg.txt"), 13).find("Hit Any Key"), std::string::npos);
+    EXPECT_EQ(textRow(readFile("msg.col"), 12)[53], '4');
+    EXPECT_EQ(textRow(readFile("after.txt"), 12).find("手順"), std::string::npos);
+    // Keys had been logged, so the stage was set up again first.
+    EXPECT_EQ(stateNumber(readFile("s.json"), "moveCount"), 0);
+}
+
+TEST_F(Files, StopAfterANewBestKeepsTheOldScoresAndTheNewProcedure) {
+    ASSERT_EQ(run("q\n").status, 0);
+    const std::string old = readFile("ZUBA.SCR");
+    const Result r = run("RIGHT SPACE STOP\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile("ZUBA.SCR"), old);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
+}
+
+TEST_F(Files, HelpInTheMiddleOfASlideChangesNothingElse) {
+    const Result plain = run("RIGHT state:a.json screen:a.png x\n");
+    const Result helped = run("RIGHT steps:20 HELP text:help.txt SPACE state:b.json screen:b.png x\n");
+    ASSERT_EQ(helped.status, 0) << helped.err;
+    EXPECT_NE(textRow(readFile("help.txt"), 14).find("**** Key Operation ****"), std::string::npos);
+    EXPECT_NE(textRow(readFile("help.txt"), 23).find("終了"), std::string::npos);
+    EXPECT_EQ(readFile("a.json"), readFile("b.json"));
+    EXPECT_TRUE(pngPixels(readFile("a.png")) == pngPixels(readFile("b.png")));
+    EXPECT_EQ(plain.text, helped.text);
+}
+
+TEST_F(Files, HelpDuringTheClearSequenceChangesNothingElse) {
+    const Result plain = run("RIGHT SPACE state:a.json q\n", CLOCK);
+    const std::string scorePlain = readFile("ZUBA.SCR");
+    std::filesystem::remove(dir / "ZUBA.SCR");
+    const Result helped = run("RIGHT steps:600 HELP SPACE SPACE state:b.json q\n", CLOCK);
+    ASSERT_EQ(helped.status, 0) << helped.err;
+    EXPECT_EQ(stateNumbers(readFile("a.json"), "bestMoves"), stateNumbers(readFile("b.json"), "bestMoves"));
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
+    EXPECT_EQ(plain.text, helped.text);
+    EXPECT_EQ(parseTones(plain.tones).size(), parseTones(helped.tones).size());
+}
+
+TEST_F(Files, HelpWhileTheOverlayIsOpenIsLost) {
+    const Result r = run("HELP HELP text:a.txt x text:b.txt\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(textRow(readFile("a.txt"), 14).find("Key Operation"), std::string::npos);
+    EXPECT_NE(textRow(readFile("b.txt"), 14).find("Your Best Scores"), std::string::npos);
+}
+
+TEST_F(Files, HelpKeepsTheIdleCountAndItsClosingKeyIsConsumed) {
+    const Result r = run("idle:100 HELP SPACE state:s.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string s = readFile("s.json");
+    EXPECT_EQ(stateNumber(s, "controlledColour"), 1);
+    EXPECT_EQ(stateString(s, "moveLog"), "");
+    EXPECT_GE(stateNumber(s, "idleCounter"), 100);
+}
+
+struct FaultCase {
+    const char* step;
+};
+
+class FailedWrites : public Files, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FailedWrites, EndWithAMessageAndKeepTheOldFile) {
+    ASSERT_EQ(run("q\n").status, 0);
+    const std::string old = readFile("ZUBA.SCR");
+    const Result r = run("RIGHT SPACE q\n", std::string("--fail-write ") + GetParam().step);
+    EXPECT_EQ(r.status, 2) << GetParam().step;
+    // The first write of the run is the procedure file of the new best.
+    EXPECT_NE(r.err.find("ZUBA01.TJN"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists("ZUBA01.TJN"));
+    EXPECT_EQ(readFile("ZUBA.SCR"), old);
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("ZUBA01.TJN."), std::string::npos) << "temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FailedWrites,
+                         ::testing::Values(FaultCase{"create"}, FaultCase{"write"}, FaultCase{"flush"},
+                                           FaultCase{"rename"}));
+
+TEST_F(Files, WriteIntoAReadOnlyDirectoryKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    ASSERT_EQ(run("q\n").status, 0);
+    const std::string old = readFile("ZUBA.SCR");
+    writeFile("keys.txt", "RIGHT SPACE q\n");
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    const std::string command = "cd '" + dir.string() + "' && '" NEMOTAS_HEADLESS "' --keys keys.txt 2> /dev/null";
+    const int raw = std::system(command.c_str());
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_EQ(readFile("ZUBA.SCR"), old);
+}
+
+}  // namespace
