@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Kind { Key, Trapped, Idle, Steps, Wait, Output };
+enum class Kind { Key, Trapped, Close, Idle, Steps, Wait, Output };
 enum class Output { Screen, Text, Colours, State, Tones };
 
 struct Token {
@@ -63,6 +63,10 @@ Token parseToken(const std::string& w, int line) {
             t.key = n.text;
             return t;
         }
+    if (w == "CLOSE") {  // the window is closed
+        t.kind = Kind::Close;
+        return t;
+    }
     if (w == "HELP" || w == "STOP") {
         t.kind = Kind::Trapped;
         t.trapped = w == "HELP" ? KEY_HELP : KEY_STOP;
@@ -228,6 +232,9 @@ public:
             } else if (t.kind == Kind::Trapped) {
                 pressTrappedKey(t.trapped);
                 next();
+            } else if (t.kind == Kind::Close) {
+                requestClose();
+                next();
             }
         }
     }
@@ -272,6 +279,11 @@ public:
                 pressKey(t.key);
                 next();
                 return;
+            case Kind::Close:
+                next();
+                requestClose();
+                ::checkPoint();
+                return;
             case Kind::Trapped: {
                 const TrappedKey k = t.trapped;
                 next();
@@ -299,7 +311,10 @@ public:
 void usage(std::ostream& o) {
     o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
          "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
-         "                        [--fail-write create|write|flush|rename] [-- WORD...]\n";
+         "                        [--fail-write create|write|flush|rename] [-- WORD...]\n"
+         "script tokens: a printable character, SPACE RETURN UP DOWN LEFT RIGHT HOME INS DEL ROLLUP\n"
+         "  ROLLDOWN ESC BS TAB HASH HELP STOP CLOSE, idle:N steps:N wait:MS, screen:F text:F\n"
+         "  colours:F state:F tones:F; # starts a comment\n";
 }
 
 }  // namespace

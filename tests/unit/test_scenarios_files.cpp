@@ -243,6 +243,18 @@ TEST_F(Files, StopAfterANewBestKeepsTheOldScoresAndTheNewProcedure) {
     EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
 }
 
+TEST_F(Files, ClosingTheWindowKeepsTheNewBest) {
+    const Result r = run("RIGHT SPACE CLOSE\n", CLOCK);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile("ZUBA.SCR").substr(0, 5), "   1,");
+}
+
+TEST_F(Files, ClosingTheWindowDuringASlideLetsNothingHalfDone) {
+    const Result r = run("RIGHT steps:20 CLOSE\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(exists("ZUBA.SCR"));
+}
+
 TEST_F(Files, HelpInTheMiddleOfASlideChangesNothingElse) {
     const Result plain = run("RIGHT state:a.json screen:a.png x\n");
     const Result helped = run("RIGHT steps:20 HELP text:help.txt SPACE state:b.json screen:b.png x\n");

@@ -1,0 +1,114 @@
+// The game's procedures called directly over one GameState, for the cases no
+// key script can reach.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "files/files.h"
+#include "flow/flow.h"
+#include "platform/machine.h"
+#include "rules/rules.h"
+#include "screen/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMachine();
+        openGameScreen();
+        game = GameState{};
+        for (int n = 1; n <= STAGES; ++n) {
+            game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
+            game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
+            game.bestScores.bestDate[n] = DEFAULT_BEST_DATE;
+            // Stage n: colour 1 at (n mod 8 + 1, 4) and (n mod 8 + 1, 6), the rest on the bottom rows.
+            StageCodes& c = game.stageTable.codes[n];
+            const int pieces[12] = {10 * (n % 8 + 1) + 4, 10 * (n % 8 + 1) + 6, 18, 28, 38, 48, 58, 68, 78, 88, 17, 27};
+            for (int k = 0; k < 12; ++k) c[13 + k] = static_cast<std::int16_t>(pieces[k]);
+            c[1] = 11;
+            c[2] = 12;
+        }
+        placeWalls();
+        old = fs::current_path();
+        std::random_device rd;
+        scratch = fs::temp_directory_path() / ("nemotas-inprocess-" + std::to_string(rd()));
+        fs::create_directories(scratch);
+        fs::current_path(scratch);
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        fs::remove_all(scratch);
+    }
+    fs::path old, scratch;
+};
+
+TEST_F(InProcess, TwoCharacterKeyEndingInADigitSetsUpStageOne) {
+    setUpStage("5");
+    redrawBoard();
+    ASSERT_EQ(game.stageNumber, 5);
+    dispatchKey(std::string("\0" "5", 2));
+    EXPECT_EQ(game.stageNumber, 1);
+    EXPECT_EQ(game.piecePos[1][1], (Cell{2, 4}));
+}
+
+TEST_F(InProcess, TwoCharacterKeyEndingInABlankLogsTheBlankButSelectsNothing) {
+    setUpStage("1");
+    redrawBoard();
+    dispatchKey(std::string("\0 ", 2));
+    EXPECT_EQ(game.controlledColour, 1);
+    EXPECT_EQ(game.moveLog.entries[1], " ");
+    EXPECT_EQ(game.moveLog.writeIndex, 2);
+}
+
+TEST_F(InProcess, ClearedRandomBoardCountsForTheStageLastSetUp) {
+    setUpStage("3");
+    redrawBoard();
+    generateRandomStage();
+    redrawBoard();
+    ASSERT_EQ(game.stageNumber, 3);
+    // Put every piece on a goal of its colour, keeping Board and piecePos together.
+    for (int y = 1; y <= 8; ++y)
+        for (int x = 1; x <= 8; ++x)
+            if (game.board[x][y] >= 1 && game.board[x][y] <= 6) game.board[x][y] = CELL_EMPTY;
+    int seen[7] = {};
+    for (std::int16_t y = 1; y <= 8; ++y)
+        for (std::int16_t x = 1; x <= 8; ++x) {
+            const int c = game.goalGrid[x][y];
+            if (c == 0) continue;
+            game.board[x][y] = static_cast<std::int16_t>(c);
+            game.piecePos[c][++seen[c]] = {x, y};
+        }
+    game.moveCount = 7;
+    game.moveLog.entries[1] = "M";
+    game.moveLog.writeIndex = 2;
+    countPiecesHome();
+    ASSERT_EQ(game.piecesHome, game.goalTotal);
+    pressKey("x");  // the key that ends the wait after the celebration
+    runStageClear();
+    EXPECT_EQ(game.bestScores.bestMoves[3], 7);
+    EXPECT_EQ(game.bestScores.bestMoves[1], DEFAULT_BEST_MOVES);
+    std::ifstream in("ZUBA03.TJN", std::ios::binary);
+    std::string procedure((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(procedure, "M");
+    // Afterwards the numbered stage is set up, not a new random board.
+    EXPECT_EQ(game.goalTotal, 2);
+    EXPECT_EQ(game.piecePos[1][1], (Cell{4, 4}));
+    EXPECT_EQ(game.moveLog.writeIndex, 1);
+}
+
+TEST_F(InProcess, StageWithNoGoalsCountsAsClearedAfterTheFirstKey) {
+    game.stageTable.codes[2][1] = 10;  // a 0 digit leaves the slot empty
+    game.stageTable.codes[2][2] = 0;
+    setUpStage("2");
+    EXPECT_EQ(game.goalTotal, 0);
+    redrawBoard();
+    dispatchKey("x");
+    EXPECT_EQ(game.piecesHome, game.goalTotal);
+}
+
+}  // namespace
