@@ -38,6 +38,8 @@ void corners(int x, int y, int dx, int dy, int& x0, int& y0, int& x1, int& y1) {
 void markScreenChanged() { ++generation; }
 std::uint64_t screenGeneration() { return generation; }
 
+const std::uint8_t* graphicsPlane() { return pixels.data(); }
+
 int pixelAttribute(int x, int y) { return onScreen(x, y) ? pixels[y * SCREEN_WIDTH + x] : 0; }
 std::uint16_t paletteColour(int attribute) { return palette[attribute & 15]; }
 

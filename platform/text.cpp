@@ -10,6 +10,7 @@
 #include "platform/sjis.h"
 
 void clearPixels();
+const std::uint8_t* graphicsPlane();
 
 namespace {
 
@@ -164,20 +165,24 @@ void composeFrame(std::vector<std::uint32_t>& out) {
         const std::uint16_t c = paletteColour(a);
         rgb[a] = ((c >> 8 & 15) * 17u) << 16 | ((c >> 4 & 15) * 17u) << 8 | (c & 15) * 17u;
     }
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x) out[y * SCREEN_WIDTH + x] = rgb[pixelAttribute(x, y)];
+    const std::uint8_t* plane = graphicsPlane();
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgb[plane[i] & 15];
     for (int row = 1; row <= TEXT_ROWS; ++row) {
         for (int column = 1; column <= TEXT_COLUMNS; ++column) {
             const TextCell& c = cells[row][column];
             if (c.code == 0) continue;
             const std::uint32_t colour = TEXT_RGB[c.colour & 7];
             const int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
+            // Eight dots a row: a half glyph's byte, or one half of a full glyph's two.
+            const std::uint8_t* rows = c.code < 0x100 ? halfGlyph(static_cast<std::uint8_t>(c.code))
+                                                      : fullGlyph(c.code) + (c.rightHalf ? 1 : 0);
+            const int step = c.code < 0x100 ? 1 : 2;
             for (int j = 0; j < 16; ++j) {
-                std::uint8_t bits;
-                if (c.code < 0x100) bits = halfGlyph(static_cast<std::uint8_t>(c.code))[j];
-                else bits = fullGlyph(c.code)[j * 2 + (c.rightHalf ? 1 : 0)];
+                const std::uint8_t bits = rows[j * step];
+                if (bits == 0) continue;
+                std::uint32_t* line = &out[(y0 + j) * SCREEN_WIDTH + x0];
                 for (int i = 0; i < 8; ++i)
-                    if (bits >> (7 - i) & 1) out[(y0 + j) * SCREEN_WIDTH + x0 + i] = colour;
+                    if (bits >> (7 - i) & 1) line[i] = colour;
             }
         }
     }
