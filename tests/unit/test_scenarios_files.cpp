@@ -96,6 +96,7 @@ struct EditCase {
     std::string from, to;
     bool refused;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.what; }
 
 class ScoreEdits : public Files, public ::testing::WithParamInterface<EditCase> {};
 
@@ -131,6 +132,7 @@ struct BrokenScoreCase {
     std::string bytes;
     int status;
 };
+void PrintTo(const BrokenScoreCase& c, std::ostream* os) { *os << c.what; }
 
 class BrokenScores : public Files, public ::testing::WithParamInterface<BrokenScoreCase> {};
 
@@ -192,6 +194,7 @@ struct ProcedureCase {
     int stage;
     int moves;
 };
+void PrintTo(const ProcedureCase& c, std::ostream* os) { *os << c.what; }
 
 class Procedures : public Files, public ::testing::WithParamInterface<ProcedureCase> {};
 
@@ -297,6 +300,7 @@ TEST_F(Files, HelpKeepsTheIdleCountAndItsClosingKeyIsConsumed) {
 struct FaultCase {
     const char* step;
 };
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.step; }
 
 class FailedWrites : public Files, public ::testing::WithParamInterface<FaultCase> {};
 

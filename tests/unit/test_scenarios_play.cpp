@@ -48,6 +48,7 @@ struct MoveCase {
     const char* log;
     int bells;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
 
 class Moves : public Play, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -211,6 +212,7 @@ struct LoaderCase {
     bool sprites, stages;
     const char* message;
 };
+void PrintTo(const LoaderCase& c, std::ostream* os) { *os << c.what; }
 
 class Loaders : public Play, public ::testing::WithParamInterface<LoaderCase> {};
 
