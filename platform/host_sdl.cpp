@@ -22,10 +22,12 @@
 // own clock, which follows the anchor at a fixed latency; it snaps back to it
 // only when it drifts too far. The game never waits for the audio device.
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +92,24 @@ int64_t localEpochSeconds() {
 #endif
     return daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
            local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+// Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe,
+// softpipe or swrast), as under a virtual display without a graphics card.
+bool rasterisesInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;  // opengl, opengles2
+    using GetString = const GLubyte*(GLAPIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const GLubyte* name = getString(GL_RENDERER);
+    if (!name) return false;
+    std::string lower(reinterpret_cast<const char*>(name));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (lower.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 // ---- sound ----
@@ -241,7 +261,6 @@ private:
     int checkPointsSinceLook_ = 0;
     int64_t lastFrame_ = 0;           // virtual time of the last new frame
     std::uint64_t shownGeneration_ = 0;
-    bool framePending_ = false;       // no frame shown yet
     bool repaint_ = true;             // the window needs the last frame again
     bool closing_ = false;            // the window was closed: no more sleeping
     bool tallPixels_ = false;         // 4:3 aspect: each pixel 1.2 times taller
@@ -254,6 +273,8 @@ bool DesktopHost::open(bool fullscreen, std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The game idles for hours at its key-wait loop: let the screen saver come.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -270,6 +291,18 @@ bool DesktopHost::open(bool fullscreen, std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && rasterisesInSoftware(renderer_)) {
+        // OpenGL without a graphics card (a virtual display, a remote
+        // session): SDL's own renderer blitting straight to the window is
+        // several times cheaper than a rasteriser emulating a card.
+        SDL_DestroyRenderer(renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        }
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -289,7 +322,6 @@ bool DesktopHost::open(bool fullscreen, std::string& error) {
     setAnchor(realNs() - virtualNowNs());
     nextLook_ = virtualNowNs();
     lastFrame_ = virtualNowNs();
-    framePending_ = true;
     present(true);
     return true;
 }
@@ -497,7 +529,7 @@ void DesktopHost::handleText(const char* text) {
 void DesktopHost::presentIfDue() {
     const int64_t v = virtualNowNs();
     const bool changed = screenGeneration() != shownGeneration_;
-    if (changed && (framePending_ || v - lastFrame_ >= FRAME_PERIOD)) {
+    if (changed && v - lastFrame_ >= FRAME_PERIOD) {
         present(true);
         lastFrame_ = v;
     } else if (repaint_) {
@@ -533,7 +565,6 @@ void DesktopHost::present(bool recompose) {
     if (recompose) {
         composeFrame(frame_);
         shownGeneration_ = screenGeneration();
-        framePending_ = false;
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
