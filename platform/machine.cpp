@@ -58,13 +58,14 @@ void restoreTextState(int row, int column, int colour);
 
 void checkPoint() {
     currentHost->checkPoint();
-    if (fileOpenForWriting()) return;  // a write finishes before anything else
-    if (m.closeRequested) {
+    // A write finishes before the program may end; the key list may still open.
+    const bool writing = fileOpenForWriting();
+    if (m.closeRequested && !writing) {
         m.closeRequested = false;
         if (m.armed) throw CloseRequest{};
         throw ProgramEnd{0};
     }
-    if (m.stop.pending) {
+    if (m.stop.pending && !writing) {
         m.stop.pending = false;
         if (m.stop.on && m.stop.handler) {
             m.stop.handler();

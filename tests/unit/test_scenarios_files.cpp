@@ -3,6 +3,8 @@
 // and writes that fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include "tests/support/headless_run.h"
@@ -256,6 +258,31 @@ TEST_F(Files, ClosingTheWindowDuringASlideLetsNothingHalfDone) {
     const Result r = run("RIGHT steps:20 CLOSE\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(exists("ZUBA.SCR"));
+}
+
+TEST_F(Files, StopDuringTheScoreWriteLetsTheWriteFinish) {
+    // A STOP that comes before the write ends the game with no file; one that
+    // comes while the file is open waits for the complete file.
+    int completed = 0;
+    for (int steps : {0, 2, 4, 6, 8, 10, 12, 14, 16}) {
+        std::filesystem::remove(dir / "ZUBA.SCR");
+        const Result r = run("q steps:" + std::to_string(steps) + " STOP\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (!exists("ZUBA.SCR")) continue;
+        const std::string score = readFile("ZUBA.SCR");
+        EXPECT_EQ(std::count(score.begin(), score.end(), '\n'), 11) << "STOP after " << steps << " steps";
+        ++completed;
+    }
+    EXPECT_GE(completed, 4);
+    EXPECT_LT(completed, 9);
+}
+
+TEST_F(Files, HelpDuringTheScoreWriteOpensAndTheWriteCompletes) {
+    const Result r = run("q steps:6 HELP text:help.txt x\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(textRow(readFile("help.txt"), 14).find("Key Operation"), std::string::npos);
+    const std::string score = readFile("ZUBA.SCR");
+    EXPECT_EQ(std::count(score.begin(), score.end(), '\n'), 11);
 }
 
 TEST_F(Files, HelpInTheMiddleOfASlideChangesNothingElse) {
