@@ -246,6 +246,7 @@ private:
     SDL_Rect destination() const;
     void toggleFullscreen();
     void toggleAspect();
+    SDL_Texture* makeTexture();
     void openAudio();
     void close();
 
@@ -262,6 +263,7 @@ private:
     int64_t lastFrame_ = 0;           // virtual time of the last new frame
     std::uint64_t shownGeneration_ = 0;
     bool repaint_ = true;             // the window needs the last frame again
+    bool textureStale_ = false;       // the texture no longer holds the last frame
     bool closing_ = false;            // the window was closed: no more sleeping
     bool tallPixels_ = false;         // 4:3 aspect: each pixel 1.2 times taller
     bool quitSeen_ = false;
@@ -308,14 +310,11 @@ bool DesktopHost::open(bool fullscreen, std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                 SCREEN_HEIGHT);
+    texture_ = makeTexture();
     if (!texture_) {
         error = std::string("cannot make the screen texture: ") + SDL_GetError();
         return false;
     }
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_StartTextInput();
 
     openAudio();
@@ -324,6 +323,16 @@ bool DesktopHost::open(bool fullscreen, std::string& error) {
     lastFrame_ = virtualNowNs();
     present(true);
     return true;
+}
+
+SDL_Texture* DesktopHost::makeTexture() {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    }
+    return t;
 }
 
 void DesktopHost::openAudio() {
@@ -444,7 +453,13 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
+        repaint_ = true;
+        break;
     case SDL_RENDER_DEVICE_RESET:
+        // The renderer lost its textures: make the screen's again.
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = makeTexture();
+        textureStale_ = true;
         repaint_ = true;
         break;
     default:
@@ -561,10 +576,11 @@ SDL_Rect DesktopHost::destination() const {
 }
 
 void DesktopHost::present(bool recompose) {
-    if (!renderer_) return;
-    if (recompose) {
+    if (!renderer_ || !texture_) return;
+    if (recompose || textureStale_) {
         composeFrame(frame_);
         shownGeneration_ = screenGeneration();
+        textureStale_ = false;
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
