@@ -42,12 +42,14 @@ void dropTemp() {
 }
 
 [[noreturn]] void failWrite(const std::string& reason) {
-    const std::string name = w.name;
-    dropTemp();
-    const std::string message = utf8ToSjis("ファイルに書き込めません: ") + name + " (" + reason + ")";
+    // The message is printed while the file still counts as open, so that the
+    // check points of the printing do not act on a STOP press or a close of the
+    // window held back by the write: the program ends here, with this message.
+    const std::string message = utf8ToSjis("ファイルに書き込めません: ") + w.name + " (" + reason + ")";
     setTextColour(7);
     locateText(24, 1);
     printText(message, false);
+    dropTemp();
     std::cerr << sjisToUtf8(message) << std::endl;
     host().holdMessage();
     throw ProgramEnd{2};

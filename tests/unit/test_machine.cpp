@@ -271,8 +271,15 @@ TEST_F(Machine, SleepOrKeyReturnsAtTheFirstKeyAndLeavesItPending) {
 TEST_F(Machine, ElevenShortTonesPlayBackToBackInAboutSixtyMilliseconds) {
     const double tickNs = TICK_SECONDS * 1e9;
     const std::int64_t t0 = virtualNowNs();
-    for (int i = 0; i < 11; ++i) playTone(1600 - 100 * i, 0.1);
+    std::vector<std::int64_t> returns;
+    for (int i = 0; i < 11; ++i) {
+        playTone(1600 - 100 * i, 0.1);
+        returns.push_back(virtualNowNs());
+    }
     ASSERT_EQ(testHost.tones.size(), 11u);
+    // Each call returns while the tone before is still playing, so the game is
+    // never behind the sound.
+    for (std::size_t i = 1; i < 11; ++i) EXPECT_LT(returns[i], testHost.tones[i].startNs) << i;
     EXPECT_EQ(testHost.tones[0].startNs, t0);
     for (std::size_t i = 0; i < 11; ++i) {
         const ToneEvent& e = testHost.tones[i];
@@ -507,6 +514,42 @@ TEST_F(DataFiles, StopWhileAFileIsOpenWaitsUntilItIsClosed) {
     EXPECT_EQ(stopRuns, 0);
     EXPECT_THROW(readKey(), ProgramEnd);
     EXPECT_EQ(stopRuns, 1);
+}
+
+TEST_F(DataFiles, AFailedWriteEndsWithItsMessageEvenWithStopOrCloseWaiting) {
+    // STOP or the window's close, held back while the file is open, must not
+    // turn the failure into a plain end without the message.
+    struct Case {
+        const char* what;
+        void (*press)();
+    };
+    const Case cases[] = {
+        {"STOP", [] { pressTrappedKey(KEY_STOP); }},
+        {"close", [] { requestClose(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearScreen();
+        put("SCORE.DAT", "old");
+        trapKey(KEY_STOP, stopHandler, true);
+        stopRuns = 0;
+        createFile("SCORE.DAT");
+        c.press();
+        injectFileFault(FileFaultStep::Write);
+        try {
+            writeFile("new");
+            ADD_FAILURE() << "no ProgramEnd";
+        } catch (const ProgramEnd& e) {
+            EXPECT_EQ(e.status, 2);
+        } catch (const CloseRequest&) {
+            ADD_FAILURE() << "CloseRequest instead of the failure";
+        }
+        EXPECT_EQ(stopRuns, 0);
+        EXPECT_NE(textRow(24).find("SCORE.DAT"), std::string::npos) << textRow(24);
+        EXPECT_EQ(contents("SCORE.DAT"), "old");
+        EXPECT_EQ(names(), std::set<std::string>{"SCORE.DAT"});
+        resetMachine();  // the press is still waiting: drop it
+    }
 }
 
 TEST_F(DataFiles, AbandoningAnOpenFileLeavesTheOldOne) {
