@@ -11,111 +11,13 @@
 
 #include "platform/file_faults.h"
 #include "platform/hosts.h"
+#include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/png.h"
 
 namespace {
 
-enum class Kind { Key, Trapped, Close, Idle, Steps, Wait, Output };
-enum class Output { Screen, Text, Colours, State, Tones };
-
-struct Token {
-    Kind kind = Kind::Key;
-    std::string key;             // Key: the key text
-    TrappedKey trapped = KEY_STOP;
-    long long count = 0;         // Idle, Steps: N; Wait: milliseconds
-    Output output = Output::Screen;
-    std::string file;
-    int line = 0;
-};
-
-struct ScriptError {
-    std::string message;
-};
-
-bool parseCount(const std::string& s, long long& out) {
-    if (s.empty() || s.size() > 15) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    out = std::stoll(s);
-    return true;
-}
-
-Token parseToken(const std::string& w, int line) {
-    Token t;
-    t.line = line;
-    static const struct {
-        const char* name;
-        std::string text;
-    } named[] = {
-        {"SPACE", " "},         {"RETURN", "\r"},        {"UP", std::string("\0H", 2)},
-        {"DOWN", std::string("\0P", 2)}, {"LEFT", std::string("\0K", 2)}, {"RIGHT", std::string("\0M", 2)},
-        {"HOME", std::string("\0G", 2)}, {"INS", std::string("\0R", 2)},  {"DEL", std::string("\0S", 2)},
-        {"ROLLUP", std::string("\0I", 2)}, {"ROLLDOWN", std::string("\0Q", 2)}, {"ESC", "\x1b"},
-        {"BS", "\b"},           {"TAB", "\t"},           {"HASH", "#"},
-    };
-    if (w.size() == 1 && w[0] > 32 && w[0] < 127) {
-        t.key = w;
-        return t;
-    }
-    for (const auto& n : named)
-        if (w == n.name) {
-            t.key = n.text;
-            return t;
-        }
-    if (w == "CLOSE") {  // the window is closed
-        t.kind = Kind::Close;
-        return t;
-    }
-    if (w == "HELP" || w == "STOP") {
-        t.kind = Kind::Trapped;
-        t.trapped = w == "HELP" ? KEY_HELP : KEY_STOP;
-        return t;
-    }
-    const std::size_t colon = w.find(':');
-    if (colon != std::string::npos) {
-        const std::string head = w.substr(0, colon), arg = w.substr(colon + 1);
-        static const struct {
-            const char* name;
-            Kind kind;
-        } counted[] = {{"idle", Kind::Idle}, {"steps", Kind::Steps}, {"wait", Kind::Wait}};
-        for (const auto& c : counted)
-            if (head == c.name) {
-                t.kind = c.kind;
-                if (!parseCount(arg, t.count)) throw ScriptError{"line " + std::to_string(line) + ": '" + w + "' needs a whole number"};
-                return t;
-            }
-        static const struct {
-            const char* name;
-            Output output;
-        } outputs[] = {{"screen", Output::Screen}, {"text", Output::Text}, {"colours", Output::Colours},
-                       {"state", Output::State}, {"tones", Output::Tones}};
-        for (const auto& o : outputs)
-            if (head == o.name) {
-                if (arg.empty()) throw ScriptError{"line " + std::to_string(line) + ": '" + w + "' needs a file name"};
-                t.kind = Kind::Output;
-                t.output = o.output;
-                t.file = arg;
-                return t;
-            }
-    }
-    throw ScriptError{"line " + std::to_string(line) + ": unknown token '" + w + "'"};
-}
-
-std::vector<Token> parseScript(std::istream& in) {
-    std::vector<Token> tokens;
-    std::string lineText;
-    int line = 0;
-    while (std::getline(in, lineText)) {
-        ++line;
-        const std::size_t hash = lineText.find('#');
-        if (hash != std::string::npos) lineText.resize(hash);
-        std::istringstream words(lineText);
-        std::string w;
-        while (words >> w) tokens.push_back(parseToken(w, line));
-    }
-    return tokens;
-}
+using namespace keyscript;
 
 // YYYY-MM-DDTHH:MM:SS to seconds since 1970 of that local time.
 bool parseClock(const std::string& s, std::int64_t& out) {
