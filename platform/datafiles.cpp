@@ -125,7 +125,9 @@ void closeFile() {
         failWrite(reasonOf(errno));
     }
     if (::rename(w.tempName.c_str(), w.name.c_str()) != 0) failWrite(reasonOf(errno));
+    const std::string name = w.name;
     w = OpenWrite{};
+    host().fileWritten(name);
 }
 
 void abandonOpenFile() {

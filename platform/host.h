@@ -28,6 +28,10 @@ public:
     virtual void toneScheduled(const ToneEvent&) {}
     // A start-up loader's message is on the screen: keep it until a key.
     virtual void holdMessage() {}
+    // A data file has been written in full and renamed into place: a host
+    // whose files live in a store of their own (the browser) saves it there
+    // before the game goes on.
+    virtual void fileWritten(const std::string& /*name*/) {}
     // The program ends with this status (outputs, window, audio device).
     virtual void finish(int /*status*/) {}
 };
