@@ -149,6 +149,17 @@ TEST_F(Graphics, FloodFillInsideAClosedBoxKeepsTheOutsideUntouched) {
     EXPECT_EQ(countOf(5), 59 * 39);
 }
 
+TEST_F(Graphics, FloodFillWithABorderGoesOverPixelsOfTheFillColour) {
+    // A line of the fill colour across the box is no border: the fill reaches
+    // the part beyond it.
+    drawBox(100, 100, 60, 40, 3);
+    drawLine(130, 101, 0, 38, 5);
+    floodFill(110, 120, 5, 3);
+    EXPECT_EQ(pixelAttribute(150, 120), 5);
+    EXPECT_EQ(countOf(5), 59 * 39);
+    EXPECT_EQ(pixelAttribute(99, 120), 0);
+}
+
 TEST_F(Graphics, FloodFillWithoutBorderStopsAtTheFillColour) {
     drawBox(20, 20, 10, 10, 4);
     floodFill(25, 25, 4);
