@@ -61,6 +61,11 @@ std::string reasonOf(int error) { return std::strerror(error); }
 
 void injectFileFault(FileFaultStep step) { faultStep = step; }
 
+void resetDataFiles() {
+    if (w.open) dropTemp();
+    faultStep = FileFaultStep::None;
+}
+
 bool fileOpenForWriting() { return w.open; }
 
 bool readWholeFile(const std::string& name, std::string& bytes) {

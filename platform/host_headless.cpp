@@ -222,6 +222,7 @@ void usage(std::ostream& o) {
 }  // namespace
 
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
+    resetMachine();
     auto* h = new HeadlessHost;
     std::int64_t clock = 946684800;  // 2000-01-01T00:00:00
     auto fail = [&](const std::string& message) -> Host* {
@@ -283,7 +284,6 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         if (i > first) commandLine += ' ';
         commandLine += argv[i];
     }
-    resetMachine();
     setClockStart(clock);
     return h;
 }

@@ -37,6 +37,7 @@ struct Machine {
 };
 
 Machine m;
+bool lastReadEmpty = false;  // the previous readKey found nothing
 
 }  // namespace
 
@@ -46,8 +47,17 @@ bool fileOpenForWriting();
 Host& host() { return *currentHost; }
 void setHost(Host* h) { currentHost = h ? h : &idleHost; }
 
+// Defined with the planes and the file operations.
+void resetGraphics();
+void resetText();
+void resetDataFiles();
+
 void resetMachine() {
     m = Machine{};
+    lastReadEmpty = false;
+    resetGraphics();
+    resetText();
+    resetDataFiles();
 }
 
 // ---- check points and traps ----
@@ -135,9 +145,6 @@ void pressKey(const std::string& text) {
 
 bool keyPending() { return !m.keys.empty(); }
 
-namespace {
-bool lastReadEmpty = false;
-}
 
 std::string readKey() {
     checkPoint();
@@ -249,6 +256,9 @@ std::string dateText() {
     charge(cost::OTHER);
     std::int64_t s = 0, ns = 0;
     clockNow(s, ns);
+    // The same rounded second as timeText, so a date and a time read together
+    // never straddle midnight.
+    if (ns >= 500000000) ++s;
     int y = 0, mo = 0, d = 0;
     civilFromDays(floorDiv(s, 86400), y, mo, d);
     char buf[32];

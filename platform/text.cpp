@@ -68,6 +68,7 @@ void putFull(std::uint16_t jis) {
 void resetText() {
     for (auto& row : cells) row.fill(TextCell{});
     cursorRow = cursorColumn = 1;
+    textColour = 7;
     markScreenChanged();
 }
 
@@ -146,7 +147,7 @@ void printFormatted(std::string_view format, std::initializer_list<FormatItem> i
             const double n = item != items.end() && !item->isText ? item->number : 0;
             if (item != items.end()) ++item;
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%4.0f", std::nearbyint(n));
+            std::snprintf(buf, sizeof buf, "%4.0f", std::round(n));  // halves away from zero
             out += buf;
             i += 4;
             continue;
@@ -202,13 +203,11 @@ bool blankCell(const TextCell& c) { return c.code == 0 || c.code == ' ' || c.cod
 std::string textPlaneUtf8() {
     std::string out;
     for (int row = 1; row <= TEXT_ROWS; ++row) {
-        std::string line;
         for (int column = 1; column <= TEXT_COLUMNS; ++column) {
             const TextCell& c = cells[row][column];
             if (c.rightHalf) continue;
-            line += c.code == 0 ? std::string(" ") : cellBytes(c);
+            out += c.code == 0 ? std::string(" ") : sjisToUtf8(cellBytes(c));  // cell by cell
         }
-        out += sjisToUtf8(line);
         out += '\n';
     }
     return out;
