@@ -1,0 +1,392 @@
+// The browser host: the game in a web page, built with Emscripten. The screen
+// goes to a canvas, keys come from the page, tones go to WebAudio, and the
+// current directory is a browser file system whose files persist in
+// IndexedDB. The page side lives in platform/host_browser.js.
+//
+// As on the desktop there is no loop of our own: the game runs as it always
+// does and every host duty happens inside its check points. Where the desktop
+// host sleeps in the window system, this one returns to the browser's event
+// loop: with ASYNCIFY, nemotas_web_sleep unwinds the game's stack, lets the
+// page run (keys, painting, audio) and rewinds it when the time is up or a key
+// comes. So the game's blocking waits stay blocking in the code and the page
+// stays responsive, idling at low CPU.
+//
+// Pacing follows the desktop host: real time follows virtual time through an
+// anchor (offset = real - virtual); ahead by more than PACE_AHEAD the game
+// sleeps, behind by more than PACE_BEHIND (a slow machine, a tab in the
+// background) the anchor moves. A frame is drawn only when a frame period of
+// virtual time has passed and the screen changed. When the game runs behind
+// real time it still returns to the browser every YIELD_PERIOD, so keys and
+// frames reach the page during long work.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/costs.h"
+#include "platform/host.h"
+#include "platform/hosts.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+// Defined in platform/host_browser.js.
+extern "C" {
+// Sets up the page side and loads the persistent files into DIRECTORY
+// (waits); 0 when the browser keeps them, 1 when they live only as long as the page.
+int nemotas_web_open(const char* directory);
+double nemotas_web_now(void);  // real time in ms (performance.now)
+// Returns to the browser for at most ms milliseconds; an event of the page
+// ends the sleep early.
+void nemotas_web_sleep(int ms);
+// The next event of the page (see the codes below), or -1.
+int nemotas_web_take_event(void);
+void nemotas_web_present(const std::uint8_t* rgba);  // 640 x 400, 4 bytes a pixel
+void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
+int nemotas_web_persist(void);  // saves the directory to IndexedDB (waits); 0 on success
+void nemotas_web_status(int keysTaken, int waiting, int frameCurrent);
+void nemotas_web_finish(int status);
+
+// For the page and its tests: the text plane as 25 lines of UTF-8.
+const char* nemotas_web_text_plane(void);
+}
+
+namespace {
+
+using std::int64_t;
+
+constexpr int64_t MS = 1000000;
+constexpr int64_t SECOND = 1000000000;
+
+constexpr int64_t DUE_STEP = 1 * MS;            // the host looks at the world at most this often (virtual)
+constexpr int64_t PACE_AHEAD = 8 * MS;          // sleep when virtual time is this far ahead of real time
+constexpr int64_t PACE_BEHIND = 100 * MS;       // re-anchor when it lags this far behind
+constexpr int64_t FRAME_PERIOD = SECOND / 60;   // virtual time between two frames at most
+constexpr double YIELD_PERIOD_MS = 50;          // real time between two returns to the browser at most
+constexpr int FORCED_LOOK = 4096;               // check points without virtual time passing before a look anyway
+
+// Event codes of host_browser.js.
+constexpr int EVENT_SPECIAL = 0x100;  // + the code letter of a special key
+constexpr int EVENT_HELP = 0x200;
+constexpr int EVENT_STOP = 0x201;
+constexpr int EVENT_CLOSE = 0x202;    // the page is going away
+constexpr int EVENT_OTHER = 0x203;    // a key of no meaning to the game
+
+const char* const DIRECTORY = "/nemotas";   // the current directory, kept in IndexedDB
+const char* const SHIPPED = "/shipped";     // ZUBA.CHR and ZUBA.STG as the page ships them
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+int64_t daysFromCivil(int64_t y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// The browser's local time of day as seconds since 1970 in local time.
+int64_t localEpochSeconds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
+           local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+// YYYY-MM-DDTHH:MM:SS, for a page that fixes the clock (a test, a demonstration).
+bool parseClock(const std::string& s, int64_t& out) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    char t = 0;
+    if (s.size() != 19 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &t, &h, &mi, &se) != 7 ||
+        t != 'T')
+        return false;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return false;
+    out = daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + se;
+    return true;
+}
+
+class BrowserHost final : public Host {
+public:
+    void start();
+
+    void checkPoint() override {
+        // The common case: nothing is due yet.
+        if (virtualNowNs() < nextLook_ && ++checkPointsSinceLook_ < FORCED_LOOK) return;
+        look(false);
+    }
+    void beforeRead(bool followsEmptyRead) override {
+        // A poll of the key-wait loop that finds nothing: the game waits for a key.
+        waiting_ = followsEmptyRead && !keyPending();
+    }
+    void waitingForKey() override {
+        waiting_ = true;
+        look(true);
+    }
+    void toneScheduled(const ToneEvent& e) override;
+    void holdMessage() override;
+    void fileWritten(const std::string& name) override;
+    void finish(int status) override;
+
+private:
+    void look(bool waitingForKey);
+    void pace(bool waitingForKey);
+    bool takeEvents();
+    void presentIfDue();
+    void present();
+    void publish();
+    double realMs() const { return nemotas_web_now(); }
+    int64_t realNs() const { return static_cast<int64_t>(realMs() * 1e6); }
+
+    std::vector<std::uint32_t> frame_;
+    std::vector<std::uint8_t> rgba_;
+    int64_t anchor_ = 0;              // real - virtual
+    int64_t nextLook_ = 0;
+    int checkPointsSinceLook_ = 0;
+    int64_t lastFrame_ = 0;           // virtual time of the last frame
+    std::uint64_t shownGeneration_ = 0;
+    bool shown_ = false;              // a frame has been drawn
+    double lastYieldMs_ = 0;
+    bool closing_ = false;            // the page goes away: no more sleeping
+    bool persistent_ = false;         // the browser keeps the files
+    bool waiting_ = false;            // the game waits for a key
+    int keysTaken_ = 0;
+};
+
+void BrowserHost::start() {
+    persistent_ = nemotas_web_open(DIRECTORY) == 0;
+    anchor_ = realNs() - virtualNowNs();
+    nextLook_ = virtualNowNs();
+    lastFrame_ = virtualNowNs();
+    lastYieldMs_ = realMs();
+}
+
+// ---- check points ----
+
+void BrowserHost::look(bool waitingForKey) {
+    checkPointsSinceLook_ = 0;
+    nextLook_ = virtualNowNs() + DUE_STEP;
+    takeEvents();
+    pace(waitingForKey);
+    presentIfDue();
+    publish();
+}
+
+// Keeps real time and virtual time together, returning to the browser meanwhile.
+void BrowserHost::pace(bool waitingForKey) {
+    const int64_t v = virtualNowNs();
+    int64_t lead = v - (realNs() - anchor_);
+    if (lead < -PACE_BEHIND) {
+        anchor_ = realNs() - v;
+        lead = 0;
+    }
+    if (closing_) return;
+    if (lead <= PACE_AHEAD) {
+        if (realMs() - lastYieldMs_ >= YIELD_PERIOD_MS) {
+            presentIfDue();
+            publish();
+            nemotas_web_sleep(0);
+            lastYieldMs_ = realMs();
+            takeEvents();
+        }
+        return;
+    }
+    // Sleep until real time has caught up; a key ends the sleep early, so the
+    // game answers it at once (virtual time simply stays a little ahead).
+    for (;;) {
+        const int64_t ms = (virtualNowNs() - (realNs() - anchor_)) / MS;
+        if (ms <= 0 || closing_) break;
+        presentIfDue();
+        publish();
+        nemotas_web_sleep(static_cast<int>(std::min<int64_t>(ms, 1000)));
+        const bool events = takeEvents();
+        if (events || (waitingForKey && keyPending())) break;
+    }
+    lastYieldMs_ = realMs();
+}
+
+// Hands the page's events to the machine; true when there were any.
+bool BrowserHost::takeEvents() {
+    bool any = false;
+    for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event()) {
+        any = true;
+        if (e == EVENT_CLOSE) {
+            if (!closing_) {
+                closing_ = true;
+                requestClose();
+            }
+            continue;
+        }
+        if (e == EVENT_OTHER) continue;
+        ++keysTaken_;
+        waiting_ = false;
+        if (e == EVENT_HELP) pressTrappedKey(KEY_HELP);
+        else if (e == EVENT_STOP) pressTrappedKey(KEY_STOP);
+        else if (e >= EVENT_SPECIAL) pressKey(std::string{'\0', static_cast<char>(e - EVENT_SPECIAL)});
+        else pressKey(std::string(1, static_cast<char>(e)));
+    }
+    return any;
+}
+
+void BrowserHost::publish() {
+    nemotas_web_status(keysTaken_, waiting_ && !keyPending(), shown_ && shownGeneration_ == screenGeneration());
+}
+
+// ---- frames ----
+
+void BrowserHost::presentIfDue() {
+    const int64_t v = virtualNowNs();
+    if (!shown_ || (screenGeneration() != shownGeneration_ && v - lastFrame_ >= FRAME_PERIOD)) {
+        present();
+        lastFrame_ = v;
+    }
+}
+
+void BrowserHost::present() {
+    composeFrame(frame_);
+    shownGeneration_ = screenGeneration();
+    shown_ = true;
+    rgba_.resize(frame_.size() * 4);
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        rgba_[4 * i] = static_cast<std::uint8_t>(frame_[i] >> 16);
+        rgba_[4 * i + 1] = static_cast<std::uint8_t>(frame_[i] >> 8);
+        rgba_[4 * i + 2] = static_cast<std::uint8_t>(frame_[i]);
+        rgba_[4 * i + 3] = 0xFF;
+    }
+    nemotas_web_present(rgba_.data());
+}
+
+// ---- sound ----
+
+void BrowserHost::toneScheduled(const ToneEvent& e) {
+    if (e.durationNs <= 0) return;
+    const double frequency = e.bell ? cost::BELL_FREQUENCY : e.frequency;
+    nemotas_web_tone(static_cast<double>(e.startNs + anchor_) / 1e6, static_cast<double>(e.durationNs) / 1e6,
+                     frequency);
+}
+
+// ---- files ----
+
+void BrowserHost::fileWritten(const std::string& name) {
+    if (!persistent_) return;
+    if (nemotas_web_persist() != 0)
+        std::cerr << "nemotas: the browser did not keep " << name << "; it lasts only as long as this page"
+                  << std::endl;
+}
+
+// ---- the end ----
+
+void BrowserHost::holdMessage() {
+    present();
+    publish();
+    // Keys typed before the message came do not dismiss it.
+    takeEvents();
+    for (;;) {
+        nemotas_web_sleep(1000);
+        bool key = false;
+        for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event())
+            if (e != EVENT_CLOSE) key = true;
+            else closing_ = true;
+        if (key || closing_) break;
+    }
+}
+
+void BrowserHost::finish(int status) {
+    present();
+    waiting_ = false;
+    publish();
+    nemotas_web_finish(status);
+}
+
+// Copies a file unless the copy would go over one already there (keep) .
+void copyFile(const std::string& from, const std::string& to, bool keep) {
+    std::error_code error;
+    if (keep && std::filesystem::exists(to, error)) return;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) std::cerr << "nemotas: cannot copy " << from << " to " << to << ": " << error.message() << std::endl;
+}
+
+void printUsage() {
+    std::cerr << "usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--] [WORD...]\n"
+                 "The page's arguments: the WORDs, joined by single blanks, are the game's command line;\n"
+                 "--clock fixes the time of day at the start.\n";
+}
+
+}  // namespace
+
+const char* nemotas_web_text_plane() {
+    static std::string text;
+    text = textPlaneUtf8();
+    return text.c_str();
+}
+
+Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
+    // The page learns of an end before the game starts as of any other.
+    struct TellPage {
+        const int& status;
+        bool started = false;
+        ~TellPage() {
+            if (!started) nemotas_web_finish(status);
+        }
+    } tell{exitStatus};
+    commandLine.clear();
+    exitStatus = 0;
+    int64_t clock = 0;
+    bool fixedClock = false;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && arg == "--clock" && i + 1 < argc) {
+            if (!parseClock(argv[++i], clock)) {
+                std::cerr << "nemotas: bad --clock " << argv[i] << " (YYYY-MM-DDTHH:MM:SS)" << std::endl;
+                exitStatus = 2;
+                return nullptr;
+            }
+            fixedClock = true;
+            continue;
+        }
+        if (options && arg.rfind("--", 0) == 0) {
+            std::cerr << "nemotas: unknown option " << arg << std::endl;
+            printUsage();
+            exitStatus = 2;
+            return nullptr;
+        }
+        if (!commandLine.empty()) commandLine += ' ';
+        commandLine += arg;
+    }
+
+    auto* h = new BrowserHost;
+    h->start();
+    if (::chdir(DIRECTORY) != 0) {
+        std::cerr << "nemotas: cannot enter " << DIRECTORY << std::endl;
+        delete h;
+        exitStatus = 1;
+        return nullptr;
+    }
+    // The page's own pictures and stages, over any older copy. A data set of
+    // the command line starts with a copy of the shipped stages, so each set
+    // keeps scores of its own; its stage file, once there, stays the player's.
+    const std::string shipped = SHIPPED;
+    copyFile(shipped + "/ZUBA.CHR", "ZUBA.CHR", false);
+    copyFile(shipped + "/ZUBA.STG", "ZUBA.STG", false);
+    const std::size_t first = commandLine.find_first_not_of(' ');
+    if (first != std::string::npos) {
+        char c = commandLine[first];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            copyFile(shipped + "/ZUBA.STG", std::string("ZUBA_") + c + ".STG", true);
+    }
+    setClockStart(fixedClock ? clock : localEpochSeconds());
+    tell.started = true;
+    return h;
+}
