@@ -81,8 +81,12 @@ struct Job {
 bool report(const Job& job, const solver::Result& r, bool interlock, const std::string& procedureDir) {
     std::cout << job.label << ": ";
     if (r.outcome == solver::Outcome::Solved) {
-        std::cout << "solvable in " << r.moves << (r.moves == 1 ? " move\n" : " moves\n");
+        std::cout << "solvable in " << r.moves << (r.moves == 1 ? " move" : " moves") << " (lower bound at the start "
+                  << r.startBound << ")\n";
         std::cout << "  keys: " << printable(r.keys) << "\n";
+        const solver::Replay replay = solver::replayKeys(job.codes, r.keys);
+        std::cout << "  partner held back by: wall " << replay.heldByWall << ", obstacle " << replay.heldByObstacle
+                  << ", piece " << replay.heldByPiece << "\n";
     } else {
         std::cout << (r.outcome == solver::Outcome::Unsolvable ? "cannot be cleared: " : "gave up: ") << r.reason << "\n";
     }

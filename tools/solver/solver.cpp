@@ -368,7 +368,7 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
                         moved[s] = static_cast<std::uint8_t>(cellIndex(plan.controlledTo));
                         moved[t] = static_cast<std::uint8_t>(cellIndex(plan.partnerTo));
                         Positions canonical = moved;
-                        canonicalise(canonical, c);
+                        for (int other = 1; other <= COLOURS; ++other) canonicalise(canonical, other);
                         if (canonical != path[step]) continue;
                         const int ring = ringPlace(c, i);
                         const int fromC = from.ring % 6 + 1;
@@ -452,6 +452,7 @@ Result solve(const StageCodes& codes, const Options& options) {
     }
     buildTables(pr);
     const int h0 = heuristic(pr, pr.start);
+    result.startBound = h0;
     if (h0 < 0) {
         for (int c = 1; c <= COLOURS; ++c) {
             if (colourDistance(pr, c, pr.start[2 * (c - 1)], pr.start[2 * (c - 1) + 1]) == UNREACHABLE) {
@@ -586,6 +587,13 @@ Replay replayKeys(const StageCodes& codes, std::string_view keys) {
             if (firstCellFree(layout.board, from, dir)) {
                 const MovePlan plan = planMove(layout.board, from, partner, dir);
                 if (!plan.refused) {
+                    if (!plan.partnerMoves) {
+                        const Step st = directionStep(dir);
+                        const int holder = layout.board[partner.x - st.dx][partner.y - st.dy];
+                        if (holder == CELL_WALL) ++replay.heldByWall;
+                        else if (holder == CELL_OBSTACLE) ++replay.heldByObstacle;
+                        else ++replay.heldByPiece;
+                    }
                     applyMove(layout.board, from, partner, plan);
                     layout.piecePos[colour][index] = plan.controlledTo;
                     layout.piecePos[colour][partnerIndex(index)] = plan.partnerTo;

@@ -21,6 +21,7 @@ struct Result {
     std::string reason;            // why a stage cannot be cleared, or why the search stopped
     bool searched = false;         // false when the verdict needed no search
     int moves = -1;                // fewest moves, when solved
+    int startBound = -1;           // the distance tables' lower bound at the start
     std::string keys;              // one optimal clear as the game logs it: ' ', '\r', 'H', 'P', 'M', 'K'
     std::uint64_t statesStored = 0;    // distinct states generated
     std::uint64_t statesExpanded = 0;  // states whose moves were tried
@@ -40,10 +41,15 @@ std::vector<int> interlockedColours(const StageCodes& codes);
 
 // The logged keys replayed on a stage with the game's rules: the number of
 // moves made, and the number of keys used when the stage was cleared (the
-// game tests for a clear after every key); -1 when it never was.
+// game tests for a clear after every key); -1 when it never was. The moves in
+// which the partner was held back are counted by what held it: the tools a
+// clear uses.
 struct Replay {
     int moves = 0;
     int keysUntilClear = -1;
+    int heldByWall = 0;
+    int heldByObstacle = 0;
+    int heldByPiece = 0;
 };
 Replay replayKeys(const StageCodes& codes, std::string_view keys);
 
