@@ -51,7 +51,7 @@ constexpr int64_t MS = 1000000;
 constexpr int64_t SECOND = 1000000000;
 
 constexpr int64_t DUE_STEP = 1 * MS;            // the host looks at the world at most this often (virtual)
-constexpr int64_t PACE_AHEAD = 4 * MS;          // sleep when virtual time is this far ahead of real time
+constexpr int64_t PACE_AHEAD = 12 * MS;         // sleep when virtual time is this far ahead of real time
 constexpr int64_t PACE_BEHIND = 100 * MS;       // re-anchor when it lags this far behind
 constexpr int64_t FRAME_PERIOD = SECOND / 60;   // virtual time between two frames at most
 constexpr int64_t PUMP_PERIOD = 2 * MS;         // real time between two event fetches while not sleeping
@@ -403,7 +403,9 @@ void DesktopHost::pace(bool waitingForKey) {
         }
         return;
     }
-    // Sleep until real time has caught up, waking for every event.
+    // Sleep until real time has caught up, waking for every event. A key that
+    // comes meanwhile ends the sleep at once, so the game sees it without delay.
+    const bool keyBefore = keyPending();
     while (!closing_) {
         const int64_t ms = (v - (realNs() - anchor_)) / MS;
         if (ms <= 0) break;
@@ -413,7 +415,7 @@ void DesktopHost::pace(bool waitingForKey) {
             pumpEvents();
         }
         if (repaint_) present(false);
-        if (waitingForKey && keyPending()) break;  // the wait is over
+        if ((waitingForKey || !keyBefore) && keyPending()) break;
     }
     lastPump_ = realNs();
 }
