@@ -64,7 +64,8 @@ double numberValue(const std::string& text) {
             any = true;
             ++j;
         }
-        if (any) value *= std::pow(10.0, expSign * exponent);
+        // A zero stays zero: 0 times the infinity of 1e400 would be no number.
+        if (any && value != 0) value *= std::pow(10.0, expSign * exponent);
     }
     return sign * value;
 }

@@ -110,6 +110,7 @@ TEST(ItemReader, NumberTexts) {
         {"no leading digit", ".75", {num(0.75)}},
         {"exponent", "1e3,2.5E-2,-4e+1", {num(1000), num(0.025), num(-40)}},
         {"exponent without digits", "3e,4", {num(3), num(4)}},
+        {"zero with a huge exponent", "0e400,0.0E999,-0e500", {num(0), num(0), num(0)}},
         {"sign alone", "-", {num(0)}},
     });
 }
@@ -124,7 +125,7 @@ TEST(ItemReader, Sixteen) {
         {"32767,9", true, 32767},   {"-32768,9", true, -32768}, {"0,9", true, 0},
         {"12.4,9", true, 12},       {"-12.6,9", true, -13},     {"32767.4,9", true, 32767},
         {"32768,9", false, 0},      {"-32769,9", false, 0},     {"1e9,9", false, 0},
-        {"-1e9,9", false, 0},       {"1e400,9", false, 0},
+        {"-1e9,9", false, 0},       {"1e400,9", false, 0},      {"0e400,9", true, 0},
     };
     for (const Case& c : cases) {
         ItemSource source{c.input};
