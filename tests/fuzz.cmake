@@ -1,0 +1,34 @@
+# Fuzz targets of tests/fuzz/, one per reader of outside data. With
+# NEMOTAS_FUZZ (clang) each is a libFuzzer program nemotas-fuzz-<name> (run by
+# tools/fuzz.sh); in every build each is also a plain program
+# nemotas-replay-<name> that runs its committed corpus as a CTest test.
+set(fuzz_dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+set(fuzz_names item_reader stage_file score_file sprites procedure key_script)
+
+add_library(nemotas_fuzz_support OBJECT ${fuzz_dir}/fuzz_support.cpp)
+target_link_libraries(nemotas_fuzz_support PUBLIC nemotas_game)
+
+# The runner's main, renamed, so that the key-script target plays whole games
+# in its own process.
+add_library(nemotas_fuzz_runner OBJECT ${CMAKE_SOURCE_DIR}/flow/main.cpp ${CMAKE_SOURCE_DIR}/platform/host_headless.cpp)
+target_compile_definitions(nemotas_fuzz_runner PRIVATE main=nemotasMain)
+target_link_libraries(nemotas_fuzz_runner PUBLIC nemotas_game)
+
+if(NEMOTAS_FUZZ)
+  add_custom_target(nemotas_fuzz_targets)
+endif()
+foreach(name ${fuzz_names})
+  set(extra $<TARGET_OBJECTS:nemotas_fuzz_support>)
+  if(name STREQUAL "key_script")
+    list(APPEND extra $<TARGET_OBJECTS:nemotas_fuzz_runner>)
+  endif()
+  add_executable(nemotas-replay-${name} ${fuzz_dir}/fuzz_${name}.cpp ${fuzz_dir}/replay_main.cpp ${extra})
+  target_link_libraries(nemotas-replay-${name} PRIVATE nemotas_game)
+  add_test(NAME fuzz_corpus_${name} COMMAND nemotas-replay-${name} ${fuzz_dir}/corpus/${name})
+  if(NEMOTAS_FUZZ)
+    add_executable(nemotas-fuzz-${name} ${fuzz_dir}/fuzz_${name}.cpp ${extra})
+    target_link_libraries(nemotas-fuzz-${name} PRIVATE nemotas_game)
+    target_link_options(nemotas-fuzz-${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(nemotas_fuzz_targets nemotas-fuzz-${name})
+  endif()
+endforeach()
