@@ -28,11 +28,27 @@ struct OpenWrite {
 OpenWrite w;
 
 FileFaultStep faultStep = FileFaultStep::None;
+int faultPasses = 0;
 
 bool faultAt(FileFaultStep step) {
     if (faultStep != step) return false;
+    if (faultPasses > 0) {
+        --faultPasses;
+        return false;
+    }
     faultStep = FileFaultStep::None;
     return true;
+}
+
+std::string pauseName;
+FileFaultStep pauseStep = FileFaultStep::None;
+
+void pauseIfAt(FileFaultStep step) {
+    if (pauseStep != step || pauseName != w.name) return;
+    pauseStep = FileFaultStep::None;
+    static const char* const names[] = {"none", "create", "write", "flush", "rename"};
+    std::cerr << "nemotas: write of " << w.name << " paused at " << names[static_cast<int>(step)] << std::endl;
+    for (;;) ::pause();
 }
 
 void dropTemp() {
@@ -59,11 +75,21 @@ std::string reasonOf(int error) { return std::strerror(error); }
 
 }  // namespace
 
-void injectFileFault(FileFaultStep step) { faultStep = step; }
+void injectFileFault(FileFaultStep step, int passes) {
+    faultStep = step;
+    faultPasses = passes;
+}
+
+void pauseFileWrite(const std::string& name, FileFaultStep step) {
+    pauseName = name;
+    pauseStep = step;
+}
 
 void resetDataFiles() {
     if (w.open) dropTemp();
     faultStep = FileFaultStep::None;
+    faultPasses = 0;
+    pauseStep = FileFaultStep::None;
 }
 
 bool fileOpenForWriting() { return w.open; }
@@ -92,6 +118,7 @@ void createFile(const std::string& name) {
     w.fd = fd;
     w.tempName = pattern;
     ::fchmod(fd, 0644);
+    pauseIfAt(FileFaultStep::Create);
 }
 
 void writeFile(std::string_view bytes) {
@@ -102,15 +129,22 @@ void writeFile(std::string_view bytes) {
         errno = ENOSPC;
         failWrite(reasonOf(errno));
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(w.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failWrite(reasonOf(errno));
+    auto writeUpTo = [&](std::size_t& done, std::size_t end) {
+        while (done < end) {
+            const ssize_t n = ::write(w.fd, bytes.data() + done, end - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                failWrite(reasonOf(errno));
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
+    };
+    std::size_t done = 0;
+    if (pauseStep == FileFaultStep::Write) {
+        writeUpTo(done, bytes.size() / 2);
+        pauseIfAt(FileFaultStep::Write);
     }
+    writeUpTo(done, bytes.size());
 }
 
 void closeFile() {
@@ -121,6 +155,7 @@ void closeFile() {
         errno = EIO;
         failWrite(reasonOf(errno));
     }
+    pauseIfAt(FileFaultStep::Flush);
     if (::fsync(w.fd) != 0) failWrite(reasonOf(errno));
     const int fd = w.fd;
     w.fd = -1;
@@ -129,6 +164,7 @@ void closeFile() {
         errno = EXDEV;
         failWrite(reasonOf(errno));
     }
+    pauseIfAt(FileFaultStep::Rename);
     if (::rename(w.tempName.c_str(), w.name.c_str()) != 0) failWrite(reasonOf(errno));
     const std::string name = w.name;
     w = OpenWrite{};

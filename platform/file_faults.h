@@ -1,7 +1,18 @@
-// A way for the tests to make one file operation of the next write fail.
+// A way for the tests to make one file operation of the next write fail, or
+// stop a write halfway for a test that kills the program there.
 #pragma once
+#include <string>
 
 enum class FileFaultStep { None, Create, Write, Flush, Rename };
 
-// The next time the write reaches this step it fails as the system would.
-void injectFileFault(FileFaultStep step);
+// The write fails as the system would when it reaches this step, after the
+// step has passed `passes` times (a Write fault after ten good writeFile calls).
+void injectFileFault(FileFaultStep step, int passes = 0);
+
+// The write of the file of this name stops when it reaches this step and
+// waits there for a signal: at Create with the temporary file made and empty,
+// at Write halfway through the bytes of its first writeFile, at Flush with
+// every byte written and none flushed, at Rename with the temporary file
+// flushed and closed but not renamed. First it says on standard error
+// "nemotas: write of NAME paused at STEP".
+void pauseFileWrite(const std::string& name, FileFaultStep step);

@@ -213,7 +213,7 @@ public:
 void usage(std::ostream& o) {
     o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
          "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
-         "                        [--fail-write create|write|flush|rename] [-- WORD...]\n"
+         "                        [--fail-write create|write|flush|rename] [--pause-write FILE:STEP] [-- WORD...]\n"
          "script tokens: a printable character, SPACE RETURN UP DOWN LEFT RIGHT HOME INS DEL ROLLUP\n"
          "  ROLLDOWN ESC BS TAB HASH HELP STOP CLOSE, idle:N steps:N wait:MS, screen:F text:F\n"
          "  colours:F state:F tones:F; # starts a comment\n";
@@ -270,6 +270,20 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         else if (a == "--text-colours") h->coloursFile = v;
         else if (a == "--state") h->stateFile = v;
         else if (a == "--tones") h->tonesFile = v;
+        else if (a == "--pause-write") {
+            // For the tests that kill the program in the middle of a write:
+            // FILE:STEP, the write of FILE stops at that step until a signal.
+            const std::size_t colon = v.rfind(':');
+            const std::string step = colon == std::string::npos ? std::string() : v.substr(colon + 1);
+            const FileFaultStep steps[] = {FileFaultStep::Create, FileFaultStep::Write, FileFaultStep::Flush,
+                                           FileFaultStep::Rename};
+            const char* names[] = {"create", "write", "flush", "rename"};
+            int found = -1;
+            for (int k = 0; k < 4; ++k)
+                if (step == names[k]) found = k;
+            if (found < 0 || colon == 0) return fail("bad --pause-write " + v + " (FILE:create, write, flush or rename)");
+            pauseFileWrite(v.substr(0, colon), steps[found]);
+        }
         else if (a == "--fail-write") {
             // For the tests: the next file write fails at this step.
             if (v == "create") injectFileFault(FileFaultStep::Create);

@@ -1,0 +1,127 @@
+// The game's two writes, the score file and a procedure file, failing at each
+// step in turn (every one of the score file's eleven writes too), with and
+// without an old file: the old file or none is left, never a half-written
+// one, and no temporary file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "files/files.h"
+#include "platform/file_faults.h"
+#include "platform/machine.h"
+#include "rules/game_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Save {
+    const char* what;
+    const char* file;
+    void (*save)();
+    int writes;  // writeFile calls of one save
+};
+const Save SAVES[] = {
+    {"score file", "ZUBA.SCR", saveScoreFile, 11},
+    {"procedure file", "ZUBA01.TJN", saveProcedureFile, 1},
+};
+
+class WriteFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old = fs::current_path();
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("nemotas-write-faults-" + std::to_string(rd()));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(old);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // A game with a best of 12 moves on stage 1 and its keys in the log.
+    static void freshGame() {
+        resetMachine();
+        openGameScreen();
+        game = GameState{};
+        for (int n = 1; n <= STAGES; ++n) {
+            game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
+            game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
+            game.bestScores.bestDate[n] = DEFAULT_BEST_DATE;
+        }
+        game.stageNumber = 1;
+        game.bestScores.bestMoves[1] = 12;
+        game.bestScores.bestDate[1] = "2026-12-20:10:00:00";
+        for (int n = 1; n <= 12; ++n) game.moveLog.entries[n] = n % 2 ? "M" : "K";
+        game.moveLog.writeIndex = 13;
+    }
+    static void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static std::string contents(const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+        return out;
+    }
+    fs::path old, dir;
+};
+
+TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
+    struct Fault {
+        FileFaultStep step;
+        const char* what;
+    };
+    const Fault faults[] = {{FileFaultStep::Create, "create"}, {FileFaultStep::Write, "write"},
+                            {FileFaultStep::Flush, "flush"}, {FileFaultStep::Rename, "rename"}};
+    for (const Save& s : SAVES) {
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        // What a save without a fault writes.
+        freshGame();
+        s.save();
+        const std::string complete = contents(s.file);
+        ASSERT_FALSE(complete.empty());
+        fs::remove(s.file);
+
+        for (const Fault& f : faults) {
+            const int passes = f.step == FileFaultStep::Write ? s.writes : 1;
+            for (int pass = 0; pass < passes; ++pass)
+                for (const bool hadOld : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << s.what << ", " << f.what << " fails after " << pass
+                                                    << " passes, " << (hadOld ? "an old file" : "no old file"));
+                    freshGame();
+                    if (hadOld) put(s.file, "old bytes");
+                    else fs::remove(s.file);
+                    injectFileFault(f.step, pass);
+                    try {
+                        s.save();
+                        ADD_FAILURE() << "the save did not fail";
+                    } catch (const ProgramEnd& e) {
+                        EXPECT_EQ(e.status, 2);
+                    }
+                    if (hadOld) {
+                        EXPECT_EQ(contents(s.file), "old bytes");
+                        EXPECT_EQ(names(), std::set<std::string>{s.file});
+                    } else {
+                        EXPECT_TRUE(names().empty()) << *names().begin();
+                    }
+                    // Nothing is left open: the next save writes the whole file.
+                    s.save();
+                    EXPECT_EQ(contents(s.file), complete);
+                    EXPECT_EQ(names(), std::set<std::string>{s.file});
+                }
+        }
+    }
+}
+
+}  // namespace

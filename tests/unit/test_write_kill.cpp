@@ -1,0 +1,200 @@
+// The runner killed with SIGKILL in the middle of saving: stopped at each step
+// of the score file's and a procedure file's write, and at random moments of
+// a whole run that saves both. On disk there is always the old file or the
+// complete new one, and the next start takes what is there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/headless_run.h"
+
+using namespace testrun;
+
+namespace {
+
+constexpr const char* FIRST_CLOCK = "2026-12-20T10:00:00";
+constexpr const char* SECOND_CLOCK = "2026-12-21T11:00:00";
+// Stage 1 as in the file scenarios: colour 1 on (3,4) and (6,4), goals (4,4)
+// and (5,4). The first run clears it in three moves, the second in one: a new
+// best, whose procedure file is written at the clear and the scores at Q.
+constexpr const char* FIRST_KEYS = "LEFT RIGHT RIGHT SPACE q\n";
+constexpr const char* SECOND_KEYS = "RIGHT SPACE q\n";
+
+// A runner started in the background, its standard error read through a pipe.
+struct Child {
+    pid_t pid = -1;
+    int err = -1;
+};
+
+Child start(const fs::path& dir, const std::vector<std::string>& args) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv;
+        std::string program = NEMOTAS_HEADLESS;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+// Reads standard error until the text appears or the child ends; true when it
+// appeared. The long bound only keeps a broken build from hanging the suite.
+bool waitForText(const Child& c, const std::string& text, std::string& seen) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        pollfd p{c.err, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) continue;
+        char buf[512];
+        const ssize_t n = ::read(c.err, buf, sizeof buf);
+        if (n <= 0) return false;  // the child ended without it
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// SIGKILL, and the status it ended with.
+int kill9(Child& c) {
+    ::kill(c.pid, SIGKILL);
+    int raw = 0;
+    ::waitpid(c.pid, &raw, 0);
+    ::close(c.err);
+    c = Child{};
+    return raw;
+}
+
+class WriteKill : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        useShippedSprites();
+        useStages({colourOneStage(34, 64, 44, 54)});
+        writeFile("first.txt", FIRST_KEYS);
+        writeFile("second.txt", SECOND_KEYS);
+    }
+    // The files as the first run leaves them.
+    void firstRun() {
+        ASSERT_EQ(run(FIRST_KEYS, std::string("--clock ") + FIRST_CLOCK).status, 0);
+        ASSERT_EQ(readFile("ZUBA01.TJN"), "KMM");
+    }
+    std::vector<std::string> secondRunArgs() const {
+        return {"--keys", "second.txt", "--clock", SECOND_CLOCK};
+    }
+    // The next start shows what is on disk: the best of stage 1 and its replay.
+    void nextStartTakes(long long best, long long replayMoves) {
+        const Result r = run("state:s.json L state:r.json\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(stateNumbers(readFile("s.json"), "bestMoves").at(0), best);
+        const std::string replay = readFile("r.json");
+        EXPECT_EQ(stateNumber(replay, "moveCount"), replayMoves);
+        EXPECT_EQ(stateNumber(replay, "piecesHome"), 2);
+    }
+    // Leaves the first run's files again, and nothing else of the game's.
+    void restore(const std::string& score, const std::string& procedure) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("ZUBA.SCR", 0) == 0 || n.rfind("ZUBA01.TJN", 0) == 0) fs::remove(e.path());
+        }
+        writeFile("ZUBA.SCR", score);
+        writeFile("ZUBA01.TJN", procedure);
+    }
+};
+
+struct PauseCase {
+    const char* file;
+    const char* step;
+};
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.file << " at " << c.step; }
+
+class KillAtStep : public WriteKill, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(KillAtStep, LeavesTheOldFileAndTheNextStartTakesIt) {
+    const PauseCase& c = GetParam();
+    firstRun();
+    const std::string oldScore = readFile("ZUBA.SCR");
+    const std::string oldProcedure = readFile("ZUBA01.TJN");
+
+    std::vector<std::string> args = secondRunArgs();
+    args.push_back("--pause-write");
+    args.push_back(std::string(c.file) + ":" + c.step);
+    Child child = start(dir, args);
+    ASSERT_GT(child.pid, 0);
+    std::string err;
+    const bool paused = waitForText(child, std::string("paused at ") + c.step, err);
+    const int raw = kill9(child);
+    ASSERT_TRUE(paused) << err;
+    ASSERT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL);
+
+    // Killed before the rename: the old file, whole. The procedure file, when
+    // the score file was the one stopped, was written in full before it.
+    const bool procedureStopped = std::string(c.file) == "ZUBA01.TJN";
+    EXPECT_EQ(readFile("ZUBA.SCR"), oldScore);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), procedureStopped ? oldProcedure : "M");
+    nextStartTakes(3, procedureStopped ? 3 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, KillAtStep,
+                         ::testing::Values(PauseCase{"ZUBA.SCR", "create"}, PauseCase{"ZUBA.SCR", "write"},
+                                           PauseCase{"ZUBA.SCR", "flush"}, PauseCase{"ZUBA.SCR", "rename"},
+                                           PauseCase{"ZUBA01.TJN", "create"}, PauseCase{"ZUBA01.TJN", "write"},
+                                           PauseCase{"ZUBA01.TJN", "flush"}, PauseCase{"ZUBA01.TJN", "rename"}),
+                         [](const auto& info) {
+                             return std::string(info.param.file[4] == '.' ? "score_" : "procedure_") + info.param.step;
+                         });
+
+TEST_F(WriteKill, AtRandomMomentsLeavesOldOrCompleteFiles) {
+    firstRun();
+    const std::string oldScore = readFile("ZUBA.SCR");
+    const std::string oldProcedure = readFile("ZUBA01.TJN");
+    // One whole second run: the new files, and how long a run takes here.
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(run(SECOND_KEYS, std::string("--clock ") + SECOND_CLOCK).status, 0);
+    const auto runTime = std::chrono::steady_clock::now() - t0;
+    const std::string newScore = readFile("ZUBA.SCR");
+    const std::string newProcedure = readFile("ZUBA01.TJN");
+    ASSERT_NE(newScore, oldScore);
+    ASSERT_EQ(newProcedure, "M");
+
+    std::mt19937 random(20261220);
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
+    int killed = 0, newScores = 0;
+    for (int n = 0; n < 25; ++n) {
+        SCOPED_TRACE(n);
+        restore(oldScore, oldProcedure);
+        Child child = start(dir, secondRunArgs());
+        ASSERT_GT(child.pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (longest + 1)));
+        const int raw = kill9(child);
+        killed += WIFSIGNALED(raw);
+        const std::string score = readFile("ZUBA.SCR"), procedure = readFile("ZUBA01.TJN");
+        ASSERT_TRUE(score == oldScore || score == newScore) << score;
+        ASSERT_TRUE(procedure == oldProcedure || procedure == newProcedure) << procedure;
+        newScores += score == newScore;
+        nextStartTakes(score == newScore ? 1 : 3, procedure == newProcedure ? 1 : 3);
+    }
+    std::cout << "killed " << killed << " of 25 runs; " << newScores << " had written the new scores\n";
+}
+
+}  // namespace
