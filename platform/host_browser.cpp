@@ -1,7 +1,8 @@
 // The browser host: the game in a web page, built with Emscripten. The screen
-// goes to a canvas, keys come from the page, tones go to WebAudio, and the
-// current directory is a browser file system whose files persist in
-// IndexedDB. The page side lives in platform/host_browser.js.
+// goes to a canvas, keys come from the page, tones go to WebAudio; the
+// current directory is in the page's memory, and every file the game writes
+// is kept in IndexedDB, from where the next visit starts. The page side lives
+// in platform/host_browser.js.
 //
 // As on the desktop there is no loop of our own: the game runs as it always
 // does and every host duty happens inside its check points. Where the desktop
@@ -38,8 +39,9 @@
 
 // Defined in platform/host_browser.js.
 extern "C" {
-// Sets up the page side and loads the persistent files into DIRECTORY
-// (waits); 0 when the browser keeps them, 1 when they live only as long as the page.
+// Sets up the page side and copies the files the browser keeps into
+// DIRECTORY (waits); 0 when the browser keeps files, 1 when they live only as
+// long as the page.
 int nemotas_web_open(const char* directory);
 double nemotas_web_now(void);  // real time in ms (performance.now)
 // Returns to the browser for at most ms milliseconds; an event of the page
@@ -49,7 +51,8 @@ void nemotas_web_sleep(int ms);
 int nemotas_web_take_event(void);
 void nemotas_web_present(const std::uint8_t* rgba);  // 640 x 400, 4 bytes a pixel
 void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
-int nemotas_web_persist(void);  // saves the directory to IndexedDB (waits); 0 on success
+// Copies the file NAME of the directory into the browser's keeping (waits); 0 on success.
+int nemotas_web_persist(const char* name);
 void nemotas_web_status(int keysTaken, int waiting, int frameCurrent);
 void nemotas_web_finish(int status);
 
@@ -78,7 +81,7 @@ constexpr int EVENT_STOP = 0x201;
 constexpr int EVENT_CLOSE = 0x202;    // the page is going away
 constexpr int EVENT_OTHER = 0x203;    // a key of no meaning to the game
 
-const char* const DIRECTORY = "/nemotas";   // the current directory, kept in IndexedDB
+const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // ZUBA.CHR and ZUBA.STG as the page ships them
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian).
@@ -275,7 +278,7 @@ void BrowserHost::toneScheduled(const ToneEvent& e) {
 
 void BrowserHost::fileWritten(const std::string& name) {
     if (!persistent_) return;
-    if (nemotas_web_persist() != 0)
+    if (nemotas_web_persist(name.c_str()) != 0)
         std::cerr << "nemotas: the browser did not keep " << name << "; it lasts only as long as this page"
                   << std::endl;
 }

@@ -16,9 +16,11 @@ mergeInto(LibraryManager.library, {
     TONE_RAMP: 0.001,        // seconds of fade in and out, against clicks
     TONE_LATENCY: 0.03,      // seconds between a tone's real time and its sound
 
+    STORE: '/store',         // the IndexedDB mount: the files the game wrote
+
     events: [],
     wake: null,              // ends the game's current sleep
-    directory: '',
+    directory: '',           // the game's current directory, in memory
     closing: false,
     tall: false,             // 4:3 aspect: each pixel 1.2 times taller
     canvas: null,
@@ -63,6 +65,8 @@ mergeInto(LibraryManager.library, {
         text: function() { return UTF8ToString(_nemotas_web_text_plane()); },
         setTall: function(on) { W.setTall(on); },
         fullscreen: function() { W.toggleFullscreen(); },
+        // 'none' before the first key, then the AudioContext's state.
+        audio: function() { return W.audio ? W.audio.context.state : 'none'; },
         onchange: null,        // called when status.ended or status.tall changes
       };
       if (typeof window == 'object') window.nemotas = W.api;
@@ -238,26 +242,22 @@ mergeInto(LibraryManager.library, {
       a.last = {gain: gain, end: t1, fadeFrom: t1 - ramp};
     },
 
-    // Writes every file of the directory into IDBFS's store in one
-    // transaction, sent before this function returns: the way out while the
-    // page is being dropped, when no callback will run any more.
-    persistNow: function() {
-      var W = NemotasWeb;
-      var db = IDBFS.dbs[W.directory];
+    // Writes one file of the store into IDBFS's database in a transaction
+    // sent before this function returns: the way out while the page is being
+    // dropped, when no callback would run any more.
+    storeNow: function(path) {
+      var db = IDBFS.dbs[NemotasWeb.STORE];
       if (!db) return 1;
       try {
         var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
         var store = tx.objectStore(IDBFS.DB_STORE_NAME);
-        FS.readdir(W.directory).forEach(function(name) {
-          if (name === '.' || name === '..') return;
-          var path = W.directory + '/' + name;
-          if (!FS.isFile(FS.stat(path).mode)) return;
-          IDBFS.loadLocalEntry(path, function(err, entry) {
-            if (!err) IDBFS.storeRemoteEntry(store, path, entry, function() {});
-          });
+        var failed = 0;
+        IDBFS.loadLocalEntry(path, function(error, entry) {
+          if (error) failed = 1;
+          else IDBFS.storeRemoteEntry(store, path, entry, function() {});
         });
         if (tx.commit) tx.commit();
-        return 0;
+        return failed;
       } catch (e) {
         return 1;
       }
@@ -265,6 +265,9 @@ mergeInto(LibraryManager.library, {
   },
 
   nemotas_web_open__deps: ['$NemotasWeb'],
+  // The game's directory lives in memory, where a write is done at once (an
+  // fsync in IndexedDB would wait for the database); the files it writes are
+  // copied to the store, which IndexedDB keeps.
   nemotas_web_open: function(directory) {
     var W = NemotasWeb;
     var dir = UTF8ToString(directory);
@@ -273,10 +276,15 @@ mergeInto(LibraryManager.library, {
       W.api.status.started = true;
       try {
         FS.mkdir(dir);
-        FS.mount(IDBFS, {}, dir);
+        FS.mkdir(W.STORE);
+        FS.mount(IDBFS, {}, W.STORE);
         FS.syncfs(true, function(error) {
           W.api.status.persistent = !error;
           if (error) err('nemotas: this browser keeps no files; the scores last as long as the page');
+          FS.readdir(W.STORE).forEach(function(name) {
+            var path = W.STORE + '/' + name;
+            if (FS.isFile(FS.stat(path).mode)) FS.writeFile(dir + '/' + name, FS.readFile(path));
+          });
           wakeUp(error ? 1 : 0);
         });
       } catch (e) {
@@ -328,9 +336,15 @@ mergeInto(LibraryManager.library, {
   },
 
   nemotas_web_persist__deps: ['$NemotasWeb'],
-  nemotas_web_persist: function() {
+  nemotas_web_persist: function(name) {
     var W = NemotasWeb;
-    if (W.closing) return W.persistNow();
+    var path = W.STORE + '/' + UTF8ToString(name);
+    try {
+      FS.writeFile(path, FS.readFile(W.directory + '/' + UTF8ToString(name)));
+    } catch (e) {
+      return 1;
+    }
+    if (W.closing) return W.storeNow(path);
     return Asyncify.handleSleep(function(wakeUp) {
       try {
         FS.syncfs(false, function(error) { wakeUp(error ? 1 : 0); });

@@ -1,0 +1,212 @@
+// What the browser tests share: a static server on 127.0.0.1 for the built
+// page, headless Chromium, the game's status on the page, the canvas pixels,
+// and runs of the headless runner to compare against.
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { spawnSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+// Set by tests/web.cmake; for a run by hand, point them at a build.
+const SITE = process.env.NEMOTAS_SITE;
+const HEADLESS = process.env.NEMOTAS_HEADLESS;
+const DATA = process.env.NEMOTAS_DATA_DIR;
+for (const [name, value] of [['NEMOTAS_SITE', SITE], ['NEMOTAS_HEADLESS', HEADLESS], ['NEMOTAS_DATA_DIR', DATA]])
+  if (!value) throw new Error(`${name} is not set (tests/web.cmake sets it)`);
+
+const CLOCK = '2026-12-20T10:00:00';
+const WAIT_MS = 30000;   // the longest wait for the page, far beyond any normal run
+
+// Nothing of a run may outlive it: the whole file gives up after ten minutes.
+setTimeout(() => {
+  console.error('web tests: gave up after 10 minutes');
+  process.exit(1);
+}, 10 * 60 * 1000).unref();
+
+const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+               '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+
+// Serves the site folder on 127.0.0.1 at a free port.
+function startServer() {
+  const root = path.resolve(SITE);
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, bytes) => {
+      if (error) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                          'Cache-Control': 'no-store'});
+      res.end(bytes);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      resolve({url: `http://127.0.0.1:${server.address().port}/`,
+               close: () => new Promise(done => { server.closeAllConnections(); server.close(done); })});
+    });
+  });
+}
+
+function findChromium() {
+  if (process.env.NEMOTAS_CHROMIUM) return process.env.NEMOTAS_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = path.join(dir, name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch (e) { /* not here */ }
+    }
+  throw new Error('chromium is not on PATH');
+}
+
+function launch() {
+  return chromium.launch({executablePath: findChromium(), headless: true, args: ['--mute-audio']});
+}
+
+// A page in a context of its own: its own IndexedDB, so every test starts
+// with no scores. Errors of the page fail the test that sees them.
+async function openPage(browser, url, viewport = {width: 1400, height: 1000}) {
+  const context = await browser.newContext({viewport, deviceScaleFactor: 1});
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  await page.goto(url);
+  return page;
+}
+
+function status(page) {
+  return page.evaluate(() => window.nemotas && Object.assign({}, window.nemotas.status));
+}
+
+// Waits until the game has taken `keys` keys, waits for the next one and the
+// canvas shows the screen as it is.
+async function settle(page, keys) {
+  await page.waitForFunction(k => {
+    const s = window.nemotas && window.nemotas.status;
+    return s && s.keys === k && s.waiting && s.current;
+  }, keys, {timeout: WAIT_MS, polling: 20});
+}
+
+async function waitForEnd(page) {
+  await page.waitForFunction(() => window.nemotas && window.nemotas.status.ended !== null, null,
+                             {timeout: WAIT_MS, polling: 20});
+  return (await status(page)).ended;
+}
+
+// Presses keys one at a time, each when the game waits for it, as the
+// headless runner hands its script's keys to the game.
+async function type(page, keys) {
+  let taken = (await status(page)).keys;
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    taken += 1;
+    await settle(page, taken);
+  }
+}
+
+// The canvas as 640 x 400 RGB, 3 bytes a pixel (through a lossless PNG of it).
+async function canvasRgb(page) {
+  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  const picture = pngRgb(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+  if (picture.width !== 640 || picture.height !== 400) throw new Error(`the canvas is ${picture.width}x${picture.height}`);
+  return picture.rgb;
+}
+
+function screenText(page) {
+  return page.evaluate(() => window.nemotas.text());
+}
+
+// The RGB pixels of a PNG (a file or its bytes): 8-bit RGB or RGBA, not interlaced.
+function pngRgb(file) {
+  const bytes = Buffer.isBuffer(file) ? file : fs.readFileSync(file);
+  let at = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0)
+        throw new Error('not an 8-bit RGB PNG');
+      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 3);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 0xFF;
+    }
+    for (let x = 0; x < width; x++)
+      for (let k = 0; k < 3; k++) out[(y * width + x) * 3 + k] = line[x * channels + k];
+    previous = line;
+  }
+  return {width, height, rgb: out};
+}
+
+// A scratch directory with the shipped data files, for the headless runner.
+function scratch() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nemotas-web-'));
+  for (const name of ['ZUBA.CHR', 'ZUBA.STG']) fs.copyFileSync(path.join(DATA, name), path.join(dir, name));
+  return dir;
+}
+
+// Runs the headless runner in dir with this key script, the test clock,
+// more options and the game's command line words; returns its exit status.
+function runHeadless(dir, script, {options = [], words = []} = {}) {
+  fs.writeFileSync(path.join(dir, 'keys.txt'), script);
+  const run = spawnSync(HEADLESS, ['--keys', 'keys.txt', '--clock', CLOCK, ...options, '--', ...words],
+                        {cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000});
+  if (run.error) throw run.error;
+  return run.status;
+}
+
+// The first pixels that differ, for a message; '' when the pictures match.
+function pixelDifference(actual, expected) {
+  if (actual.length !== expected.length) return `sizes differ: ${actual.length} and ${expected.length} bytes`;
+  const lines = [];
+  let count = 0;
+  for (let i = 0; i < actual.length; i += 3) {
+    if (actual[i] === expected[i] && actual[i + 1] === expected[i + 1] && actual[i + 2] === expected[i + 2]) continue;
+    count += 1;
+    if (lines.length < 5) {
+      const hex = (b, j) => b.subarray(j, j + 3).toString('hex');
+      lines.push(`(${(i / 3) % 640}, ${Math.floor(i / 3 / 640)}): ${hex(actual, i)} instead of ${hex(expected, i)}`);
+    }
+  }
+  return count ? `${count} pixels differ, first ${lines.join('; ')}` : '';
+}
+
+module.exports = {CLOCK, startServer, launch, openPage, status, settle, waitForEnd, type, canvasRgb,
+                  screenText, pngRgb, scratch, runHeadless, pixelDifference};
