@@ -7,14 +7,18 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
+const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
+const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 
 // Set by tests/web.cmake; for a run by hand, point them at a build.
 const SITE = process.env.NEMOTAS_SITE;
 const HEADLESS = process.env.NEMOTAS_HEADLESS;
 const DATA = process.env.NEMOTAS_DATA_DIR;
-for (const [name, value] of [['NEMOTAS_SITE', SITE], ['NEMOTAS_HEADLESS', HEADLESS], ['NEMOTAS_DATA_DIR', DATA]])
+const SOLVE = process.env.NEMOTAS_SOLVE;
+for (const [name, value] of [['NEMOTAS_SITE', SITE], ['NEMOTAS_HEADLESS', HEADLESS], ['NEMOTAS_DATA_DIR', DATA],
+                             ['NEMOTAS_SOLVE', SOLVE]])
   if (!value) throw new Error(`${name} is not set (tests/web.cmake sets it)`);
 
 const CLOCK = '2026-12-20T10:00:00';
@@ -176,8 +180,10 @@ function pngRgb(file) {
 }
 
 // A scratch directory with the shipped data files, for the headless runner.
+const scratchDirs = [];
 function scratch() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'nemotas-web-'));
+  scratchDirs.push(dir);
   for (const name of ['ZUBA.CHR', 'ZUBA.STG']) fs.copyFileSync(path.join(DATA, name), path.join(dir, name));
   return dir;
 }
@@ -190,6 +196,17 @@ function runHeadless(dir, script, {options = [], words = []} = {}) {
                         {cwd: dir, stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000});
   if (run.error) throw run.error;
   return run.status;
+}
+
+// The keys of an optimal clear of a shipped stage, as the game logs them
+// (its procedure file): ' ' Space, '\r' Return, H P M K the cursor keys.
+function solvedKeys(stage) {
+  const dir = scratch();
+  const run = spawnSync(SOLVE, ['--write-procedures', dir, path.join(DATA, 'ZUBA.STG'), String(stage)],
+                        {stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000});
+  if (run.error) throw run.error;
+  if (run.status !== 0) throw new Error(`nemotas-solve: ${run.stderr}`);
+  return fs.readFileSync(path.join(dir, `ZUBA${String(stage).padStart(2, '0')}.TJN`), 'latin1');
 }
 
 // The first pixels that differ, for a message; '' when the pictures match.
@@ -208,5 +225,39 @@ function pixelDifference(actual, expected) {
   return count ? `${count} pixels differ, first ${lines.join('; ')}` : '';
 }
 
-module.exports = {CLOCK, startServer, launch, openPage, status, settle, waitForEnd, type, canvasRgb,
-                  screenText, pngRgb, scratch, runHeadless, pixelDifference};
+// One server and one browser for the tests of a file; s.at(query) is the
+// page's address with the test clock.
+function session() {
+  const s = {server: null, browser: null, at: (query = '') => `${s.server.url}?clock=${CLOCK}${query}`};
+  before(async () => {
+    s.server = await startServer();
+    s.browser = await launch();
+  });
+  after(async () => {
+    if (s.browser) await s.browser.close();
+    if (s.server) await s.server.close();
+    for (const dir of scratchDirs.splice(0)) fs.rmSync(dir, {recursive: true, force: true});
+  });
+  return s;
+}
+
+// The canvas against the runner's PNG in dir, and the text screen against
+// its text output when one is named.
+async function assertScreen(page, dir, png, txt) {
+  const expected = pngRgb(path.join(dir, png));
+  assert.equal(`${expected.width}x${expected.height}`, '640x400');
+  assert.equal(pixelDifference(await canvasRgb(page), expected.rgb), '', `the canvas against ${png}`);
+  if (txt) assert.equal(await screenText(page), fs.readFileSync(path.join(dir, txt), 'utf8'), `the text against ${txt}`);
+}
+
+async function closePage(page) {
+  assert.deepEqual(page.errors, [], 'errors on the page');
+  await page.context().close();
+}
+
+// Line n (1..25) of the text screen; the best of stage 1 is on line 15.
+const row = (text, n) => text.split('\n')[n - 1];
+const ROW_STAGE_1_BEST = 15;
+
+module.exports = {CLOCK, ROW_STAGE_1_BEST, session, openPage, closePage, status, settle, waitForEnd, type,
+                  canvasRgb, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solvedKeys};

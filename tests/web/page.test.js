@@ -1,0 +1,50 @@
+// The page around the game: sound that starts with the first key, and the
+// screen's scaling and 4:3 pixels.
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const w = require('./support');
+
+const s = w.session();
+
+test('sound starts with the first key and plays every tone of the runner', async () => {
+  const dir = w.scratch();
+  assert.equal(w.runHeadless(dir, 'LEFT SPACE tones:tones.txt\n'), 0);
+  const expected = fs.readFileSync(path.join(dir, 'tones.txt'), 'utf8').trim().split('\n').length;
+  const page = await w.openPage(s.browser, s.at());
+  await w.settle(page, 0);
+  assert.equal(await page.evaluate(() => window.nemotas.audio()), 'none');
+  await w.type(page, ['ArrowLeft', 'Space']);
+  assert.equal(await page.evaluate(() => window.nemotas.audio()), 'running');
+  assert.equal((await w.status(page)).tones, expected);
+  await w.closePage(page);
+});
+
+test('the screen grows by whole numbers; F10 gives 4:3 pixels, kept over a reload', async () => {
+  const size = page => page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return `${r.width}x${r.height}`;
+  });
+  const page = await w.openPage(s.browser, s.at(), {width: 1400, height: 1000});
+  await w.settle(page, 0);
+  const cases = [[{width: 1400, height: 1000}, '1280x800', '1280x960'],
+                 [{width: 1400, height: 900}, '1280x800', '640x480'],
+                 [{width: 700, height: 520}, '640x400', '640x480'],
+                 [{width: 2000, height: 1500}, '1920x1200', '1920x1440']];
+  for (const [viewport, square, tall] of cases) {
+    await page.setViewportSize(viewport);
+    assert.equal(await size(page), square, JSON.stringify(viewport));
+    await page.keyboard.press('F10');
+    assert.equal(await size(page), tall, JSON.stringify(viewport) + ' with 4:3 pixels');
+    assert.equal(await page.isChecked('#tall'), true);
+    await page.keyboard.press('F10');
+  }
+  await page.keyboard.press('F10');
+  await page.reload();
+  await w.settle(page, 0);
+  assert.equal(await size(page), '1920x1440');
+  assert.equal((await w.status(page)).keys, 0, 'F10 never reaches the game');
+  await w.closePage(page);
+});

@@ -1,0 +1,86 @@
+// The canvas and the text screen against the headless runner's for the same
+// keys and clock: the start, a cleared stage, its replay, the key list, a
+// loader's message.
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const w = require('./support');
+
+const s = w.session();
+
+// Stage 1 of the shipped stages (data/stages.txt) clears with one move: LEFT.
+
+test('the start screen is the runner\'s, pixel for pixel and character for character', async () => {
+  const dir = w.scratch();
+  assert.equal(w.runHeadless(dir, 'screen:start.png text:start.txt\n'), 0);
+  const page = await w.openPage(s.browser, s.at());
+  await w.settle(page, 0);
+  await w.assertScreen(page, dir, 'start.png', 'start.txt');
+  await w.closePage(page);
+});
+
+test('a cleared stage shows the runner\'s screen; Q keeps the best and its replay over a reload', async () => {
+  const dir = w.scratch();
+  assert.equal(w.runHeadless(dir, 'LEFT screen:clear.png text:clear.txt SPACE q\n'), 0);
+  assert.equal(w.runHeadless(dir, 'screen:again.png text:again.txt L screen:replay.png\n'), 0);
+
+  const page = await w.openPage(s.browser, s.at());
+  await w.settle(page, 0);
+  await w.type(page, ['ArrowLeft']);
+  await w.assertScreen(page, dir, 'clear.png', 'clear.txt');
+  await w.type(page, ['Space']);
+  await page.keyboard.press('q');
+  assert.equal(await w.waitForEnd(page), 0);
+
+  await page.reload();
+  await w.settle(page, 0);
+  await w.assertScreen(page, dir, 'again.png', 'again.txt');
+  assert.match(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST), /No\. 1:　　　１:26-12-20/);
+  // L replays the best clear from the procedure file the first page wrote.
+  await w.type(page, ['l']);
+  await w.assertScreen(page, dir, 'replay.png');
+  await w.closePage(page);
+});
+
+test('the last stage, played with the solver\'s keys, clears as in the runner', async () => {
+  const keys = w.solvedKeys(10);
+  const token = {' ': 'SPACE', '\r': 'RETURN', H: 'UP', P: 'DOWN', M: 'RIGHT', K: 'LEFT'};
+  const press = {' ': 'Space', '\r': 'Enter', H: 'ArrowUp', P: 'ArrowDown', M: 'ArrowRight', K: 'ArrowLeft'};
+  assert.ok(keys.length > 10 && [...keys].every(k => k in token), JSON.stringify(keys));
+  const dir = w.scratch();
+  const script = `0 ${[...keys].map(k => token[k]).join(' ')} screen:clear.png text:clear.txt\n`;
+  assert.equal(w.runHeadless(dir, script), 0);
+  const page = await w.openPage(s.browser, s.at());
+  await w.settle(page, 0);
+  await w.type(page, ['0', ...[...keys].map(k => press[k])]);
+  await w.assertScreen(page, dir, 'clear.png', 'clear.txt');
+  await w.closePage(page);
+});
+
+for (const key of ['F1', 'End']) {
+  test(`${key} is HELP: the runner's key list, closed by any key`, async () => {
+    const dir = w.scratch();
+    assert.equal(w.runHeadless(dir, 'HELP screen:help.png text:help.txt x screen:closed.png\n'), 0);
+    const page = await w.openPage(s.browser, s.at());
+    await w.settle(page, 0);
+    await w.type(page, [key]);
+    await w.assertScreen(page, dir, 'help.png', 'help.txt');
+    await w.type(page, ['x']);
+    await w.assertScreen(page, dir, 'closed.png');
+    await w.closePage(page);
+  });
+}
+
+test('a data set that is no letter or digit ends with the game\'s message, kept until a key', async () => {
+  const dir = w.scratch();
+  assert.equal(w.runHeadless(dir, '', {options: ['--screen', 'bad.png', '--text', 'bad.txt'], words: ['#']}), 2);
+  const page = await w.openPage(s.browser, s.at('&set=%23'));
+  await page.waitForFunction(() => window.nemotas && window.nemotas.status.current && window.nemotas.text().trim(),
+                             null, {timeout: 30000});
+  await w.assertScreen(page, dir, 'bad.png', 'bad.txt');
+  assert.match(await page.textContent('#status'), /データセットの指定は英字か数字の一文字です/);
+  assert.equal((await w.status(page)).ended, null, 'the message stays until a key');
+  await page.keyboard.press('Shift');
+  assert.equal(await w.waitForEnd(page), 2);
+  await w.closePage(page);
+});
