@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -69,6 +70,19 @@ int64_t realNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// NEMOTAS_MEASURE=1: the wall-clock time of every key press and every newly
+// composed frame presented, on standard error, for tools/measure/perf.sh.
+void measure(const char* what) {
+    static const bool on = [] {
+        const char* v = std::getenv("NEMOTAS_MEASURE");
+        return v && std::strcmp(v, "1") == 0;
+    }();
+    if (!on) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "nemotas-measure %s %lld\n", what,
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian).
@@ -435,6 +449,7 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         }
         break;
     case SDL_KEYDOWN:
+        if (!e.key.repeat) measure("key");
         handleKey(e.key);
         break;
     case SDL_TEXTINPUT:
@@ -600,6 +615,7 @@ void DesktopHost::present(bool recompose) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &r);
     SDL_RenderPresent(renderer_);
+    if (recompose) measure("frame");
 }
 
 void DesktopHost::toggleFullscreen() {
