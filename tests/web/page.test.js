@@ -23,10 +23,11 @@ test('sound starts with the first key and plays every tone of the runner', async
 });
 
 test('the screen grows by whole numbers; F10 gives 4:3 pixels, kept over a reload', async () => {
-  const size = page => page.evaluate(() => {
+  // After the rendering steps that deliver a resize to the page.
+  const size = page => page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
-    return `${r.width}x${r.height}`;
-  });
+    done(`${r.width}x${r.height}`);
+  }))));
   const page = await w.openPage(s.browser, s.at(), {width: 1400, height: 1000});
   await w.settle(page, 0);
   const cases = [[{width: 1400, height: 1000}, '1280x800', '1280x960'],
