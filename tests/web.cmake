@@ -6,10 +6,19 @@ find_program(NEMOTAS_EMCMAKE emcmake)
 find_program(NEMOTAS_CHROMIUM NAMES chromium chromium-browser)
 find_program(NEMOTAS_NODE node)
 set(web_tests_dir ${CMAKE_SOURCE_DIR}/tests/web)
-if(NOT NEMOTAS_EMCMAKE OR NOT NEMOTAS_CHROMIUM OR NOT NEMOTAS_NODE
+set(node_major 0)
+if(NEMOTAS_NODE)
+  execute_process(COMMAND ${NEMOTAS_NODE} -p "process.versions.node.split('.')[0]"
+                  OUTPUT_VARIABLE node_major OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT NEMOTAS_EMCMAKE OR NOT NEMOTAS_CHROMIUM OR node_major LESS 20
    OR NOT EXISTS ${web_tests_dir}/node_modules/playwright-core/package.json)
-  message(STATUS "Browser tests off: they need emcmake, chromium, node and `npm ci` in tests/web "
-                 "(tools/install-deps.sh installs them)")
+  message(STATUS "Browser tests off: they need emcmake, chromium, node 20 or later and `npm ci` "
+                 "in tests/web (tools/install-deps.sh installs them)")
+  return()
+endif()
+# The browser runs no sanitized code: the normal build's run of these tests is the one.
+if(NEMOTAS_SANITIZE)
   return()
 endif()
 
