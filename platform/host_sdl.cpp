@@ -395,8 +395,10 @@ void DesktopHost::look(bool waitingForKey) {
     checkPointsSinceLook_ = 0;
     nextLook_ = virtualNowNs() + DUE_STEP;
     if (!window_) return;
-    pace(waitingForKey);
+    // Show what was drawn before sleeping for the pace, not after: a key's
+    // first drawing would otherwise wait for up to PACE_AHEAD of real time.
     presentIfDue();
+    pace(waitingForKey);
 }
 
 // Keeps real time and virtual time together; handles the events meanwhile.
