@@ -14,7 +14,7 @@
 //
 // Pacing follows the desktop host: real time follows virtual time through an
 // anchor (offset = real - virtual); ahead by more than PACE_AHEAD the game
-// sleeps, behind by more than PACE_BEHIND (a slow machine, a tab in the
+// sleeps (longer while the screen stands still: a key ends any sleep), behind by more than PACE_BEHIND (a slow machine, a tab in the
 // background) the anchor moves. A frame is drawn only when a frame period of
 // virtual time has passed and the screen changed. When the game runs behind
 // real time it still returns to the browser every YIELD_PERIOD, so keys and
@@ -69,6 +69,7 @@ constexpr int64_t SECOND = 1000000000;
 
 constexpr int64_t DUE_STEP = 1 * MS;            // the host looks at the world at most this often (virtual)
 constexpr int64_t PACE_AHEAD = 8 * MS;          // sleep when virtual time is this far ahead of real time
+constexpr int64_t PACE_AHEAD_STILL = 50 * MS;   // the same while the screen stands still (fewer wake-ups)
 constexpr int64_t PACE_BEHIND = 100 * MS;       // re-anchor when it lags this far behind
 constexpr int64_t FRAME_PERIOD = SECOND / 60;   // virtual time between two frames at most
 constexpr double YIELD_PERIOD_MS = 50;          // real time between two returns to the browser at most
@@ -190,7 +191,10 @@ void BrowserHost::pace(bool waitingForKey) {
         lead = 0;
     }
     if (closing_) return;
-    if (lead <= PACE_AHEAD) {
+    // A key ends any sleep, so while nothing moves on the screen the game can
+    // run further ahead and sleep longer at a time.
+    const bool still = shown_ && screenGeneration() == shownGeneration_;
+    if (lead <= (still ? PACE_AHEAD_STILL : PACE_AHEAD)) {
         if (realMs() - lastYieldMs_ >= YIELD_PERIOD_MS) {
             presentIfDue();
             publish();

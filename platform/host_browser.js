@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
     TONE_LEVEL: 0.12,        // of full scale
     TONE_RAMP: 0.001,        // seconds of fade in and out, against clicks
     TONE_LATENCY: 0.03,      // seconds between a tone's real time and its sound
+    AUDIO_REST_MS: 2000,     // silence after which the audio device is let go, until the next tone
 
     STORE: '/store',         // the IndexedDB mount: the files the game wrote
 
@@ -192,9 +193,11 @@ mergeInto(LibraryManager.library, {
         if (!W.audio) {
           var Context = window.AudioContext || window.webkitAudioContext;
           if (!Context) return;
-          W.audio = {context: new Context(), last: null};
+          W.audio = {context: new Context(), last: null, rest: null, resting: false};
         }
-        if (W.audio.context.state === 'suspended') W.audio.context.resume();
+        // Started by the first key; a device at rest waits for the next tone.
+        if (W.audio.context.state === 'suspended' && !W.audio.resting) W.audio.context.resume();
+        if (!W.audio.resting) W.restAudio(W.audio.last ? W.audio.last.end : 0);
       } catch (e) {
         W.audio = null;
       }
@@ -206,8 +209,12 @@ mergeInto(LibraryManager.library, {
     tone: function(realStartMs, durationMs, frequency) {
       var W = NemotasWeb, a = W.audio;
       W.api.status.tones++;
-      if (!a || a.context.state !== 'running') return;
+      if (!a || a.context.state === 'closed') return;
       var ctx = a.context;
+      // Its clock stands still while suspended, so the tone keeps its place
+      // among its neighbours; it sounds once the device has resumed.
+      a.resting = false;
+      if (ctx.state === 'suspended') ctx.resume();
       if (!(frequency >= 20 && frequency < ctx.sampleRate / 2)) return;
       var now = ctx.currentTime;
       var t0 = now + (realStartMs - performance.now()) / 1000 + W.TONE_LATENCY;
@@ -240,6 +247,19 @@ mergeInto(LibraryManager.library, {
       osc.start(t0);
       osc.stop(t1);
       a.last = {gain: gain, end: t1, fadeFrom: t1 - ramp};
+      W.restAudio(t1);
+    },
+
+    // A running audio device costs CPU even when silent: suspend it once the
+    // tones have ended (at audio time `until`) and a rest has passed.
+    restAudio: function(until) {
+      var a = NemotasWeb.audio, ctx = a.context;
+      clearTimeout(a.rest);
+      a.rest = setTimeout(function() {
+        if (ctx.state !== 'running') return;
+        a.resting = true;
+        ctx.suspend();
+      }, Math.max(0, until - ctx.currentTime) * 1000 + NemotasWeb.AUDIO_REST_MS);
     },
 
     // Writes one file of the store into IDBFS's database in a transaction
