@@ -1,0 +1,17 @@
+# The stage data, the solver and the stage compiler: one GoogleTest program.
+file(GLOB stage_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/stages/*.cpp)
+add_executable(nemotas_stage_tests ${stage_test_sources})
+target_link_libraries(nemotas_stage_tests PRIVATE
+  nemotas_solver nemotas_stage_source GTest::gtest GTest::gtest_main)
+target_compile_definitions(nemotas_stage_tests PRIVATE
+  NEMOTAS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"
+  NEMOTAS_STAGEC="$<TARGET_FILE:nemotas-stagec>")
+# The tests read the ZUBA.STG of the build and run the compiler.
+add_dependencies(nemotas_stage_tests zuba_stg nemotas-stagec)
+include(CheckIPOSupported)
+check_ipo_supported(RESULT stage_tests_ipo LANGUAGES CXX)
+if(stage_tests_ipo)
+  set_property(TARGET nemotas_stage_tests PROPERTY INTERPROCEDURAL_OPTIMIZATION TRUE)
+endif()
+gtest_discover_tests(nemotas_stage_tests DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,82 @@
+// The shipped stages: each clears in exactly the optimal count recorded in its source.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/solver/solver.h"
+#include "tools/stages/stage_source.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::vector<stagesource::StageSource>& sources() {
+    static const auto stages =
+        stagesource::parseStageSource(readFile(NEMOTAS_SOURCE_DIR "/data/stages.txt"), "data/stages.txt");
+    return stages;
+}
+
+// The stages as the game reads them from the built stage file.
+const std::vector<solver::StageEntry>& shipped() {
+    static const auto stages = solver::readStageFile(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"));
+    return stages;
+}
+
+class ShippedStage : public testing::TestWithParam<int> {};
+
+TEST_P(ShippedStage, ClearsInExactlyItsRecordedMoves) {
+    const int n = GetParam();
+    const stagesource::StageSource& source = sources()[n - 1];
+    const StageCodes& codes = shipped()[n - 1].codes;
+    ASSERT_EQ(codes, source.codes) << "ZUBA.STG is not built from data/stages.txt";
+    // Far more than any shipped stage needs: a stage made harder by mistake
+    // fails here instead of running for minutes.
+    solver::Options options;
+    options.maxStates = 40'000'000;
+    const solver::Result r = solver::solve(codes, options);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << source.name << ": " << r.reason;
+    EXPECT_EQ(r.moves, source.optimalMoves) << source.name;
+
+    const solver::Replay replay = solver::replayKeys(codes, r.keys);
+    EXPECT_EQ(replay.moves, source.optimalMoves);
+    EXPECT_EQ(replay.keysUntilClear, static_cast<int>(r.keys.size()));
+    // Walls, obstacles and other pieces all hold a partner back somewhere in the clear.
+    EXPECT_GT(replay.heldByWall, 0) << source.name;
+    EXPECT_GT(replay.heldByObstacle, 0) << source.name;
+    EXPECT_GT(replay.heldByPiece, 0) << source.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, 11));
+
+class LaterStage : public testing::TestWithParam<int> {};
+
+TEST_P(LaterStage, HasAColourThatMustWaitForOthers) {
+    const int n = GetParam();
+    EXPECT_FALSE(solver::interlockedColours(sources()[n - 1].codes).empty()) << sources()[n - 1].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, LaterStage, testing::Range(3, 11));
+
+TEST(ShippedStages, GrowLongerTowardsTheEnd) {
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < sources().size(); ++i) {
+        const stagesource::StageSource& s = sources()[i];
+        names.insert(s.name);
+        if (i > 0) {
+            EXPECT_GT(s.optimalMoves, sources()[i - 1].optimalMoves) << s.name;
+        }
+    }
+    EXPECT_EQ(names.size(), sources().size()) << "two stages share a name";
+    EXPECT_LE(sources().front().optimalMoves, 6);
+    EXPECT_GT(sources()[8].optimalMoves, 40);
+    EXPECT_GT(sources()[9].optimalMoves, 40);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The solver on small boards whose answers are known by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/solver/solver.h"
+#include "tools/stages/stage_source.h"
+
+namespace {
+
+StageCodes codesOf(const std::string& board) {
+    const stagesource::BoardPicture picture = stagesource::parseCompactBoard(board);
+    EXPECT_EQ(stagesource::pictureFault(picture), "") << board;
+    return stagesource::encodePicture(picture);
+}
+
+// Rows 7 and 8 park the colours a board does not use.
+const std::string PARKED_2_TO_6 = "/66....55/22334.4.";
+const std::string PARKED_1_3_TO_6 = "/11....55/66334.4.";
+
+struct Known {
+    const char* what;
+    std::string board;
+    int moves;
+    const char* keys;  // nullptr: more than one clear is optimal
+};
+
+class KnownBoards : public testing::TestWithParam<Known> {};
+
+TEST_P(KnownBoards, SolveWithTheKnownCount) {
+    const Known& k = GetParam();
+    const StageCodes codes = codesOf(k.board);
+    const solver::Result r = solver::solve(codes);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+    EXPECT_EQ(r.moves, k.moves);
+    if (k.keys) {
+        EXPECT_EQ(r.keys, k.keys);
+    }
+    EXPECT_LE(r.startBound, r.moves);
+    // The keys clear the stage on their last press, in exactly that many moves.
+    const solver::Replay replay = solver::replayKeys(codes, r.keys);
+    EXPECT_EQ(replay.moves, k.moves);
+    if (k.moves > 0) {
+        EXPECT_EQ(replay.keysUntilClear, static_cast<int>(r.keys.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, KnownBoards,
+    testing::Values(
+        // Both goals already hold their pieces.
+        Known{"cleared", "[a1]......./......../......../.......[a1]/......../......../66....55/22334.4.", 0, ""},
+        // No colour has a goal: nothing to do.
+        Known{"no goals", "11....../......../......../......../......../......../66....55/22334.4.", 0, ""},
+        // Piece (1,1) steps left and its partner mirrors it to the right.
+        Known{"mirror", "......../......../......../..a11a../......../......../66....55/22334.4.", 1, "K"},
+        // Only piece (1,2) can make it: its partner is held by the left wall.
+        Known{"wall holds", "......../......../......../[a1]...1a../......../......../66....55/22334.4.", 1, "\rM"},
+        // Colour 2, piece 2: Return and Space select it; an obstacle holds its partner.
+        Known{"obstacle holds", "......../......../.#[b2]..2b./......../......../......../11....55/66334.4.", 1,
+              "\r M"},
+        // Two moves: each piece must make two steps along x, against each other.
+        Known{"two steps", "......../......../a1..1.a./......../......../...#..../66....55/22334.4.", 2, nullptr},
+        // One piece must go up two rows while the other stays: its partner is
+        // held twice by a piece of colour 2 standing below it.
+        Known{"piece holds", "......../..a...../......../..1...../......[a1]./......2./66....55/2.334.4.", 2,
+              "HH"}),
+    [](const testing::TestParamInfo<Known>& info) {
+        std::string name = info.param.what;
+        for (char& c : name) if (c == ' ') c = '_';
+        return name;
+    });
+
+struct Impossible {
+    const char* what;
+    StageCodes codes;
+    bool needsSearch;
+};
+
+// The mirror board, with changes made straight in its codes.
+StageCodes mirrorWith(int item, int code) {
+    StageCodes codes = codesOf("......../......../......../..a11a../......../......../66....55/22334.4.");
+    codes[item] = static_cast<std::int16_t>(code);
+    return codes;
+}
+
+class ImpossibleBoards : public testing::TestWithParam<Impossible> {};
+
+TEST_P(ImpossibleBoards, AreReportedUnsolvable) {
+    const Impossible& k = GetParam();
+    const solver::Result r = solver::solve(k.codes);
+    EXPECT_EQ(r.outcome, solver::Outcome::Unsolvable);
+    EXPECT_EQ(r.searched, k.needsSearch) << r.reason;
+    EXPECT_FALSE(r.reason.empty());
+    EXPECT_EQ(r.moves, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, ImpossibleBoards,
+    testing::Values(
+        // Obstacle slot 1 on the goal at 3,4.
+        Impossible{"goal_under_obstacle", mirrorWith(25, 34), false},
+        // Colour 2's first goal on colour 1's goal cell: two goals, one cell.
+        Impossible{"shared_goal_cell", mirrorWith(3, 64), false},
+        // The goal at 1,1 is walled in by two obstacles.
+        Impossible{"goal_walled_in", codesOf("a#....../#......./......../...11.a./......../......../66....55/22334.4."), false},
+        // Colour 1 is shut in the corridor 1..4,6 by obstacles and the walls;
+        // every other piece is packed in and cannot move. From {1,3} the pair
+        // reaches only {1,4} (piece 2 right, piece 1 held by the wall) and {2,3};
+        // every other move is refused. The goals {2,4} look near to the
+        // distance tables, which allow a holder anywhere, so it takes a search.
+        Impossible{"shut_in", codesOf("......../......../......../......../####..../1a1a##../####66##/22334455"), true}),
+    [](const testing::TestParamInfo<Impossible>& info) { return std::string(info.param.what); });
+
+TEST(Solver, GivesUpAtTheStateLimitInsteadOfRunningOn) {
+    // The design aid's 60-move board needs far more than a hundred states.
+    solver::Options options;
+    options.maxStates = 100;
+    const solver::Result r =
+        solver::solve(codesOf("c..a.#../#.c..a../.525..1./2...#..4/...#.#.#/64#...#b/6....3../.....3b1"), options);
+    EXPECT_EQ(r.outcome, solver::Outcome::GaveUp);
+    EXPECT_EQ(r.statesStored, 100u);
+}
+
+struct Selection {
+    int fromColour, fromIndex, toColour, toIndex;
+    const char* keys;
+};
+
+class SelectionKeys : public testing::TestWithParam<Selection> {};
+
+TEST_P(SelectionKeys, AreFewest) {
+    const Selection& s = GetParam();
+    EXPECT_EQ(solver::selectionKeys(s.fromColour, s.fromIndex, s.toColour, s.toIndex), s.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solver, SelectionKeys,
+                         testing::Values(Selection{1, 1, 1, 1, ""}, Selection{1, 1, 1, 2, "\r"},
+                                         Selection{1, 1, 2, 1, " "}, Selection{1, 1, 6, 1, "     "},
+                                         Selection{1, 1, 6, 2, "\r     "}, Selection{6, 1, 1, 2, " "},
+                                         Selection{6, 2, 1, 1, " "}, Selection{3, 2, 2, 1, "     "},
+                                         Selection{2, 1, 1, 1, "\r     "}, Selection{4, 1, 3, 1, "\r     "},
+                                         Selection{4, 1, 3, 2, "     "}, Selection{1, 1, 2, 2, "\r "}));
+
+struct Keys {
+    const char* what;
+    std::string board;
+    std::string keys;
+    int moves;
+    int keysUntilClear;
+};
+
+class ReplayedKeys : public testing::TestWithParam<Keys> {};
+
+TEST_P(ReplayedKeys, FollowTheGamesRules) {
+    const Keys& k = GetParam();
+    const solver::Replay r = solver::replayKeys(codesOf(k.board), k.keys);
+    EXPECT_EQ(r.moves, k.moves);
+    EXPECT_EQ(r.keysUntilClear, k.keysUntilClear);
+}
+
+const std::string MIRROR = "......../......../......../..a11a../......../......../66....55/22334.4.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, ReplayedKeys,
+    testing::Values(
+        Keys{"clear", MIRROR, "K", 1, 1},
+        // The partner stands in front: no move, no count.
+        Keys{"front_blocked", MIRROR, "MK", 1, 2},
+        // Keys after the clear are not used.
+        Keys{"after_clear", MIRROR, "KHH", 1, 1},
+        // Piece (5,1) moves instead, twice; no clear.
+        Keys{"other_colour", MIRROR, "    HH", 2, -1},
+        // Both would enter 4,4: refused, not counted.
+        Keys{"same_cell", "......../......../......../a.1.1.a./......../......../66....55/22334.4.", "MKK", 2, 3},
+        // A stage already cleared is cleared by the first key, a selection key too.
+        Keys{"cleared_at_once", "[a1]......./......../......../.......[a1]/......../......../66....55/22334.4.", " ", 0,
+             1},
+        Keys{"no_keys", MIRROR, "", 0, -1}),
+    [](const testing::TestParamInfo<Keys>& info) { return std::string(info.param.what); });
+
+struct Holds {
+    std::string board;
+    std::string keys;
+    int wall, obstacle, piece;
+};
+
+class HeldPartners : public testing::TestWithParam<Holds> {};
+
+TEST_P(HeldPartners, AreCountedByWhatHeldThem) {
+    const Holds& h = GetParam();
+    const solver::Replay r = solver::replayKeys(codesOf(h.board), h.keys);
+    EXPECT_EQ(r.heldByWall, h.wall);
+    EXPECT_EQ(r.heldByObstacle, h.obstacle);
+    EXPECT_EQ(r.heldByPiece, h.piece);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, HeldPartners,
+    testing::Values(Holds{MIRROR, "K", 0, 0, 0},
+                    Holds{"......../......../......../[a1]...1a../......../......../66....55/22334.4.", "\rM", 1, 0, 0},
+                    Holds{"......../......../.#[b2]..2b./......../......../......../11....55/66334.4.", "\r M", 0, 1, 0},
+                    Holds{"......../......../......../......../.......a/......../66.a#11./22334455", "HK\rH\rKP", 1, 1,
+                          1}));
+
+struct Lock {
+    const char* what;
+    std::string board;
+    std::vector<int> locked;
+};
+
+class Interlocks : public testing::TestWithParam<Lock> {};
+
+TEST_P(Interlocks, NameTheColoursThatMustWait) {
+    EXPECT_EQ(solver::interlockedColours(codesOf(GetParam().board)), GetParam().locked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, Interlocks,
+    testing::Values(
+        Lock{"free", MIRROR, {}},
+        // A piece of colour 2 stands on colour 1's goal and may not move.
+        Lock{"goal_taken", "......../......../......../..[a2]1a1../......../......../66....55/2334.4..", {1}},
+        // And the other way round, with colour 3 free to go.
+        Lock{"other_colour", "......../..[c3][c3]..../......../..[b1]2b2../......../......../66....55/.1.4.4..", {2}},
+        // Colour 1 needs its partner held from below, and the piece that does it stands ready.
+        Lock{"holder_in_place", "......../..a...../......../..1...../......[a1]./......2./66....55/2.334.4.", {}}),
+    [](const testing::TestParamInfo<Lock>& info) { return std::string(info.param.what); });
+
+}  // namespace
