@@ -112,6 +112,7 @@ public:
 
     void checkPoint() override {
         if (++steps > maxSteps) {
+            abandonOpenFile();  // a write given up halfway leaves no temporary file
             std::cerr << "nemotas-headless: gave up after " << maxSteps << " check points" << std::endl;
             throw ProgramEnd{3};
         }

@@ -197,4 +197,32 @@ TEST_F(WriteKill, AtRandomMomentsLeavesOldOrCompleteFiles) {
     std::cout << "killed " << killed << " of 25 runs; " << newScores << " had written the new scores\n";
 }
 
+TEST_F(WriteKill, GivingUpAtAnyStepOfASaveLeavesNoTemporaryFile) {
+    // The fewest check points a run of Q needs, then runs that give up at each
+    // of the last ones, where the score file is written.
+    auto scoreFiles = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("ZUBA.SCR", 0) == 0) out.push_back(e.path().filename());
+        return out;
+    };
+    long long low = 1, high = 1000000;  // gives up at low; ends by Q at high
+    ASSERT_EQ(run("q\n", "--max-steps " + std::to_string(high)).status, 0);
+    while (high - low > 1) {
+        const long long mid = (low + high) / 2;
+        fs::remove(dir / "ZUBA.SCR");
+        (run("q\n", "--max-steps " + std::to_string(mid)).status == 0 ? high : low) = mid;
+    }
+    int midSave = 0;
+    for (long long steps = high - 20; steps < high; ++steps) {
+        SCOPED_TRACE(steps);
+        for (const std::string& f : scoreFiles()) fs::remove(dir / f);
+        ASSERT_EQ(run("q\n", "--max-steps " + std::to_string(steps)).status, 3);
+        const std::vector<std::string> left = scoreFiles();
+        EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"ZUBA.SCR"}) << left.back();
+        midSave += left.empty();
+    }
+    EXPECT_GT(midSave, 0) << "no run gave up inside the save";
+}
+
 }  // namespace
