@@ -2,7 +2,10 @@
 // runner's script reader and, when it reads, played as a whole game in this
 // process (the runner's main under another name) with a small step limit.
 // The run ends with one of the runner's statuses, never an unexpected
-// exception, and nothing is written outside the scratch directory.
+// exception, leaves no temporary file of a write, and nothing is written
+// outside the scratch directory.
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -50,10 +53,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile("ZUBA.CHR", sprites);
     fuzz::writeFile("ZUBA.STG", stageFile());
     fuzz::writeFile("keys.txt", script);
-    char arg0[] = "nemotas-headless", keys[] = "--keys", file[] = "keys.txt", steps[] = "--max-steps",
-         limit[] = "200000";
-    char* argv[] = {arg0, keys, file, steps, limit, nullptr};
+    // A first line "#N" (a comment to the script) sets a smaller step limit,
+    // so that runs also give up in the middle of things.
+    long long maxSteps = 200000;
+    std::size_t digits = 1;
+    while (digits < script.size() && digits < 7 && script[digits] >= '0' && script[digits] <= '9') ++digits;
+    if (script.size() > 1 && script[0] == '#' && digits > 1) maxSteps = std::min(maxSteps, std::stoll(script.substr(1, digits - 1)));
+    std::string limit = std::to_string(std::max(maxSteps, 1LL));
+    char arg0[] = "nemotas-headless", keys[] = "--keys", file[] = "keys.txt", steps[] = "--max-steps";
+    char* argv[] = {arg0, keys, file, steps, limit.data(), nullptr};
     const int status = nemotasMain(5, argv);
     FUZZ_CHECK(status >= 0 && status <= 3, "the runner ends with 0, 1, 2 or 3");
+    // However the run ended, no write was left halfway.
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        FUZZ_CHECK(name.find(".SCR.") == std::string::npos && name.find(".TJN.") == std::string::npos,
+                   "no temporary file of a write is left");
+    }
     return 0;
 }
