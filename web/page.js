@@ -38,9 +38,17 @@
       return;
     }
     tall.checked = game.status.tall;
-    tall.addEventListener('change', function() { game.setTall(tall.checked); });
-    document.getElementById('fullscreen').addEventListener('click', function() { game.fullscreen(); });
-    document.getElementById('screen').addEventListener('click', function(e) { e.target.focus(); });
+    var screen = document.getElementById('screen');
+    // After a click on a control the keys go back to the game.
+    tall.addEventListener('change', function() {
+      game.setTall(tall.checked);
+      screen.focus();
+    });
+    document.getElementById('fullscreen').addEventListener('click', function() {
+      game.fullscreen();
+      screen.focus();
+    });
+    screen.addEventListener('click', function() { screen.focus(); });
     // The set field keeps a letter or a digit.
     document.getElementById('controls').addEventListener('submit', function() {
       if (!setField.value) setField.removeAttribute('name');

@@ -7,13 +7,16 @@ const w = require('./support');
 
 const s = w.session();
 
+const best = () => w.bestText(1, w.solution(1).moves);
+const bestRow = async page => w.row(await w.screenText(page), w.ROW_STAGE_1_BEST);
+
 test('leaving the page keeps the best as Q would', async () => {
   const page = await w.openPage(s.browser, s.at());
   await w.settle(page, 0);
-  await w.type(page, ['ArrowLeft', 'Space']);
+  await w.type(page, [...w.solution(1).presses, 'Space']);
   await page.reload();
   await w.settle(page, 0);
-  assert.match(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST), /No\. 1:　　　１:26-12-20/);
+  assert.ok((await bestRow(page)).includes(best()), await bestRow(page));
   await w.closePage(page);
 });
 
@@ -21,13 +24,13 @@ for (const key of ['F12', 'Pause']) {
   test(`${key} is STOP: the game ends at once and the new best is not saved`, async () => {
     const page = await w.openPage(s.browser, s.at());
     await w.settle(page, 0);
-    await w.type(page, ['ArrowLeft', 'Space']);
-    assert.match(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST), /１:26-12-20/);
+    await w.type(page, [...w.solution(1).presses, 'Space']);
+    assert.ok((await bestRow(page)).includes(best()), await bestRow(page));
     await page.keyboard.press(key);
     assert.equal(await w.waitForEnd(page), 0);
     await page.reload();
     await w.settle(page, 0);
-    assert.match(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST), /No\. 1:１９９９:\*\*-\*\*-\*\*/);
+    assert.ok((await bestRow(page)).includes(w.NO_BEST_1), await bestRow(page));
     await w.closePage(page);
   });
 }
@@ -35,15 +38,15 @@ for (const key of ['F12', 'Pause']) {
 test('a data set keeps scores of its own', async () => {
   let page = await w.openPage(s.browser, s.at('&set=b'));
   await w.settle(page, 0);
-  await w.type(page, ['ArrowLeft', 'Space']);
+  await w.type(page, [...w.solution(1).presses, 'Space']);
   await page.keyboard.press('q');
   assert.equal(await w.waitForEnd(page), 0);
   // Same browser storage, the standard set: no best there.
   await page.goto(s.at());
   await w.settle(page, 0);
-  assert.match(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST), /No\. 1:１９９９/);
+  assert.ok((await bestRow(page)).includes(w.NO_BEST_1), await bestRow(page));
   await page.goto(s.at('&set=B'));
   await w.settle(page, 0);
-  assert.match(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST), /No\. 1:　　　１:26-12-20/);
+  assert.ok((await bestRow(page)).includes(best()), await bestRow(page));
   await w.closePage(page);
 });

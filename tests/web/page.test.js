@@ -11,12 +11,12 @@ const s = w.session();
 
 test('sound starts with the first key and plays every tone of the runner', async () => {
   const dir = w.scratch();
-  assert.equal(w.runHeadless(dir, 'LEFT SPACE tones:tones.txt\n'), 0);
+  assert.equal(w.runHeadless(dir, `${w.solution(1).script} SPACE tones:tones.txt\n`), 0);
   const expected = fs.readFileSync(path.join(dir, 'tones.txt'), 'utf8').trim().split('\n').length;
   const page = await w.openPage(s.browser, s.at());
   await w.settle(page, 0);
   assert.equal(await page.evaluate(() => window.nemotas.audio()), 'none');
-  await w.type(page, ['ArrowLeft', 'Space']);
+  await w.type(page, [...w.solution(1).presses, 'Space']);
   assert.equal(await page.evaluate(() => window.nemotas.audio()), 'running');
   assert.equal((await w.status(page)).tones, expected);
   await w.closePage(page);
@@ -47,5 +47,21 @@ test('the screen grows by whole numbers; F10 gives 4:3 pixels, kept over a reloa
   await w.settle(page, 0);
   assert.equal(await size(page), '1920x1440');
   assert.equal((await w.status(page)).keys, 0, 'F10 never reaches the game');
+  await w.closePage(page);
+});
+
+test('after a click on the page\'s controls the keys go to the game again', async () => {
+  const page = await w.openPage(s.browser, s.at());
+  await w.settle(page, 0);
+  await page.click('#tall');
+  assert.equal((await w.status(page)).tall, true);
+  await w.type(page, ['Space']);
+  await page.click('#tall');
+  await w.type(page, ['Space']);
+  // Typed into the data set field, a key is the field's.
+  await page.click('#set');
+  await page.keyboard.press('b');
+  assert.equal(await page.inputValue('#set'), 'b');
+  assert.equal((await w.status(page)).keys, 2);
   await w.closePage(page);
 });

@@ -8,8 +8,6 @@ const w = require('./support');
 
 const s = w.session();
 
-// Stage 1 of the shipped stages (data/stages.txt) clears with one move: LEFT.
-
 test('the start screen is the runner\'s, pixel for pixel and character for character', async () => {
   const dir = w.scratch();
   assert.equal(w.runHeadless(dir, 'screen:start.png text:start.txt\n'), 0);
@@ -21,12 +19,13 @@ test('the start screen is the runner\'s, pixel for pixel and character for chara
 
 test('a cleared stage shows the runner\'s screen; Q keeps the best and its replay over a reload', async () => {
   const dir = w.scratch();
-  assert.equal(w.runHeadless(dir, 'LEFT screen:clear.png text:clear.txt SPACE q\n'), 0);
+  const stage1 = w.solution(1);
+  assert.equal(w.runHeadless(dir, `${stage1.script} screen:clear.png text:clear.txt SPACE q\n`), 0);
   assert.equal(w.runHeadless(dir, 'screen:again.png text:again.txt L screen:replay.png\n'), 0);
 
   const page = await w.openPage(s.browser, s.at());
   await w.settle(page, 0);
-  await w.type(page, ['ArrowLeft']);
+  await w.type(page, stage1.presses);
   await w.assertScreen(page, dir, 'clear.png', 'clear.txt');
   await w.type(page, ['Space']);
   await page.keyboard.press('q');
@@ -35,7 +34,7 @@ test('a cleared stage shows the runner\'s screen; Q keeps the best and its repla
   await page.reload();
   await w.settle(page, 0);
   await w.assertScreen(page, dir, 'again.png', 'again.txt');
-  assert.match(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST), /No\. 1:　　　１:26-12-20/);
+  assert.ok(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST).includes(w.bestText(1, stage1.moves)));
   // L replays the best clear from the procedure file the first page wrote.
   await w.type(page, ['l']);
   await w.assertScreen(page, dir, 'replay.png');
@@ -43,17 +42,14 @@ test('a cleared stage shows the runner\'s screen; Q keeps the best and its repla
 });
 
 test('the last stage, played with the solver\'s keys, clears as in the runner', async () => {
-  const keys = w.solvedKeys(10);
-  const token = {' ': 'SPACE', '\r': 'RETURN', H: 'UP', P: 'DOWN', M: 'RIGHT', K: 'LEFT'};
-  const press = {' ': 'Space', '\r': 'Enter', H: 'ArrowUp', P: 'ArrowDown', M: 'ArrowRight', K: 'ArrowLeft'};
-  assert.ok(keys.length > 10 && [...keys].every(k => k in token), JSON.stringify(keys));
+  const stage10 = w.solution(10);
   const dir = w.scratch();
-  const script = `0 ${[...keys].map(k => token[k]).join(' ')} screen:clear.png text:clear.txt\n`;
-  assert.equal(w.runHeadless(dir, script), 0);
+  assert.equal(w.runHeadless(dir, `0 ${stage10.script} screen:clear.png text:clear.txt\n`), 0);
   const page = await w.openPage(s.browser, s.at());
   await w.settle(page, 0);
-  await w.type(page, ['0', ...[...keys].map(k => press[k])]);
+  await w.type(page, ['0', ...stage10.presses]);
   await w.assertScreen(page, dir, 'clear.png', 'clear.txt');
+  assert.ok(w.row(await w.screenText(page), 24).includes(w.bestText(10, stage10.moves)));
   await w.closePage(page);
 });
 

@@ -198,15 +198,32 @@ function runHeadless(dir, script, {options = [], words = []} = {}) {
   return run.status;
 }
 
-// The keys of an optimal clear of a shipped stage, as the game logs them
-// (its procedure file): ' ' Space, '\r' Return, H P M K the cursor keys.
-function solvedKeys(stage) {
+// An optimal clear of a shipped stage, found by the solver: the keys as the
+// game logs them (its procedure file: ' ' Space, '\r' Return, H P M K the
+// cursor keys), as a key script for the runner and as presses for the page,
+// and the number of moves.
+const TOKENS = {' ': 'SPACE', '\r': 'RETURN', H: 'UP', P: 'DOWN', M: 'RIGHT', K: 'LEFT'};
+const PRESSES = {' ': 'Space', '\r': 'Enter', H: 'ArrowUp', P: 'ArrowDown', M: 'ArrowRight', K: 'ArrowLeft'};
+const solutions = new Map();
+function solution(stage) {
+  if (solutions.has(stage)) return solutions.get(stage);
   const dir = scratch();
   const run = spawnSync(SOLVE, ['--write-procedures', dir, path.join(DATA, 'ZUBA.STG'), String(stage)],
-                        {stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000});
+                        {stdio: ['ignore', 'ignore', 'pipe'], timeout: 120000});
   if (run.error) throw run.error;
   if (run.status !== 0) throw new Error(`nemotas-solve: ${run.stderr}`);
-  return fs.readFileSync(path.join(dir, `ZUBA${String(stage).padStart(2, '0')}.TJN`), 'latin1');
+  const keys = [...fs.readFileSync(path.join(dir, `ZUBA${String(stage).padStart(2, '0')}.TJN`), 'latin1')];
+  for (const k of keys) if (!(k in TOKENS)) throw new Error(`stage ${stage}: unknown key ${JSON.stringify(k)}`);
+  const s = {script: keys.map(k => TOKENS[k]).join(' '), presses: keys.map(k => PRESSES[k]),
+             moves: keys.filter(k => 'HPMK'.includes(k)).length};
+  solutions.set(stage, s);
+  return s;
+}
+
+// The text of a best score in the table, as "No. 1:　　　５:26-12-20" shows it.
+function bestText(stage, moves) {
+  const wide = [...String(moves)].map(d => String.fromCharCode(0xFF10 + Number(d))).join('');
+  return `No.${String(stage).padStart(2)}:${'　'.repeat(4 - wide.length)}${wide}:26-12-20`;
 }
 
 // The first pixels that differ, for a message; '' when the pictures match.
@@ -258,6 +275,8 @@ async function closePage(page) {
 // Line n (1..25) of the text screen; the best of stage 1 is on line 15.
 const row = (text, n) => text.split('\n')[n - 1];
 const ROW_STAGE_1_BEST = 15;
+const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
-module.exports = {CLOCK, ROW_STAGE_1_BEST, session, openPage, closePage, status, settle, waitForEnd, type,
-                  canvasRgb, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solvedKeys};
+module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, openPage, closePage, status, settle, waitForEnd, type,
+                  canvasRgb, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
+                  bestText};
