@@ -39,7 +39,7 @@ TEST_P(ShippedStage, ClearsInExactlyItsRecordedMoves) {
     // Far more than any shipped stage needs: a stage made harder by mistake
     // fails here instead of running for minutes.
     solver::Options options;
-    options.maxStates = 40'000'000;
+    options.maxStates = 20'000'000;
     const solver::Result r = solver::solve(codes, options);
     ASSERT_EQ(r.outcome, solver::Outcome::Solved) << source.name << ": " << r.reason;
     EXPECT_EQ(r.moves, source.optimalMoves) << source.name;

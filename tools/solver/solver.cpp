@@ -264,6 +264,9 @@ public:
         level.byDepth[g].push_back(node);
         level.top = std::max(level.top, g);
         ++level.count;
+        // Never below the bound in use with tables that keep their promise, but
+        // a node must not be lost if a table ever breaks it.
+        f_ = std::min(f_, static_cast<std::size_t>(f));
     }
     // The next node; false when the list is empty.
     bool pop(int& f, int& g, std::uint32_t& node) {
