@@ -1,7 +1,8 @@
 // Measures how much CPU the game's page uses while the game idles at its key
 // wait, in headless Chromium: the page's main thread (Chromium's own task
 // time) and all of the browser's processes together (from /proc). Prints
-// figures; asserts nothing.
+// figures; asserts nothing. The idle pictures come with their sweeps of tones
+// after 16, 22 and 28 s without a key.
 //
 //   node tools/web/idle_cpu.js [SITE] [SECONDS]     (defaults: build-web/site, 20)
 //
@@ -56,7 +57,7 @@ async function main() {
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.nemotas.status.keys === 1 && window.nemotas.status.waiting, null,
                                {timeout: 30000});
-    await new Promise(done => setTimeout(done, 1000));
+    await new Promise(done => setTimeout(done, 3000));  // past the sound's rest
 
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable');
