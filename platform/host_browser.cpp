@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -292,15 +291,20 @@ void BrowserHost::fileWritten(const std::string& name) {
 void BrowserHost::holdMessage() {
     present();
     publish();
-    // Keys typed before the message came do not dismiss it.
-    takeEvents();
-    for (;;) {
-        nemotas_web_sleep(1000);
+    // Whether a key came (or the page goes away); keys typed before the
+    // message came do not dismiss it.
+    auto keyCame = [this] {
         bool key = false;
-        for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event())
-            if (e != EVENT_CLOSE) key = true;
-            else closing_ = true;
-        if (key || closing_) break;
+        for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event()) {
+            if (e == EVENT_CLOSE) closing_ = true;
+            else key = true;
+        }
+        return key || closing_;
+    };
+    keyCame();
+    while (!closing_) {
+        nemotas_web_sleep(1000);
+        if (keyCame()) break;
     }
 }
 
@@ -311,10 +315,8 @@ void BrowserHost::finish(int status) {
     nemotas_web_finish(status);
 }
 
-// Copies a file unless the copy would go over one already there (keep) .
-void copyFile(const std::string& from, const std::string& to, bool keep) {
+void copyFile(const std::string& from, const std::string& to) {
     std::error_code error;
-    if (keep && std::filesystem::exists(to, error)) return;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
     if (error) std::cerr << "nemotas: cannot copy " << from << " to " << to << ": " << error.message() << std::endl;
 }
@@ -380,18 +382,17 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         exitStatus = 1;
         return nullptr;
     }
-    // The page's own pictures and stages, over any older copy. A data set of
-    // the command line starts with a copy of the shipped stages, so each set
-    // keeps scores of its own; its stage file, once there, stays the player's.
+    // The page's own pictures and stages. A data set of the command line
+    // plays the same stages, with scores and replays of its own.
     const std::string shipped = SHIPPED;
-    copyFile(shipped + "/ZUBA.CHR", "ZUBA.CHR", false);
-    copyFile(shipped + "/ZUBA.STG", "ZUBA.STG", false);
+    copyFile(shipped + "/ZUBA.CHR", "ZUBA.CHR");
+    copyFile(shipped + "/ZUBA.STG", "ZUBA.STG");
     const std::size_t first = commandLine.find_first_not_of(' ');
     if (first != std::string::npos) {
         char c = commandLine[first];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            copyFile(shipped + "/ZUBA.STG", std::string("ZUBA_") + c + ".STG", true);
+            copyFile(shipped + "/ZUBA.STG", std::string("ZUBA_") + c + ".STG");
     }
     setClockStart(fixedClock ? clock : localEpochSeconds());
     tell.started = true;

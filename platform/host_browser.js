@@ -1,6 +1,7 @@
 // The page side of the browser host (platform/host_browser.cpp), linked with
-// --js-library: the canvas and its scaling, the key table, WebAudio tones, and
-// the game's directory in IndexedDB. The page finds it as window.nemotas.
+// --js-library: the canvas and its scaling, the key table, WebAudio tones, the
+// sleeps that return to the browser, and the game's files kept in IndexedDB.
+// The page finds it as window.nemotas.
 
 mergeInto(LibraryManager.library, {
   $NemotasWeb__deps: ['$FS', '$IDBFS'],
