@@ -1,21 +1,15 @@
 // The shipped stages: each clears in exactly the optimal count recorded in its source.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/stages/read_file.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const std::vector<stagesource::StageSource>& sources() {
     static const auto stages =

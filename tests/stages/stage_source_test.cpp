@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/stages/read_file.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
 
@@ -199,11 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Compact{"......../......../......../..a11a../......../......../66....55", "has 7 rows"},
                     Compact{"......../......../......../..[a1../......../......../66....55/22334.4.", "row 4"},
                     Compact{"......../......../......x./..a11a../......../......../66....55/22334.4.", "row 3: 'x'"}));
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(StageCompiler, RejectsABadSourceWithItsLine) {
     std::vector<std::string> lines = validLines();
