@@ -126,28 +126,37 @@ std::vector<std::uint8_t> pairDistances(const std::vector<int>& goals, const Boa
     return distance;
 }
 
-// The moves of one colour's pair (a, b) on a board where both stand, by the
-// game's rule; with mayBeHeld, also every move in which some other piece
-// could stand where the partner would step and hold it back.
+// Every move of the colour whose pieces stand on `first` and `second`, by the
+// game's rule on the board as it is: emit(k, dir, plan) for steering the first
+// (k = 0) or the second piece (k = 1) in direction dir. Keys the dispatcher
+// refuses (the first cell not free) and moves the rule refuses are left out.
 template <typename Emit>
-void pairMoves(BoardGrid& board, int a, int b, bool mayBeHeld, Emit emit) {
+void forEachMove(const BoardGrid& board, Cell first, Cell second, Emit emit) {
     for (int k = 0; k < 2; ++k) {
-        const Cell controlled = cellAt(k == 0 ? a : b);
-        const Cell partner = cellAt(k == 0 ? b : a);
+        const Cell controlled = k == 0 ? first : second;
+        const Cell partner = k == 0 ? second : first;
         for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
             if (!firstCellFree(board, controlled, dir)) continue;
             const MovePlan plan = planMove(board, controlled, partner, dir);
-            const int na = cellIndex(plan.controlledTo);
-            if (!plan.refused) emit(k == 0 ? na : cellIndex(plan.partnerTo), k == 0 ? cellIndex(plan.partnerTo) : na);
-            if (!mayBeHeld || !plan.partnerMoves || plan.partnerTo == plan.controlledTo) continue;
-            // A piece of another colour on the partner's target holds it back.
-            std::int16_t& target = board[plan.partnerTo.x][plan.partnerTo.y];
-            target = CELL_OBSTACLE;
-            const MovePlan held = planMove(board, controlled, partner, dir);
-            target = CELL_EMPTY;
-            if (!held.refused) emit(k == 0 ? na : cellIndex(held.partnerTo), k == 0 ? cellIndex(held.partnerTo) : na);
+            if (!plan.refused) emit(k, dir, plan);
         }
     }
+}
+
+// The pairs one move takes the pair (a, b) to on a board where both stand;
+// with mayBeHeld, also those in which a piece of another colour, standing
+// where the partner would step, holds it back.
+template <typename Emit>
+void pairMoves(const BoardGrid& board, int a, int b, bool mayBeHeld, Emit emit) {
+    forEachMove(board, cellAt(a), cellAt(b), [&](int k, int, const MovePlan& plan) {
+        const int controlledTo = cellIndex(plan.controlledTo);
+        const int partnerTo = cellIndex(plan.partnerTo);
+        if (k == 0) emit(controlledTo, partnerTo);
+        else emit(partnerTo, controlledTo);
+        if (!mayBeHeld || !plan.partnerMoves) return;
+        if (k == 0) emit(controlledTo, b);
+        else emit(a, controlledTo);
+    });
 }
 
 void placePair(BoardGrid& board, int a, int b, std::int16_t code) {
@@ -164,7 +173,8 @@ Problem makeProblem(const StageCodes& codes) {
     for (int x = 1; x <= 8; ++x) {
         for (int y = 1; y <= 8; ++y) {
             if (pr.bare[x][y] != CELL_OBSTACLE) pr.bare[x][y] = CELL_EMPTY;
-            if (const int g = pr.layout.goalGrid[x][y]) pr.goals[g].push_back(cellIndex({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}));
+            const Cell cell{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+            if (const int g = pr.layout.goalGrid[x][y]) pr.goals[g].push_back(cellIndex(cell));
         }
     }
     for (int c = 1; c <= COLOURS; ++c) {
@@ -360,35 +370,30 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
             const Entry& from = layer[e];
             const BoardGrid board = boardWith(pr.bare, from.real);
             for (int c = 1; c <= COLOURS; ++c) {
-                for (int i = 1; i <= 2; ++i) {
-                    const int s = 2 * (c - 1) + i - 1;
-                    const int t = 2 * (c - 1) + 2 - i;
-                    for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
-                        if (!firstCellFree(board, cellAt(from.real[s]), dir)) continue;
-                        const MovePlan plan = planMove(board, cellAt(from.real[s]), cellAt(from.real[t]), dir);
-                        if (plan.refused) continue;
-                        Positions moved = from.real;
-                        moved[s] = static_cast<std::uint8_t>(cellIndex(plan.controlledTo));
-                        moved[t] = static_cast<std::uint8_t>(cellIndex(plan.partnerTo));
-                        Positions canonical = moved;
-                        for (int other = 1; other <= COLOURS; ++other) canonicalise(canonical, other);
-                        if (canonical != path[step]) continue;
-                        const int ring = ringPlace(c, i);
-                        const int fromC = from.ring % 6 + 1;
-                        const int fromI = from.ring / 6 + 1;
-                        std::string keys = selectionKeys(fromC, fromI, c, i) + directionKey(dir);
-                        const int cost = from.cost + static_cast<int>(keys.size());
-                        const Key packed = pack(moved);
-                        const auto id = std::make_tuple(packed.low, packed.high, ring);
-                        const auto found = seen.find(id);
-                        if (found == seen.end()) {
-                            seen.emplace(id, next.size());
-                            next.push_back({moved, ring, cost, static_cast<int>(e), keys});
-                        } else if (cost < next[found->second].cost) {
-                            next[found->second] = {moved, ring, cost, static_cast<int>(e), keys};
-                        }
+                const int s = 2 * (c - 1);
+                const Cell first = cellAt(from.real[s]);
+                const Cell second = cellAt(from.real[s + 1]);
+                forEachMove(board, first, second, [&](int k, int dir, const MovePlan& plan) {
+                    Positions moved = from.real;
+                    moved[s + k] = static_cast<std::uint8_t>(cellIndex(plan.controlledTo));
+                    moved[s + 1 - k] = static_cast<std::uint8_t>(cellIndex(plan.partnerTo));
+                    Positions canonical = moved;
+                    for (int other = 1; other <= COLOURS; ++other) canonicalise(canonical, other);
+                    if (canonical != path[step]) return;
+                    const int ring = ringPlace(c, k + 1);
+                    const std::string keys =
+                        selectionKeys(from.ring % 6 + 1, from.ring / 6 + 1, c, k + 1) + directionKey(dir);
+                    const int cost = from.cost + static_cast<int>(keys.size());
+                    const Key packed = pack(moved);
+                    const auto id = std::make_tuple(packed.low, packed.high, ring);
+                    const auto found = seen.find(id);
+                    if (found == seen.end()) {
+                        seen.emplace(id, next.size());
+                        next.push_back({moved, ring, cost, static_cast<int>(e), keys});
+                    } else if (cost < next[found->second].cost) {
+                        next[found->second] = {moved, ring, cost, static_cast<int>(e), keys};
                     }
-                }
+                });
             }
         }
         layers.push_back(std::move(next));
@@ -407,11 +412,12 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
     return keys;
 }
 
-bool cleared(const StageLayout& layout, const BoardGrid& board) {
+// The game's test after every key: each goal cell holds a piece of its colour.
+bool cleared(const StageLayout& layout) {
     int home = 0;
     for (int y = 1; y <= 8; ++y) {
         for (int x = 1; x <= 8; ++x) {
-            if (layout.goalGrid[x][y] != 0 && board[x][y] == layout.goalGrid[x][y]) ++home;
+            if (layout.goalGrid[x][y] != 0 && layout.board[x][y] == layout.goalGrid[x][y]) ++home;
         }
     }
     return home == layout.goalTotal;
@@ -490,51 +496,47 @@ Result solve(const StageCodes& codes, const Options& options) {
         ++result.statesExpanded;
         if (g + 1 > MAX_DEPTH) continue;
         const BoardGrid board = boardWith(pr.bare, p);
-        for (int c = 1; c <= COLOURS && goal == NO_NODE; ++c) {
+        bool full = false;
+        for (int c = 1; c <= COLOURS && goal == NO_NODE && !full; ++c) {
             const int s = 2 * (c - 1);
             const int hc = colourDistance(pr, c, p[s], p[s + 1]);
-            for (int k = 0; k < 2 && goal == NO_NODE; ++k) {
-                const Cell controlled = cellAt(p[s + k]);
-                const Cell partner = cellAt(p[s + 1 - k]);
-                for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
-                    if (!firstCellFree(board, controlled, dir)) continue;
-                    const MovePlan plan = planMove(board, controlled, partner, dir);
-                    if (plan.refused) continue;
-                    Positions q = p;
-                    q[s + k] = static_cast<std::uint8_t>(cellIndex(plan.controlledTo));
-                    q[s + 1 - k] = static_cast<std::uint8_t>(cellIndex(plan.partnerTo));
-                    canonicalise(q, c);
-                    const int hq = colourDistance(pr, c, q[s], q[s + 1]);
-                    if (hq == UNREACHABLE) continue;
-                    const int childH = h - hc + hq;
-                    const int childG = g + 1;
-                    const Key key = pack(q);
-                    const std::uint64_t hash = hashKey(key);
-                    std::uint32_t child = table.find(key, hash);
-                    if (child != NO_NODE && nodes[child].g <= childG) continue;
-                    if (child == NO_NODE) {
-                        if (nodes.size() >= options.maxStates) {
-                            result.outcome = Outcome::GaveUp;
-                            result.reason = "more than " + std::to_string(options.maxStates) + " states";
-                            result.statesStored = nodes.size();
-                            return finish();
-                        }
-                        child = static_cast<std::uint32_t>(nodes.size());
-                        nodes.push_back({key.low, current, key.high, static_cast<std::uint8_t>(childG)});
-                        table.insert(child, hash);
-                    } else {
-                        nodes[child].g = static_cast<std::uint8_t>(childG);
-                        nodes[child].parent = current;
+            forEachMove(board, cellAt(p[s]), cellAt(p[s + 1]), [&](int k, int, const MovePlan& plan) {
+                if (goal != NO_NODE || full) return;
+                Positions q = p;
+                q[s + k] = static_cast<std::uint8_t>(cellIndex(plan.controlledTo));
+                q[s + 1 - k] = static_cast<std::uint8_t>(cellIndex(plan.partnerTo));
+                canonicalise(q, c);
+                const int hq = colourDistance(pr, c, q[s], q[s + 1]);
+                if (hq == UNREACHABLE) return;
+                const int childH = h - hc + hq;
+                const int childG = g + 1;
+                const Key key = pack(q);
+                const std::uint64_t hash = hashKey(key);
+                std::uint32_t child = table.find(key, hash);
+                if (child != NO_NODE && nodes[child].g <= childG) return;
+                if (child == NO_NODE) {
+                    if (nodes.size() >= options.maxStates) {
+                        full = true;
+                        return;
                     }
-                    // The table never drops by more than one a move, so nothing
-                    // still open can beat a clear at the current bound.
-                    if (childH == 0 && childG == f) {
-                        goal = child;
-                        break;
-                    }
-                    open.push(childG + childH, childG, child);
+                    child = static_cast<std::uint32_t>(nodes.size());
+                    nodes.push_back({key.low, current, key.high, static_cast<std::uint8_t>(childG)});
+                    table.insert(child, hash);
+                } else {
+                    nodes[child].g = static_cast<std::uint8_t>(childG);
+                    nodes[child].parent = current;
                 }
-            }
+                // The tables never drop by more than one a move, so nothing
+                // still open can beat a clear at the current bound.
+                if (childH == 0 && childG == f) goal = child;
+                else open.push(childG + childH, childG, child);
+            });
+        }
+        if (full) {
+            result.outcome = Outcome::GaveUp;
+            result.reason = "more than " + std::to_string(options.maxStates) + " states";
+            result.statesStored = nodes.size();
+            return finish();
         }
     }
     result.statesStored = nodes.size();
@@ -604,7 +606,7 @@ Replay replayKeys(const StageCodes& codes, std::string_view keys) {
                 }
             }
         }
-        if (cleared(layout, layout.board)) {
+        if (cleared(layout)) {
             replay.keysUntilClear = static_cast<int>(k + 1);
             return replay;
         }
