@@ -6,9 +6,10 @@ target_link_libraries(nemotas_stage_tests PRIVATE
 target_compile_definitions(nemotas_stage_tests PRIVATE
   NEMOTAS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"
-  NEMOTAS_STAGEC="$<TARGET_FILE:nemotas-stagec>")
-# The tests read the ZUBA.STG of the build and run the compiler.
-add_dependencies(nemotas_stage_tests zuba_stg nemotas-stagec)
+  NEMOTAS_STAGEC="$<TARGET_FILE:nemotas-stagec>"
+  NEMOTAS_SOLVE="$<TARGET_FILE:nemotas-solve>")
+# The tests read the ZUBA.STG of the build and run the compiler and the solver.
+add_dependencies(nemotas_stage_tests zuba_stg nemotas-stagec nemotas-solve)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT stage_tests_ipo LANGUAGES CXX)
 if(stage_tests_ipo)

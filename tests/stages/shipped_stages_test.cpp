@@ -1,6 +1,7 @@
 // The shipped stages: each clears in exactly the optimal count recorded in its source.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,6 +72,17 @@ TEST(ShippedStages, GrowLongerTowardsTheEnd) {
     EXPECT_LE(sources().front().optimalMoves, 6);
     EXPECT_GT(sources()[8].optimalMoves, 40);
     EXPECT_GT(sources()[9].optimalMoves, 40);
+}
+
+TEST(ShippedStages, SolverWritesTheProcedureFileOfAStage) {
+    const std::string dir = testing::TempDir() + "procedures";
+    ASSERT_EQ(std::system(("mkdir -p " + dir + " && rm -f " + dir + "/ZUBA*.TJN").c_str()), 0);
+    const std::string command =
+        std::string(NEMOTAS_SOLVE) + " --write-procedures " + dir + " " NEMOTAS_DATA_DIR "/ZUBA.STG 1 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // Stage 1's clear in five moves: the keys as the game logs them, nothing else.
+    EXPECT_EQ(readFile(dir + "/ZUBA01.TJN"), "HK\rH\rKP");
+    EXPECT_EQ(readFile(dir + "/ZUBA02.TJN"), "") << "only the stage asked for is written";
 }
 
 }  // namespace
