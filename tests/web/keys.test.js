@@ -15,11 +15,12 @@ test('keys the browser would take for itself go to the game; other keys stay the
     window.addEventListener('keydown', e => window.seen.push([e.key, e.defaultPrevented]));
   });
   const cases = [['Tab', true], ['Backspace', true], ['Space', true], ['ArrowDown', true], ['PageUp', true],
-                 ['Home', true], ['Escape', true], ['a', true], ['Shift', false], ['Control+a', false]];
+                 ['Home', true], ['Escape', true], ['a', true], ['F1', true], ['Shift', false], ['Control+a', false]];
   for (const [key] of cases) await page.keyboard.press(key);
   const seen = await page.evaluate(() => window.seen);
   const expected = [['Tab', true], ['Backspace', true], [' ', true], ['ArrowDown', true], ['PageUp', true],
-                    ['Home', true], ['Escape', true], ['a', true], ['Shift', false], ['Control', false], ['a', false]];
+                    ['Home', true], ['Escape', true], ['a', true], ['F1', true], ['Shift', false], ['Control', false],
+                    ['a', false]];
   assert.deepEqual(seen, expected);
   await w.closePage(page);
 });
