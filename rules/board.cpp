@@ -13,10 +13,7 @@ void placeWalls() {
 }
 
 void countPiecesHome() {
-    game.piecesHome = 0;
-    for (int y = 1; y <= 8; ++y)
-        for (int x = 1; x <= 8; ++x)
-            if (game.goalGrid[x][y] != 0 && game.board[x][y] == game.goalGrid[x][y]) ++game.piecesHome;
+    game.piecesHome = countHome(game.board, game.goalGrid);
     setTextColour(7);
     locateText(8, 63);
     printText(wideNumberText(game.goalTotal - game.piecesHome), false);

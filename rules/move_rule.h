@@ -40,6 +40,23 @@ constexpr Step directionStep(int direction) {
 
 constexpr int partnerIndex(int index) { return 3 - index; }
 
+// The piece the character stands on: colour 1..6, index 1..2.
+struct Selection {
+    int colour = 1;
+    int index = 1;
+    friend bool operator==(const Selection&, const Selection&) = default;
+};
+
+// Space: the next colour; past colour 6 back to 1, and then the other index,
+// so that twelve presses visit every piece once.
+constexpr Selection afterSpace(Selection s) {
+    const int colour = s.colour == 6 ? 1 : s.colour + 1;
+    return {colour, colour == 1 ? partnerIndex(s.index) : s.index};
+}
+
+// Return: the partner, the other piece of the same colour.
+constexpr Selection afterReturn(Selection s) { return {s.colour, s.index == 2 ? 1 : 2}; }
+
 // The dispatcher's test: is the cell in front of the controlled piece free?
 bool firstCellFree(const BoardGrid& board, Cell controlled, int direction);
 

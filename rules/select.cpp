@@ -4,14 +4,16 @@
 void selectPiece(const std::string& keyText) {
     Cell at = controlledCell();
     fillBox(48 * at.x - 40, 48 * at.y - 39, 45, 45, game.controlledColour);
+    const Selection now{game.controlledColour, game.controlledIndex};
     if (keyText == " ") {
-        game.controlledColour = game.controlledColour == 6 ? 1 : game.controlledColour + 1;
-        if (game.controlledColour == 1) game.controlledIndex = partnerIndex(game.controlledIndex);
+        const Selection next = afterSpace(now);
+        game.controlledColour = next.colour;
+        game.controlledIndex = next.index;
         playTone(1200, 0.4);
         playTone(1000, 0.4);
     }
     if (keyText == "\r") {
-        game.controlledIndex = game.controlledIndex == 2 ? 1 : 2;
+        game.controlledIndex = afterReturn(now).index;
         playTone(760, 0.4);
         playTone(1000, 0.4);
     }

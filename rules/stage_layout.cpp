@@ -14,6 +14,14 @@ Cell firstFreeCell(const BoardGrid& board) {
 
 }  // namespace
 
+int countHome(const BoardGrid& board, const GoalGridArray& goalGrid) {
+    int home = 0;
+    for (int y = 1; y <= 8; ++y)
+        for (int x = 1; x <= 8; ++x)
+            if (goalGrid[x][y] != 0 && board[x][y] == goalGrid[x][y]) ++home;
+    return home;
+}
+
 StageLayout layoutStage(const StageCodes& codes) {
     StageLayout out;
     for (int i = 0; i <= 9; ++i) {

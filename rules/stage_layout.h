@@ -23,6 +23,10 @@ struct StageLayout {
     int repairedPieces = 0;  // piece items that did not name a free playing cell
 };
 
+// The goal cells that hold a piece of their own colour; the stage is cleared
+// when this equals its goal total.
+int countHome(const BoardGrid& board, const GoalGridArray& goalGrid);
+
 // A code names the cell 10x + y: x the tens digit, y the units digit.
 constexpr Cell decodeCell(int code) {
     return {static_cast<std::int16_t>(code / 10), static_cast<std::int16_t>(code % 10)};

@@ -430,3 +430,23 @@ TEST(RandomStage, EverySeedGivesASoundBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twelve Space presses visit every piece once, in the order of the colours and
+// then the other index; Return twice comes back.
+TEST(Selection, SpaceVisitsEveryPieceAndReturnFlips) {
+    Selection s;
+    std::vector<Selection> seen;
+    for (int n = 0; n < 12; ++n) {
+        seen.push_back(s);
+        s = afterSpace(s);
+    }
+    EXPECT_EQ(s, (Selection{1, 1}));
+    for (int n = 0; n < 12; ++n) EXPECT_EQ(seen[n], (Selection{n % 6 + 1, n < 6 ? 1 : 2})) << n;
+    EXPECT_EQ(afterSpace(Selection{6, 2}), (Selection{1, 1}));
+    EXPECT_EQ(afterReturn(Selection{4, 1}), (Selection{4, 2}));
+    EXPECT_EQ(afterReturn(afterReturn(Selection{4, 1})), (Selection{4, 1}));
+}
+
+}  // namespace

@@ -413,15 +413,7 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
 }
 
 // The game's test after every key: each goal cell holds a piece of its colour.
-bool cleared(const StageLayout& layout) {
-    int home = 0;
-    for (int y = 1; y <= 8; ++y) {
-        for (int x = 1; x <= 8; ++x) {
-            if (layout.goalGrid[x][y] != 0 && layout.board[x][y] == layout.goalGrid[x][y]) ++home;
-        }
-    }
-    return home == layout.goalTotal;
-}
+bool cleared(const StageLayout& layout) { return countHome(layout.board, layout.goalGrid) == layout.goalTotal; }
 
 }  // namespace
 
@@ -577,15 +569,15 @@ std::vector<int> interlockedColours(const StageCodes& codes) {
 Replay replayKeys(const StageCodes& codes, std::string_view keys) {
     StageLayout layout = layoutStage(codes);
     Replay replay;
-    int colour = 1;
-    int index = 1;
+    Selection selected;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const char key = keys[k];
+        const int colour = selected.colour;
+        const int index = selected.index;
         if (key == KEY_SPACE) {
-            colour = colour % 6 + 1;
-            if (colour == 1) index = partnerIndex(index);
+            selected = afterSpace(selected);
         } else if (key == KEY_RETURN) {
-            index = partnerIndex(index);
+            selected = afterReturn(selected);
         } else if (const int dir = keyDirection(key)) {
             const Cell from = layout.piecePos[colour][index];
             const Cell partner = layout.piecePos[colour][partnerIndex(index)];
