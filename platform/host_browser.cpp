@@ -33,6 +33,7 @@
 #include "platform/costs.h"
 #include "platform/host.h"
 #include "platform/hosts.h"
+#include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -84,36 +85,6 @@ constexpr int EVENT_OTHER = 0x203;    // a key of no meaning to the game
 const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // ZUBA.CHR and ZUBA.STG as the page ships them
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, int m, int d) {
-    y -= m <= 2 ? 1 : 0;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// The browser's local time of day as seconds since 1970 in local time.
-int64_t localEpochSeconds() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
-           local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
-
-// YYYY-MM-DDTHH:MM:SS, for a page that fixes the clock (a test, a demonstration).
-bool parseClock(const std::string& s, int64_t& out) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-    char t = 0;
-    if (s.size() != 19 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &t, &h, &mi, &se) != 7 ||
-        t != 'T')
-        return false;
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return false;
-    out = daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + se;
-    return true;
-}
 
 class BrowserHost final : public Host {
 public:

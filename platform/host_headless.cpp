@@ -11,6 +11,7 @@
 
 #include "platform/file_faults.h"
 #include "platform/hosts.h"
+#include "platform/local_time.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/png.h"
@@ -19,23 +20,6 @@ namespace {
 
 using namespace keyscript;
 
-// YYYY-MM-DDTHH:MM:SS to seconds since 1970 of that local time.
-bool parseClock(const std::string& s, std::int64_t& out) {
-    int y, mo, d, h, mi, se;
-    char t;
-    if (s.size() != 19 || std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &t, &h, &mi, &se) != 7 ||
-        t != 'T')
-        return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59 || y < 1) return false;
-    const int yy = y - (mo <= 2);
-    const int era = yy / 400;
-    const int yoe = yy - era * 400;
-    const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-    out = days * 86400 + h * 3600 + mi * 60 + se;
-    return true;
-}
 
 class HeadlessHost : public Host {
 public:

@@ -41,6 +41,7 @@
 #include "platform/costs.h"
 #include "platform/host.h"
 #include "platform/hosts.h"
+#include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -85,28 +86,6 @@ void measure(const char* what) {
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, int m, int d) {
-    y -= m <= 2 ? 1 : 0;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// The local time of day as seconds since 1970 in local time.
-int64_t localEpochSeconds() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
-           local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-}
 
 // Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe,
 // softpipe or swrast), as under a virtual display without a graphics card.
