@@ -11,6 +11,7 @@
 // glyph's own ascent and left bearing position its bitmap against that baseline
 // and the cell's left edge. Pixels that would fall outside the cell are an error,
 // not silently cut: a font that does not fit is the wrong font.
+#include "tools/font/generated_output.h"
 #include <zlib.h>
 
 #include "platform/font_tables.h"
@@ -453,15 +454,7 @@ void run(const std::string& halfPath, const std::string& fullPath, const std::st
         fail("suspiciously few glyphs: " + std::to_string(halfCount) + " half-width, " +
              std::to_string(fullCount) + " full-width");
 
-    // Write the whole file at once so that a failed run leaves no half-written source.
-    std::string tmpPath = outPath + ".tmp";
-    {
-        std::ofstream file(tmpPath, std::ios::binary | std::ios::trunc);
-        file << out.str();
-        file.close();
-        if (!file) fail("cannot write " + tmpPath);
-    }
-    if (std::rename(tmpPath.c_str(), outPath.c_str()) != 0) fail("cannot rename " + tmpPath + " to " + outPath);
+    writeGeneratedFile(outPath, out.str());
 }
 
 }  // namespace

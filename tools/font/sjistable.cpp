@@ -9,6 +9,7 @@
 // full-width one that Japanese input methods type and most fonts draw (U+FF0D).
 // Text read from the game is given the full-width form; text written in the
 // sources may use either.
+#include "tools/font/generated_output.h"
 #include <iconv.h>
 
 #include <cerrno>
@@ -106,14 +107,7 @@ void run(const std::string& outPath) {
     }
     out << "};\n\nconst std::size_t UNICODE_TO_JIS_COUNT = " << encodeTable.size() << ";\n";
 
-    std::string tmpPath = outPath + ".tmp";
-    {
-        std::ofstream file(tmpPath, std::ios::binary | std::ios::trunc);
-        file << out.str();
-        file.close();
-        if (!file) fail("cannot write " + tmpPath);
-    }
-    if (std::rename(tmpPath.c_str(), outPath.c_str()) != 0) fail("cannot rename " + tmpPath + " to " + outPath);
+    writeGeneratedFile(outPath, out.str());
 }
 
 }  // namespace
