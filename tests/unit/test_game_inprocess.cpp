@@ -4,17 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 
 #include "files/files.h"
 #include "flow/flow.h"
 #include "platform/machine.h"
 #include "rules/rules.h"
 #include "screen/screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class InProcess : public ::testing::Test {
 protected:
@@ -34,17 +33,10 @@ protected:
             c[2] = 12;
         }
         placeWalls();
-        old = fs::current_path();
-        std::random_device rd;
-        scratch = fs::temp_directory_path() / ("nemotas-inprocess-" + std::to_string(rd()));
-        fs::create_directories(scratch);
-        fs::current_path(scratch);
+        scratch.emplace("nemotas-inprocess");
     }
-    void TearDown() override {
-        fs::current_path(old);
-        fs::remove_all(scratch);
-    }
-    fs::path old, scratch;
+    void TearDown() override { scratch.reset(); }
+    std::optional<ScratchDirectory> scratch;
 };
 
 TEST_F(InProcess, TwoCharacterKeyEndingInADigitSetsUpStageOne) {

@@ -2,6 +2,8 @@
 // schedule, the clock and random numbers, and safe writes of data files.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
 #include "platform/costs.h"
 #include "platform/file_faults.h"
 #include "platform/host.h"
@@ -420,20 +423,14 @@ TEST_F(Machine, SameSeedSameNumbersAndEveryHundredthOfASecondCounts) {
 
 class DataFiles : public Machine {
 protected:
-    std::filesystem::path home;
-    std::filesystem::path dir;
+    std::optional<ScratchDirectory> scratch;
     void SetUp() override {
         Machine::SetUp();
-        home = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "nemotas-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        std::filesystem::current_path(dir);
+        scratch.emplace("nemotas-files");
     }
     void TearDown() override {
         Machine::TearDown();
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
+        scratch.reset();
     }
     static void put(const std::string& name, const std::string& bytes) {
         std::ofstream(name, std::ios::binary) << bytes;
@@ -446,7 +443,7 @@ protected:
     }
     std::set<std::string> names() const {
         std::set<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(scratch->path())) out.insert(e.path().filename().string());
         return out;
     }
 };

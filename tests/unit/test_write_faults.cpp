@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -14,6 +14,7 @@
 #include "platform/file_faults.h"
 #include "platform/machine.h"
 #include "rules/game_state.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -32,18 +33,9 @@ const Save SAVES[] = {
 
 class WriteFaults : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old = fs::current_path();
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("nemotas-write-faults-" + std::to_string(rd()));
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void SetUp() override { scratch.emplace("nemotas-write-faults"); }
+    void TearDown() override { scratch.reset(); }
+    std::optional<ScratchDirectory> scratch;
     // A game with a best of 12 moves on stage 1 and its keys in the log.
     static void freshGame() {
         resetMachine();
@@ -71,10 +63,9 @@ protected:
     }
     std::set<std::string> names() const {
         std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(scratch->path())) out.insert(e.path().filename().string());
         return out;
     }
-    fs::path old, dir;
 };
 
 TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
@@ -85,7 +76,7 @@ TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
     const Fault faults[] = {{FileFaultStep::Create, "create"}, {FileFaultStep::Write, "write"},
                             {FileFaultStep::Flush, "flush"}, {FileFaultStep::Rename, "rename"}};
     for (const Save& s : SAVES) {
-        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(scratch->path())) fs::remove(e.path());
         // What a save without a fault writes.
         freshGame();
         s.save();
