@@ -6,6 +6,7 @@
 // outside the scratch directory.
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -42,9 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(e.message.rfind("line ", 0) == 0, "a script error names its line");
         return 0;
     }
+    std::set<std::string> outputs;
     for (const keyscript::Token& t : tokens) {
         FUZZ_CHECK(t.line >= 1, "tokens know their line");
-        if (t.kind == keyscript::Kind::Output && !staysHere(t.file)) return 0;
+        if (t.kind != keyscript::Kind::Output) continue;
+        if (!staysHere(t.file)) return 0;
+        outputs.insert(t.file);
     }
     fuzz::enterScratchDirectory();
     game = GameState{};
@@ -67,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // However the run ended, no write was left halfway.
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         const std::string name = entry.path().filename().string();
+        if (outputs.count(name)) continue;  // the script's own output files
         FUZZ_CHECK(name.find(".SCR.") == std::string::npos && name.find(".TJN.") == std::string::npos,
                    "no temporary file of a write is left");
     }
