@@ -65,6 +65,11 @@ Token parseToken(const std::string& w, int line) {
         for (const auto& o : outputs)
             if (head == o.name) {
                 if (arg.empty()) throw ScriptError{"line " + std::to_string(line) + ": '" + w + "' needs a file name"};
+                // A control character (a NUL above all) would cut or bend the name.
+                for (const char c : arg)
+                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                        throw ScriptError{"line " + std::to_string(line) + ": a file name of '" + head +
+                                          "' holds a control character"};
                 t.kind = Kind::Output;
                 t.output = o.output;
                 t.file = arg;
