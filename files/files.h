@@ -10,6 +10,8 @@ std::string dataFileName(const std::string& middle, const std::string& extension
 void loadStageFile();
 
 void loadScoreFile();
+// Every stage's best as with no score file: 1999 moves, no date.
+void setDefaultBestScores();
 void saveScoreFile();
 double computeCheckValue();
 void drawBestScoreTable();

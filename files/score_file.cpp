@@ -43,6 +43,13 @@ double computeCheckValue() {
     return static_cast<double>(converted % static_cast<std::int32_t>(CHECK_MODULUS));
 }
 
+void setDefaultBestScores() {
+    for (int n = 1; n <= STAGES; ++n) {
+        game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
+        game.bestScores.bestDate[n] = DEFAULT_BEST_DATE;
+    }
+}
+
 void loadScoreFile() {
     game.fileErrorFlag = 0;
     ItemSource file;
@@ -57,10 +64,7 @@ void loadScoreFile() {
         computed = computeCheckValue();
         if (!readNumberItem(file, stored)) game.fileErrorFlag = 1;
     } else {
-        for (int n = 1; n <= STAGES; ++n) {
-            game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
-            game.bestScores.bestDate[n] = DEFAULT_BEST_DATE;
-        }
+        setDefaultBestScores();
         computed = computeCheckValue();
         stored = computed;
         game.fileErrorFlag = 0;

@@ -3,6 +3,9 @@
 #include <string>
 
 void startUp(const std::string& commandLine);
+// Start-up's tables: the goal marks and the two-digit stage numbers.
+void fillGoalSymbols();
+void fillStageNumberTexts();
 void keyWaitLoop();
 void discardPendingKeys();
 void wakeUp();

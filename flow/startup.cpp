@@ -63,6 +63,15 @@ void drawCharacter(int sprite) {
     putBitmap(48 * at.x - 38, 48 * at.y - 38, game.spriteBank[sprite], PUT_OR);
 }
 
+void fillGoalSymbols() {
+    const char* symbols[5][2] = {{"▽▼", "▲△"}, {"□■", "■□"}, {"◇◆", "◆◇"}, {"○●", "●○"}, {"☆★", "★☆"}};
+    for (int i = 0; i < 5; ++i) game.goalSymbols[i] = {utf8ToSjis(symbols[i][0]), utf8ToSjis(symbols[i][1])};
+}
+
+void fillStageNumberTexts() {
+    for (int n = 1; n <= STAGES; ++n) game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
+}
+
 void startUp(const std::string& commandLine) {
     const Texts& t = texts();
     seedRandom(secondsSinceMidnight());
@@ -77,14 +86,13 @@ void startUp(const std::string& commandLine) {
     setTextColour(6);
     printText(t.bannerLine, true);
     sleepOrKey(1);
-    const char* symbols[5][2] = {{"▽▼", "▲△"}, {"□■", "■□"}, {"◇◆", "◆◇"}, {"○●", "●○"}, {"☆★", "★☆"}};
-    for (int i = 0; i < 5; ++i) game.goalSymbols[i] = {utf8ToSjis(symbols[i][0]), utf8ToSjis(symbols[i][1])};
+    fillGoalSymbols();
     loadScoreFile();
     loadSprites();
     loadStageFile();
     game.controlledColour = 1;
     game.controlledIndex = 1;
-    for (int n = 1; n <= STAGES; ++n) game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
+    fillStageNumberTexts();
     clearScreen();
     game.keyText = "1";
     drawFixedScreen();

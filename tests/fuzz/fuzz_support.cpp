@@ -10,6 +10,7 @@
 #include "platform/machine.h"
 #include "platform/sjis.h"
 #include "rules/rules.h"
+#include "tests/support/fresh_game.h"
 
 namespace fuzz {
 
@@ -51,23 +52,13 @@ void writeFile(const std::string& name, const std::string& bytes) {
 }
 
 void freshGame() {
-    resetMachine();
-    game = GameState{};
-    openGameScreen();
-    const char* symbols[5][2] = {{"▽▼", "▲△"}, {"□■", "■□"}, {"◇◆", "◆◇"}, {"○●", "●○"}, {"☆★", "★☆"}};
-    for (int i = 0; i < 5; ++i) game.goalSymbols[i] = {utf8ToSjis(symbols[i][0]), utf8ToSjis(symbols[i][1])};
-    for (int n = 1; n <= STAGES; ++n) {
-        game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
-        game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
-        game.bestScores.bestDate[n] = DEFAULT_BEST_DATE;
-    }
+    freshGameState();
     for (int k = 0; k < SPRITES; ++k) {
         Bitmap& b = game.spriteBank[k];
         b.width = 40;
         b.height = 40;
         b.data.assign(800, static_cast<std::uint8_t>(0x11 * (k + 1)));
     }
-    placeWalls();
 }
 
 void useSmallStageTable() {

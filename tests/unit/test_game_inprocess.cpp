@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "rules/rules.h"
 #include "screen/screen.h"
+#include "tests/support/fresh_game.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -18,13 +19,8 @@ namespace {
 class InProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetMachine();
-        openGameScreen();
-        game = GameState{};
+        freshGameState();
         for (int n = 1; n <= STAGES; ++n) {
-            game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
-            game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
-            game.bestScores.bestDate[n] = DEFAULT_BEST_DATE;
             // Stage n: colour 1 at (n mod 8 + 1, 4) and (n mod 8 + 1, 6), the rest on the bottom rows.
             StageCodes& c = game.stageTable.codes[n];
             const int pieces[12] = {10 * (n % 8 + 1) + 4, 10 * (n % 8 + 1) + 6, 18, 28, 38, 48, 58, 68, 78, 88, 17, 27};
@@ -32,7 +28,6 @@ protected:
             c[1] = 11;
             c[2] = 12;
         }
-        placeWalls();
         scratch.emplace("nemotas-inprocess");
     }
     void TearDown() override { scratch.reset(); }

@@ -432,32 +432,18 @@ protected:
         Machine::TearDown();
         scratch.reset();
     }
-    static void put(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string contents(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::set<std::string> names() const {
-        std::set<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(scratch->path())) out.insert(e.path().filename().string());
-        return out;
-    }
 };
 
 TEST_F(DataFiles, WriteReplacesTheOldFileWhenClosed) {
-    put("SCORE.DAT", "old contents");
+    putFile("SCORE.DAT", "old contents");
     createFile("SCORE.DAT");
     writeFile("new ");
-    EXPECT_EQ(contents("SCORE.DAT"), "old contents");  // untouched while writing
-    EXPECT_EQ(names().size(), 2u);                      // beside a temporary file
+    EXPECT_EQ(fileContents("SCORE.DAT"), "old contents");  // untouched while writing
+    EXPECT_EQ(scratch->names().size(), 2u);                      // beside a temporary file
     writeFile("data");
     closeFile();
-    EXPECT_EQ(contents("SCORE.DAT"), "new data");
-    EXPECT_EQ(names(), std::set<std::string>{"SCORE.DAT"});
+    EXPECT_EQ(fileContents("SCORE.DAT"), "new data");
+    EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
 
     createFile("NEW.DAT");  // a file that did not exist
     writeFile(std::string("a\0b\r\n", 5));
@@ -465,7 +451,7 @@ TEST_F(DataFiles, WriteReplacesTheOldFileWhenClosed) {
     std::string bytes = "unchanged";
     ASSERT_TRUE(readWholeFile("NEW.DAT", bytes));
     EXPECT_EQ(bytes, std::string("a\0b\r\n", 5));
-    EXPECT_EQ(names(), (std::set<std::string>{"NEW.DAT", "SCORE.DAT"}));
+    EXPECT_EQ(scratch->names(), (std::set<std::string>{"NEW.DAT", "SCORE.DAT"}));
 }
 
 TEST_F(DataFiles, ReadingAMissingFileFailsAndLeavesTheBytes) {
@@ -479,7 +465,7 @@ TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndEndsWithStatusTwo) {
                                      FileFaultStep::Rename}) {
         SCOPED_TRACE(static_cast<int>(step));
         clearScreen();
-        put("SCORE.DAT", "old contents");
+        putFile("SCORE.DAT", "old contents");
         injectFileFault(step);
         try {
             createFile("SCORE.DAT");
@@ -489,26 +475,26 @@ TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndEndsWithStatusTwo) {
         } catch (const ProgramEnd& e) {
             EXPECT_EQ(e.status, 2);
         }
-        EXPECT_EQ(contents("SCORE.DAT"), "old contents");
-        EXPECT_EQ(names(), std::set<std::string>{"SCORE.DAT"});
+        EXPECT_EQ(fileContents("SCORE.DAT"), "old contents");
+        EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
         EXPECT_NE(textRow(24).find("SCORE.DAT"), std::string::npos) << textRow(24);
 
         // The fault is used up and nothing is left open: the next write works.
         createFile("SCORE.DAT");
         writeFile("again");
         closeFile();
-        EXPECT_EQ(contents("SCORE.DAT"), "again");
+        EXPECT_EQ(fileContents("SCORE.DAT"), "again");
     }
 }
 
 TEST_F(DataFiles, StopWhileAFileIsOpenWaitsUntilItIsClosed) {
-    put("SCORE.DAT", "old");
+    putFile("SCORE.DAT", "old");
     trapKey(KEY_STOP, stopHandler, true);
     createFile("SCORE.DAT");
     pressTrappedKey(KEY_STOP);
     EXPECT_NO_THROW(writeFile("new"));
     EXPECT_NO_THROW(closeFile());
-    EXPECT_EQ(contents("SCORE.DAT"), "new");
+    EXPECT_EQ(fileContents("SCORE.DAT"), "new");
     EXPECT_EQ(stopRuns, 0);
     EXPECT_THROW(readKey(), ProgramEnd);
     EXPECT_EQ(stopRuns, 1);
@@ -528,7 +514,7 @@ TEST_F(DataFiles, AFailedWriteEndsWithItsMessageEvenWithStopOrCloseWaiting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearScreen();
-        put("SCORE.DAT", "old");
+        putFile("SCORE.DAT", "old");
         trapKey(KEY_STOP, stopHandler, true);
         stopRuns = 0;
         createFile("SCORE.DAT");
@@ -544,21 +530,21 @@ TEST_F(DataFiles, AFailedWriteEndsWithItsMessageEvenWithStopOrCloseWaiting) {
         }
         EXPECT_EQ(stopRuns, 0);
         EXPECT_NE(textRow(24).find("SCORE.DAT"), std::string::npos) << textRow(24);
-        EXPECT_EQ(contents("SCORE.DAT"), "old");
-        EXPECT_EQ(names(), std::set<std::string>{"SCORE.DAT"});
+        EXPECT_EQ(fileContents("SCORE.DAT"), "old");
+        EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
         resetMachine();  // the press is still waiting: drop it
     }
 }
 
 TEST_F(DataFiles, AbandoningAnOpenFileLeavesTheOldOne) {
-    put("SCORE.DAT", "old");
+    putFile("SCORE.DAT", "old");
     createFile("SCORE.DAT");
     writeFile("half");
     abandonOpenFile();
-    EXPECT_EQ(contents("SCORE.DAT"), "old");
-    EXPECT_EQ(names(), std::set<std::string>{"SCORE.DAT"});
+    EXPECT_EQ(fileContents("SCORE.DAT"), "old");
+    EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
     EXPECT_NO_THROW(closeFile());  // nothing open: nothing happens
-    EXPECT_EQ(contents("SCORE.DAT"), "old");
+    EXPECT_EQ(fileContents("SCORE.DAT"), "old");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/file_faults.h"
 #include "platform/machine.h"
 #include "rules/game_state.h"
+#include "tests/support/fresh_game.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -38,33 +39,12 @@ protected:
     std::optional<ScratchDirectory> scratch;
     // A game with a best of 12 moves on stage 1 and its keys in the log.
     static void freshGame() {
-        resetMachine();
-        openGameScreen();
-        game = GameState{};
-        for (int n = 1; n <= STAGES; ++n) {
-            game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
-            game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
-            game.bestScores.bestDate[n] = DEFAULT_BEST_DATE;
-        }
+        freshGameState();
         game.stageNumber = 1;
         game.bestScores.bestMoves[1] = 12;
         game.bestScores.bestDate[1] = "2026-12-20:10:00:00";
         for (int n = 1; n <= 12; ++n) game.moveLog.entries[n] = n % 2 ? "M" : "K";
         game.moveLog.writeIndex = 13;
-    }
-    static void put(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    static std::string contents(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::set<std::string> names() const {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(scratch->path())) out.insert(e.path().filename().string());
-        return out;
     }
 };
 
@@ -80,7 +60,7 @@ TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
         // What a save without a fault writes.
         freshGame();
         s.save();
-        const std::string complete = contents(s.file);
+        const std::string complete = fileContents(s.file);
         ASSERT_FALSE(complete.empty());
         fs::remove(s.file);
 
@@ -91,7 +71,7 @@ TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
                     SCOPED_TRACE(testing::Message() << s.what << ", " << f.what << " fails after " << pass
                                                     << " passes, " << (hadOld ? "an old file" : "no old file"));
                     freshGame();
-                    if (hadOld) put(s.file, "old bytes");
+                    if (hadOld) putFile(s.file, "old bytes");
                     else fs::remove(s.file);
                     injectFileFault(f.step, pass);
                     try {
@@ -101,15 +81,15 @@ TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
                         EXPECT_EQ(e.status, 2);
                     }
                     if (hadOld) {
-                        EXPECT_EQ(contents(s.file), "old bytes");
-                        EXPECT_EQ(names(), std::set<std::string>{s.file});
+                        EXPECT_EQ(fileContents(s.file), "old bytes");
+                        EXPECT_EQ(scratch->names(), std::set<std::string>{s.file});
                     } else {
-                        EXPECT_TRUE(names().empty()) << *names().begin();
+                        EXPECT_TRUE(scratch->names().empty()) << *scratch->names().begin();
                     }
                     // Nothing is left open: the next save writes the whole file.
                     s.save();
-                    EXPECT_EQ(contents(s.file), complete);
-                    EXPECT_EQ(names(), std::set<std::string>{s.file});
+                    EXPECT_EQ(fileContents(s.file), complete);
+                    EXPECT_EQ(scratch->names(), std::set<std::string>{s.file});
                 }
         }
     }

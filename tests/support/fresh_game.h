@@ -1,0 +1,17 @@
+// A fresh machine and GameState as start-up leaves them before the data files
+// are read: the goal marks, the stage numbers, the default bests, the walls.
+#pragma once
+#include "files/files.h"
+#include "flow/flow.h"
+#include "platform/machine.h"
+#include "rules/rules.h"
+
+inline void freshGameState() {
+    resetMachine();
+    openGameScreen();
+    game = GameState{};
+    fillGoalSymbols();
+    fillStageNumberTexts();
+    setDefaultBestScores();
+    placeWalls();
+}
