@@ -26,27 +26,7 @@ shot=$(realpath -m "${4:-idle_cpu.png}")
 [ -d "$data" ] || { echo "$0: $data is not a directory" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "$0: Xvfb is missing (apt-get install xvfb xauth)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xpid=
-gpid=
-cleanup() {
-    if [ -n "$gpid" ] && kill -0 "$gpid" 2>/dev/null; then kill -KILL "$gpid" 2>/dev/null || true; fi
-    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# A display number nobody uses.
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-i=0
-while [ ! -e "/tmp/.X11-unix/X$n" ]; do
-    i=$((i + 1))
-    [ $i -le 100 ] || { echo "$0: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-done
+. "$(dirname "$0")/xvfb.sh"
 
 mkdir "$work/data"
 cp -R "$data/." "$work/data/"

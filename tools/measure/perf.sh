@@ -28,15 +28,7 @@ if [ ! -x "$build/nemotas" ] || [ ! -x "$build/tools/bench/nemotas-bench-frame" 
     cmake --build "$build" -j"$(nproc)" --target nemotas nemotas-headless nemotas_data nemotas-bench-frame >/dev/null
 fi
 
-work=$(mktemp -d /tmp/nemotas-perf-XXXXXX)
-xpid=
-gpid=
-cleanup() {
-    if [ -n "$gpid" ] && kill -0 "$gpid" 2>/dev/null; then kill -KILL "$gpid" 2>/dev/null || true; fi
-    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+. "$root/tools/measure/xvfb.sh"
 now() { date +%s%N; }
 ms() { awk -v ns="$1" 'BEGIN { printf "%.1f ms", ns / 1e6 }'; }
 
@@ -52,16 +44,6 @@ sh "$root/tools/measure/idle_cpu.sh" "$build/nemotas" "$build/data" "$seconds" "
     grep '^idle CPU'
 
 # Start-up, key to frame and memory of the desktop game.
-n=90
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-i=0
-while [ ! -e "/tmp/.X11-unix/X$n" ]; do
-    i=$((i + 1))
-    [ $i -le 100 ] || { echo "$0: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-done
 export DISPLAY=":$n"
 mkdir "$work/data"
 cp "$build/data/ZUBA.CHR" "$build/data/ZUBA.STG" "$work/data/"
