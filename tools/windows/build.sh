@@ -26,7 +26,7 @@ cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data
 if [ ! -f "$windows/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DNEMOTAS_DESKTOP=OFF -DNEMOTAS_TESTS=OFF \
-    -DNEMOTAS_NATIVE_BUILD="$native" > /dev/null
+    -DNEMOTAS_NATIVE_BUILD="$native" -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$windows/bin" > /dev/null
 fi
 cmake --build "$windows" -j"$jobs" --target nemotas nemotas-headless nemotas-solve
 
@@ -35,7 +35,7 @@ stage="$windows/zip/nemotas"
 rm -rf "$windows/zip"
 mkdir -p "$stage"
 for exe in nemotas nemotas-headless nemotas-solve; do
-  cp "$windows/$exe.exe" "$stage/"
+  cp "$windows/bin/$exe.exe" "$stage/"
   x86_64-w64-mingw32-strip "$stage/$exe.exe"
 done
 cp "$native/data/ZUBA.CHR" "$native/data/ZUBA.STG" "$stage/"

@@ -1,0 +1,61 @@
+# The Windows build, tested under Wine: only where MinGW-w64 and Wine are
+# found (tools/install-deps.sh installs them). The first test builds
+# build/windows/ with tools/windows/build.sh and makes a Wine prefix of its
+# own; the others run the programs of that build:
+# - the golden corpus, played by nemotas-headless.exe, byte for byte;
+# - the scenario and write-kill tests of the native suite, run against
+#   nemotas-headless.exe (their own program, built natively, starting the
+#   Windows runner through a wrapper);
+# - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh).
+find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(NEMOTAS_WINE wine)
+if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
+  message(STATUS "Windows tests off: they need x86_64-w64-mingw32-g++-posix and wine "
+                 "(tools/install-deps.sh installs them)")
+  return()
+endif()
+# Wine runs no sanitized code: the normal build's run of these tests is the one.
+if(NEMOTAS_SANITIZE)
+  return()
+endif()
+
+set(windows_build ${CMAKE_BINARY_DIR}/windows)
+set(windows_wine ${CMAKE_BINARY_DIR}/windows-wine)
+set(windows_env "NEMOTAS_WINEPREFIX=${windows_wine}/prefix")
+
+add_test(NAME windows_build
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows/build.sh ${CMAKE_BINARY_DIR} ${windows_build})
+set_tests_properties(windows_build PROPERTIES FIXTURES_SETUP nemotas_windows TIMEOUT 1800)
+add_test(NAME windows_wine_prefix COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows/wine.sh --init)
+set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP nemotas_windows ENVIRONMENT "${windows_env}"
+  TIMEOUT 600)
+
+# One command for each program: the scripts and tests that take a runner's path run these.
+foreach(program nemotas nemotas-headless nemotas-solve)
+  file(CONFIGURE OUTPUT ${windows_wine}/${program} @ONLY CONTENT
+"#!/bin/sh
+# ${program}.exe of ${windows_build}/bin under Wine.
+NEMOTAS_WINEPREFIX='${windows_wine}/prefix' exec bash '${CMAKE_SOURCE_DIR}/tools/windows/wine.sh' \
+  '${windows_build}/bin/${program}.exe' \"$@\"
+")
+  file(CHMOD ${windows_wine}/${program} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+       WORLD_READ WORLD_EXECUTE)
+endforeach()
+
+add_test(NAME windows_golden_corpus
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/check.sh ${windows_wine}/nemotas-headless ${NEMOTAS_DATA_DIR})
+set_tests_properties(windows_golden_corpus PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
+
+add_executable(nemotas_windows_scenarios
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_scenarios_files.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_scenarios_play.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_write_kill.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/headless_run.cpp)
+target_link_libraries(nemotas_windows_scenarios PRIVATE nemotas_game GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+target_compile_definitions(nemotas_windows_scenarios PRIVATE
+  NEMOTAS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"
+  NEMOTAS_HEADLESS="${windows_wine}/nemotas-headless")
+add_dependencies(nemotas_windows_scenarios nemotas_data)
+gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
+  PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
