@@ -59,3 +59,18 @@ target_compile_definitions(nemotas_windows_scenarios PRIVATE
 add_dependencies(nemotas_windows_scenarios nemotas_data)
 gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
   PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
+
+# The window: a virtual X display, xdotool for the keys, ImageMagick for the captures.
+find_program(NEMOTAS_XVFB Xvfb)
+find_program(NEMOTAS_XDOTOOL xdotool)
+find_program(NEMOTAS_IMPORT import)
+if(NEMOTAS_XVFB AND NEMOTAS_XDOTOOL AND NEMOTAS_IMPORT)
+  add_test(NAME windows_window
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh ${windows_build}/bin
+            $<TARGET_FILE:nemotas-headless> ${NEMOTAS_DATA_DIR})
+  # Alone: it begins a Wine session of its own with its display (tools/windows/wine.sh).
+  set_tests_properties(windows_window PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600
+    ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
+else()
+  message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
+endif()

@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libgtest-dev zlib1g-dev
           xfonts-shinonome libbenchmark-dev clang libclang-rt-14-dev
-          emscripten chromium)
+          emscripten chromium
+          g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
