@@ -324,6 +324,11 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
     case WM_SYSKEYDOWN:
         if (handleKey(w, l)) return 0;
         break;
+    case WM_SYSKEYUP:
+        // The release of F10 would open the window menu: the key was ours.
+        if (const keytable::Key* key = keyOf(static_cast<int>(w), (l & (1 << 29)) != 0); key && !key->reachesGame())
+            return 0;
+        break;
     case WM_SYSCHAR:
         if (w == '\r') return 0;  // Alt+Enter, taken as a key: no beep for a missing menu
         break;
