@@ -27,9 +27,11 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/data_set.h"
 #include "platform/costs.h"
 #include "platform/host.h"
 #include "platform/hosts.h"
@@ -356,15 +358,10 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     // The page's own pictures and stages. A data set of the command line
     // plays the same stages, with scores and replays of its own.
     const std::string shipped = SHIPPED;
-    copyFile(shipped + "/ZUBA.CHR", "ZUBA.CHR");
-    copyFile(shipped + "/ZUBA.STG", "ZUBA.STG");
-    const std::size_t first = commandLine.find_first_not_of(' ');
-    if (first != std::string::npos) {
-        char c = commandLine[first];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            copyFile(shipped + "/ZUBA.STG", std::string("ZUBA_") + c + ".STG");
-    }
+    copyFile(shipped + "/" + SPRITE_FILE_NAME, SPRITE_FILE_NAME);
+    copyFile(shipped + "/" + stageFileName(""), stageFileName(""));
+    const std::optional<std::string> suffix = dataSetSuffixOf(commandLine);
+    if (suffix && !suffix->empty()) copyFile(shipped + "/" + stageFileName(""), stageFileName(*suffix));
     setClockStart(fixedClock ? clock : localEpochSeconds());
     tell.started = true;
     return h;

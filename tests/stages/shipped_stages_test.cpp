@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "tests/stages/read_file.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
@@ -19,8 +20,12 @@ const std::vector<stagesource::StageSource>& sources() {
 }
 
 // The stages as the game reads them from the built stage file.
-const std::vector<solver::StageEntry>& shipped() {
-    static const auto stages = solver::readStageFile(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"));
+const StageTable& shipped() {
+    static const StageTable stages = [] {
+        StageTable t;
+        readStageTable(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"), t);
+        return t;
+    }();
     return stages;
 }
 
@@ -29,7 +34,7 @@ class ShippedStage : public testing::TestWithParam<int> {};
 TEST_P(ShippedStage, ClearsInExactlyItsRecordedMoves) {
     const int n = GetParam();
     const stagesource::StageSource& source = sources()[n - 1];
-    const StageCodes& codes = shipped()[n - 1].codes;
+    const StageCodes& codes = shipped().codes[n];
     ASSERT_EQ(codes, source.codes) << "ZUBA.STG is not built from data/stages.txt";
     // Far more than any shipped stage needs: a stage made harder by mistake
     // fails here instead of running for minutes.
