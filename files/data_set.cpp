@@ -14,9 +14,14 @@ std::optional<std::string> dataSetSuffixOf(std::string_view commandLine) {
     return std::string("_") + c;
 }
 
+namespace {
+
+// "ZUBA" + suffix + middle + extension.
 std::string dataFileName(const std::string& suffix, const std::string& middle, const std::string& extension) {
     return "ZUBA" + suffix + middle + extension;
 }
+
+}  // namespace
 
 std::string stageFileName(const std::string& suffix) { return dataFileName(suffix, "", ".STG"); }
 

@@ -13,8 +13,6 @@ constexpr const char* SPRITE_FILE_NAME = "ZUBA.CHR";
 // names: anything else gives no suffix at all (nullopt).
 std::optional<std::string> dataSetSuffixOf(std::string_view commandLine);
 
-// "ZUBA" + suffix + middle + extension.
-std::string dataFileName(const std::string& suffix, const std::string& middle, const std::string& extension);
 std::string stageFileName(const std::string& suffix);
 std::string scoreFileName(const std::string& suffix);
 // The procedure file of stage 1..10: ZUBA01.TJN .. ZUBA10.TJN.

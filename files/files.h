@@ -20,7 +20,6 @@ void loadScoreFile();
 // Every stage's best as with no score file: 1999 moves, no date.
 void setDefaultBestScores();
 void saveScoreFile();
-double computeCheckValue();
 
 void saveProcedureFile();
 // Reads the procedure file of stageNumber into the move log (true), or says

@@ -18,8 +18,6 @@ constexpr double CHECK_MODULUS = 999983;
 
 std::string rightBytes(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
 
-}  // namespace
-
 double computeCheckValue() {
     double sum = 0;
     for (int n = 1; n <= STAGES; ++n) sum += game.bestScores.bestMoves[n] * CHECK_WEIGHTS[n];
@@ -30,6 +28,8 @@ double computeCheckValue() {
     const auto converted = static_cast<std::int32_t>(whole);
     return static_cast<double>(converted % static_cast<std::int32_t>(CHECK_MODULUS));
 }
+
+}  // namespace
 
 void setDefaultBestScores() {
     for (int n = 1; n <= STAGES; ++n) {

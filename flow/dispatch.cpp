@@ -10,6 +10,14 @@ namespace {
 
 bool replaying = false;
 
+// The common end of every key but Q.
+void refreshStatus() {
+    settleAfterKey(game.puzzle);
+    showRemainingGoals();
+    showLogPosition();
+}
+
+
 // L: the current stage's procedure file, replayed on its start position
 // (unless the log is at its first entry, as right after a set-up), every key
 // through the dispatcher exactly as a typed one.
@@ -63,8 +71,3 @@ void dispatchKey(std::string keyText) {
     refreshStatus();
 }
 
-void refreshStatus() {
-    settleAfterKey(game.puzzle);
-    showRemainingGoals();
-    showLogPosition();
-}

@@ -8,12 +8,8 @@ void startUp(const std::string& commandLine);
 void fillGoalSymbols();
 void fillStageNumberTexts();
 void keyWaitLoop();
-void discardPendingKeys();
-void wakeUp();
-void abortGame();
 
 void dispatchKey(std::string keyText);
-void refreshStatus();
 // True while the keys of a procedure file are being replayed.
 bool replayInProgress();
 

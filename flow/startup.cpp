@@ -31,6 +31,31 @@ void idleStep(const IdleStep& s) {
     drawCharacter(s.sprite);
 }
 
+
+void discardPendingKeys() {
+    while (!readKey().empty()) {
+    }
+}
+
+void wakeUp() {
+    drawCharacter(SPRITE_WAKE_UP);
+    const Point at = characterAt(controlledCell(game.puzzle));
+    for (int k = 0; k < 10; ++k) {
+        playTone(1000, 0.3);
+        putBitmap(at.x, at.y, spriteBank[SPRITE_WAKE_UP], PUT_XOR);
+        countingPause(701);
+        playTone(1500, 0.3);
+    }
+    beep();
+}
+
+void abortGame() {
+    abandonOpenFile();
+    setTextColour(7);
+    clearScreen();
+    endProgram(0);
+}
+
 }  // namespace
 
 void fillGoalSymbols() {
@@ -75,10 +100,6 @@ void startUp(const std::string& commandLine) {
     trapKey(KEY_HELP, showHelp, true);
 }
 
-void discardPendingKeys() {
-    while (!readKey().empty()) {
-    }
-}
 
 void keyWaitLoop() {
     for (;;) {
@@ -101,21 +122,4 @@ void keyWaitLoop() {
     }
 }
 
-void wakeUp() {
-    drawCharacter(SPRITE_WAKE_UP);
-    const Point at = characterAt(controlledCell(game.puzzle));
-    for (int k = 0; k < 10; ++k) {
-        playTone(1000, 0.3);
-        putBitmap(at.x, at.y, spriteBank[SPRITE_WAKE_UP], PUT_XOR);
-        countingPause(701);
-        playTone(1500, 0.3);
-    }
-    beep();
-}
 
-void abortGame() {
-    abandonOpenFile();
-    setTextColour(7);
-    clearScreen();
-    endProgram(0);
-}

@@ -3,6 +3,38 @@
 
 namespace {
 
+int keyDirection(char keyChar) {
+    switch (keyChar) {
+    case LOGGED_UP: return DIR_UP;
+    case LOGGED_DOWN: return DIR_DOWN;
+    case LOGGED_RIGHT: return DIR_RIGHT;
+    case LOGGED_LEFT: return DIR_LEFT;
+    default: return 0;
+    }
+}
+
+KeyKind keyKind(char keyChar) {
+    if (keyChar == LOGGED_NEXT_COLOUR || keyChar == LOGGED_OTHER_PIECE) return KeyKind::Select;
+    if (keyChar == 'Q' || keyChar == 'q') return KeyKind::Quit;
+    if (keyDirection(keyChar) != 0) return KeyKind::Move;
+    if (keyChar == 'R' || keyChar == 'r') return KeyKind::RandomStage;
+    if (keyChar >= '0' && keyChar <= '9') return KeyKind::ChooseStage;
+    if (keyChar == 'L' || keyChar == 'l') return KeyKind::Load;
+    return KeyKind::Other;
+}
+
+void logKey(MoveLog& log, char keyChar) {
+    log.entries[log.writeIndex] = std::string(1, keyChar);
+    log.writeIndex += 1;
+}
+
+void clearMoveLog(MoveLog& log) {
+    for (auto& e : log.entries) e.clear();
+    log.writeIndex = 1;
+}
+
+Selection selectionOf(const Puzzle& p) { return {p.controlledColour, p.controlledIndex}; }
+
 void clearPlayingArea(Puzzle& p) {
     for (int y = 1; y <= 8; ++y)
         for (int x = 1; x <= 8; ++x) {
@@ -57,25 +89,6 @@ Cell randomCell(const std::function<double()>& randomUnit) {
 
 }  // namespace
 
-KeyKind keyKind(char keyChar) {
-    if (keyChar == LOGGED_NEXT_COLOUR || keyChar == LOGGED_OTHER_PIECE) return KeyKind::Select;
-    if (keyChar == 'Q' || keyChar == 'q') return KeyKind::Quit;
-    if (keyDirection(keyChar) != 0) return KeyKind::Move;
-    if (keyChar == 'R' || keyChar == 'r') return KeyKind::RandomStage;
-    if (keyChar >= '0' && keyChar <= '9') return KeyKind::ChooseStage;
-    if (keyChar == 'L' || keyChar == 'l') return KeyKind::Load;
-    return KeyKind::Other;
-}
-
-int keyDirection(char keyChar) {
-    switch (keyChar) {
-    case LOGGED_UP: return DIR_UP;
-    case LOGGED_DOWN: return DIR_DOWN;
-    case LOGGED_RIGHT: return DIR_RIGHT;
-    case LOGGED_LEFT: return DIR_LEFT;
-    default: return 0;
-    }
-}
 
 char directionCode(int direction) {
     switch (direction) {
@@ -116,15 +129,6 @@ void settleAfterKey(Puzzle& p) {
 
 bool isCleared(const Puzzle& p) { return p.piecesHome == p.goalTotal; }
 
-void logKey(MoveLog& log, char keyChar) {
-    log.entries[log.writeIndex] = std::string(1, keyChar);
-    log.writeIndex += 1;
-}
-
-void clearMoveLog(MoveLog& log) {
-    for (auto& e : log.entries) e.clear();
-    log.writeIndex = 1;
-}
 
 void placeWalls(Puzzle& p) {
     for (int i = 0; i <= 9; ++i) {

@@ -47,11 +47,8 @@ struct Puzzle {
 // board, a digit chooses a stage, L loads the stage's replay; anything else
 // does nothing.
 enum class KeyKind { Select, Quit, Move, RandomStage, ChooseStage, Load, Other };
-KeyKind keyKind(char keyChar);
 
-// The direction of a cursor key's code letter, 0 for any other character;
-// and the letter the log holds for a direction.
-int keyDirection(char keyChar);
+// The letter the log holds for a direction.
 char directionCode(int direction);
 
 enum class MoveResult {
@@ -91,9 +88,6 @@ KeyOutcome applyKey(Puzzle& puzzle, std::string_view keyText);
 void settleAfterKey(Puzzle& puzzle);
 bool isCleared(const Puzzle& puzzle);
 
-void logKey(MoveLog& log, char keyChar);
-void clearMoveLog(MoveLog& log);
-
 // The wall ring, once at start-up; set-ups clear only the playing area.
 void placeWalls(Puzzle& puzzle);
 
@@ -101,7 +95,6 @@ void placeWalls(Puzzle& puzzle);
 // on colour 1, index 1.
 void startBoard(Puzzle& puzzle);
 
-inline Selection selectionOf(const Puzzle& p) { return {p.controlledColour, p.controlledIndex}; }
 inline Cell controlledCell(const Puzzle& p) { return p.piecePos[p.controlledColour][p.controlledIndex]; }
 
 // The stage a key text chooses: "1" .. "9" and "0" for 10; any other text, a
