@@ -42,6 +42,8 @@ struct StageKey {
     int stage;
 };
 
+void PrintTo(const StageKey& c, std::ostream* os) { *os << "key " << c.key; }
+
 class AgainAfter : public StageScenario, public testing::WithParamInterface<StageKey> {};
 
 TEST_P(AgainAfter, AClearAndAnLSetUpTheStageLastChosen) {

@@ -75,6 +75,8 @@ struct SlideCase {
     Cell controlledTo, partnerTo;
 };
 
+void PrintTo(const SlideCase& c, std::ostream* os) { *os << c.what; }
+
 class Slide : public testing::TestWithParam<SlideCase> {};
 
 TEST_P(Slide, CarriesTheCapturedPicturesWithoutATrace) {
