@@ -3,10 +3,16 @@
 // moves of the puzzle.
 #include "files/files.h"
 #include "flow/flow.h"
+#include "platform/key_table.h"
 #include "screen/screen.h"
 #include "screen/sprites.h"
 
 namespace {
+
+// The puzzle reads the last character of a key's text: the code letters of
+// the machine's cursor keys must be the letters it logs as moves.
+static_assert(keytable::CODE_UP == LOGGED_UP && keytable::CODE_DOWN == LOGGED_DOWN &&
+              keytable::CODE_RIGHT == LOGGED_RIGHT && keytable::CODE_LEFT == LOGGED_LEFT);
 
 bool replaying = false;
 
