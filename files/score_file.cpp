@@ -1,12 +1,11 @@
 // The score file: ten best scores with their dates and a check value against
-// hand-made changes; and the best-score table on screen.
+// hand-made changes.
 #include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "files/files.h"
 #include "files/item_reader.h"
-#include "rules/game_state.h"
 #include "screen/texts.h"
 
 namespace {
@@ -17,20 +16,7 @@ constexpr std::array<double, STAGES + 1> CHECK_WEIGHTS = {0,    1009, 2003, 3001
                                                           6007, 7001, 8009, 9001, 10007};
 constexpr double CHECK_MODULUS = 999983;
 
-// The decimal text of a number as the old machine printed it: a blank in
-// place of a plus sign, whole numbers without a point.
-std::string decimalText(double n) {
-    char buf[64];
-    if (n == std::floor(n) && std::fabs(n) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", std::fabs(n));
-    else std::snprintf(buf, sizeof buf, "%.15g", std::fabs(n));
-    return std::string(n < 0 ? "-" : " ") + buf;
-}
-
 std::string rightBytes(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
-
-std::string scoreFileName() { return dataFileName("", ".SCR"); }
-
-}  // namespace
 
 double computeCheckValue() {
     double sum = 0;
@@ -42,6 +28,8 @@ double computeCheckValue() {
     const auto converted = static_cast<std::int32_t>(whole);
     return static_cast<double>(converted % static_cast<std::int32_t>(CHECK_MODULUS));
 }
+
+}  // namespace
 
 void setDefaultBestScores() {
     for (int n = 1; n <= STAGES; ++n) {
@@ -55,7 +43,7 @@ void loadScoreFile() {
     ItemSource file;
     double stored = 0;
     double computed = 0;
-    if (!readWholeFile(scoreFileName(), file.bytes)) game.fileErrorFlag = 1;
+    if (!readWholeFile(scoreFileName(game.dataSetSuffix), file.bytes)) game.fileErrorFlag = 1;
     if (game.fileErrorFlag == 0) {
         for (int n = 1; n <= STAGES; ++n) {
             if (!readNumberItem(file, game.bestScores.bestMoves[n])) game.fileErrorFlag = 1;
@@ -78,26 +66,11 @@ void loadScoreFile() {
 }
 
 void saveScoreFile() {
-    createFile(scoreFileName());
+    createFile(scoreFileName(game.dataSetSuffix));
     for (int n = 1; n <= STAGES; ++n) {
         writeFile(rightBytes("    " + decimalText(game.bestScores.bestMoves[n]), 4) + "," +
                   game.bestScores.bestDate[n] + "\r\n");
     }
     writeFile(decimalText(computeCheckValue()) + " \r\n");
     closeFile();
-}
-
-void drawBestScoreTable() {
-    setTextColour(3);
-    locateText(14, 54);
-    printText(texts().tableHeading, true);
-    for (int n = 1; n <= STAGES; ++n) {
-        drawLine(418, 16 * n + 207, 194, 0, 0);
-        locateText(14 + n, 54);
-        printText("No." + rightBytes(decimalText(n), 2), false);
-        locateText(14 + n, 59);
-        const std::string moves = rightBytes(toFullWidth("        " + decimalText(game.bestScores.bestMoves[n])), 8);
-        const std::string& date = game.bestScores.bestDate[n];
-        printFormatted(texts().tableRowFormat, {moves, date.size() > 2 ? date.substr(2, 8) : std::string()}, false);
-    }
 }

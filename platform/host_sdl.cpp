@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -24,7 +25,10 @@
 #include "platform/costs.h"
 #include "platform/host.h"
 #include "platform/hostcore.h"
+#include "platform/desktop_settings.h"
+#include "platform/gamepad.h"
 #include "platform/key_table.h"
+#include "platform/view.h"
 #include "platform/hosts.h"
 #include "platform/local_time.h"
 #include "platform/machine.h"
@@ -55,6 +59,19 @@ void measure(const char* what) {
 }
 
 
+// Whether the machine has a graphics device the window system could draw
+// with: a DRM node (any card driven by the kernel) or NVIDIA's own device.
+// Without one, OpenGL could only be emulated by the processor, and loading
+// that stack to learn so costs a tenth of a second and tens of MiB.
+bool graphicsDeviceThere() {
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", error);
+}
+
 // Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe,
 // softpipe or swrast), as under a virtual display without a graphics card.
 bool rasterisesInSoftware(SDL_Renderer* renderer) {
@@ -84,7 +101,7 @@ void SDLCALL renderAudio(void* userdata, Uint8* stream, int length) {
 class DesktopHost final : public hostcore::HostCore {
 public:
     DesktopHost() : HostCore(PACING) {}
-    bool open(bool fullscreen, std::string& error);
+    bool open(bool fullscreen, bool mute, std::string& error);
     ~DesktopHost() override { close(); }
 
     void toneScheduled(const ToneEvent& e) override {
@@ -102,24 +119,52 @@ private:
     void handleEvent(const SDL_Event& e);
     void handleKey(const SDL_KeyboardEvent& k);
     void handleText(const char* text);
+    void handleController(const SDL_Event& e);
+    void act(const keytable::Key& key, bool repeat);
+    void actOnHeldButton();
     void render();
-    SDL_Rect destination() const;
+    bool renderFill(const SDL_Rect& r);
     void toggleFullscreen();
     void toggleAspect();
-    SDL_Texture* makeTexture();
+    void fitWindowToAspect();
+    void toggleSound();
+    void toggleFill();
+    void updateSound();
+    void saveSettings();
+    SDL_Texture* makeTexture(int width, int height);
     void openAudio();
+    void openControllers();
     void close();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
+    const std::vector<std::uint32_t>* frame_ = nullptr;  // the frame shown last (the core's)
     bool textureStale_ = false;       // the texture no longer holds the last frame
     bool tallPixels_ = false;         // 4:3 aspect: each pixel 1.2 times taller
+    bool aspectChangedInFullScreen_ = false;
     bool quitSeen_ = false;
+
+    desktop::Settings settings_;      // as remembered in the data directory
+    bool soundOn_ = true;             // this run's sound (--mute starts it off)
+    bool minimised_ = false;
+
+    // The sharp fill: the picture scaled to its place in the window.
+    view::SharpScaler scaler_;
+    std::vector<std::uint32_t> scaled_;
+    SDL_Texture* fillTexture_ = nullptr;
+    int fillWidth_ = 0, fillHeight_ = 0;
+    bool fillStale_ = true;
+
+    std::vector<SDL_GameController*> controllers_;
+    gamepad::Stick stick_;
+    gamepad::Hold hold_;
+    const keytable::Key* heldKey_ = nullptr;
+    int stickX_ = 0, stickY_ = 0;
 };
 
-bool DesktopHost::open(bool fullscreen, std::string& error) {
+bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
@@ -135,18 +180,27 @@ bool DesktopHost::open(bool fullscreen, std::string& error) {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("nemotas", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+    settings_ = desktop::loadSettings();
+    soundOn_ = settings_.sound && !mute;
+    window_ = SDL_CreateWindow(soundOn_ ? "nemotas" : "nemotas (sound off)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                SCREEN_HEIGHT * scale, flags);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (!graphicsDeviceThere()) {
+        // No graphics card: SDL's own renderer blitting straight to the
+        // window, without loading an OpenGL stack that would only emulate one.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ && rasterisesInSoftware(renderer_)) {
-        // OpenGL without a graphics card (a virtual display, a remote
-        // session): SDL's own renderer blitting straight to the window is
-        // several times cheaper than a rasteriser emulating a card.
+        // OpenGL drawn by the processor although a card is there (a virtual
+        // display, a remote session): SDL's own renderer is several times
+        // cheaper than a rasteriser emulating a card.
         SDL_DestroyRenderer(renderer_);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -160,21 +214,24 @@ bool DesktopHost::open(bool fullscreen, std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    texture_ = makeTexture();
+    texture_ = makeTexture(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!texture_) {
         error = std::string("cannot make the screen texture: ") + SDL_GetError();
         return false;
     }
     SDL_StartTextInput();
 
-    openAudio();
+    // The first frame comes before the sound and the controllers, which the
+    // first picture does not need.
     startClock();
+    openAudio();
+    updateSound();
+    openControllers();
     return true;
 }
 
-SDL_Texture* DesktopHost::makeTexture() {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       SCREEN_WIDTH, SCREEN_HEIGHT);
+SDL_Texture* DesktopHost::makeTexture(int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -200,12 +257,22 @@ void DesktopHost::openAudio() {
     SDL_PauseAudioDevice(audio_, 0);
 }
 
+void DesktopHost::openControllers() {
+    // Controllers plugged in now or later arrive as device events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    SDL_GameControllerEventState(SDL_ENABLE);
+}
+
 void DesktopHost::close() {
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    controllers_.clear();
     if (audio_) {
         SDL_CloseAudioDevice(audio_);
         audio_ = 0;
     }
     if (texture_) SDL_DestroyTexture(texture_);
+    if (fillTexture_) SDL_DestroyTexture(fillTexture_);
+    fillTexture_ = nullptr;
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
@@ -217,11 +284,15 @@ void DesktopHost::close() {
 // ---- events ----
 
 bool DesktopHost::sleepUntil(int64_t realDeadline) {
+    // A button held for its time acts when the time is up, not at the next event.
+    if (hold_.dueAt() >= 0) realDeadline = std::min(realDeadline, hold_.dueAt());
     const int64_t ms = (realDeadline - realNs()) / MS;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(ms, 0, 1000)))) {
         handleEvent(e);
         pumpEvents();
+    } else {
+        actOnHeldButton();
     }
     return false;
 }
@@ -229,6 +300,11 @@ bool DesktopHost::sleepUntil(int64_t realDeadline) {
 void DesktopHost::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
+    actOnHeldButton();
+}
+
+void DesktopHost::actOnHeldButton() {
+    if (heldKey_ && hold_.due(realNs())) act(*heldKey_, false);
 }
 
 void DesktopHost::handleEvent(const SDL_Event& e) {
@@ -252,14 +328,31 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            requestRepaint();
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
             requestRepaint();
+            minimised_ = false;
+            updateSound();
+            break;
+        // Minimised, the game goes on and keeps its time, silently.
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            updateSound();
             break;
         default:
             break;
         }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        handleController(e);
         break;
     case SDL_RENDER_TARGETS_RESET:
         requestRepaint();
@@ -267,7 +360,9 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
         // The renderer lost its textures: make the screen's again.
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = makeTexture();
+        if (fillTexture_) SDL_DestroyTexture(fillTexture_);
+        texture_ = makeTexture(SCREEN_WIDTH, SCREEN_HEIGHT);
+        fillTexture_ = nullptr;
         textureStale_ = true;
         requestRepaint();
         break;
@@ -284,24 +379,62 @@ void DesktopHost::handleKey(const SDL_KeyboardEvent& k) {
     // Lock on its digits come as text.
     if (!(mod & KMOD_NUM))
         if (const keytable::Key* pad = keytable::byKeypad(SDL_GetScancodeName(k.keysym.scancode))) key = pad;
-    if (!key) return;
-    switch (key->action) {
-    case keytable::Action::Text: pressKey(std::string(key->text)); break;  // Space not from the text input
-    case keytable::Action::Help:
-        if (!k.repeat) pressTrappedKey(KEY_HELP);
-        break;
-    case keytable::Action::Stop:
-        if (!k.repeat) pressTrappedKey(KEY_STOP);
-        break;
+    if (key) act(*key, k.repeat != 0);
+}
+
+void DesktopHost::act(const keytable::Key& key, bool repeat) {
+    // A held key repeats only the keys that type.
+    if (repeat && key.action != keytable::Action::Text) return;
+    switch (key.action) {
+    case keytable::Action::Text: pressKey(std::string(key.text)); break;  // Space not from the text input
+    case keytable::Action::Help: pressTrappedKey(KEY_HELP); break;
+    case keytable::Action::Stop: pressTrappedKey(KEY_STOP); break;
     // The host's own keys never reach the game.
-    case keytable::Action::FullScreen:
-        if (!k.repeat) toggleFullscreen();
+    case keytable::Action::FullScreen: toggleFullscreen(); break;
+    case keytable::Action::Aspect: toggleAspect(); break;
+    case keytable::Action::Sound: toggleSound(); break;
+    case keytable::Action::Fill: toggleFill(); break;
+    }
+}
+
+// Game controllers: the buttons of the key table, the left stick as the
+// cursor keys; a button with a hold time acts once held that long.
+void DesktopHost::handleController(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
         break;
-    case keytable::Action::Aspect:
-        if (!k.repeat) toggleAspect();
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                controllers_.erase(it);
+                break;
+            }
         break;
-    case keytable::Action::Sound:
-    case keytable::Action::Fill: break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+        const keytable::Key* key = keytable::byController(name ? name : "");
+        if (!key) break;
+        if (e.type == SDL_CONTROLLERBUTTONUP) {
+            if (key == heldKey_) hold_.release();
+        } else if (key->heldMs > 0) {
+            heldKey_ = key;
+            hold_.press(realNs(), key->heldMs);
+        } else {
+            act(*key, false);
+        }
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = e.caxis.value;
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = e.caxis.value;
+        else break;
+        if (const keytable::Key* key = stick_.move(stickX_, stickY_)) act(*key, false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -315,33 +448,12 @@ void DesktopHost::handleText(const char* text) {
 
 // ---- frames ----
 
-SDL_Rect DesktopHost::destination() const {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    // Shape of the picture in screen pixels: 640 x 400, or 640 x 480 with 4:3 pixels.
-    const int w = SCREEN_WIDTH;
-    const int h = tallPixels_ ? SCREEN_HEIGHT * 6 / 5 : SCREEN_HEIGHT;
-    SDL_Rect r{0, 0, 0, 0};
-    const int scale = std::min(width / w, height / h);
-    if (scale >= 1) {
-        r.w = w * scale;
-        r.h = h * scale;
-    } else if (static_cast<int64_t>(width) * h <= static_cast<int64_t>(height) * w) {
-        r.w = width;
-        r.h = static_cast<int>(static_cast<int64_t>(width) * h / w);
-    } else {
-        r.h = height;
-        r.w = static_cast<int>(static_cast<int64_t>(height) * w / h);
-    }
-    r.x = (width - r.w) / 2;
-    r.y = (height - r.h) / 2;
-    return r;
-}
-
 void DesktopHost::showFrame(const std::vector<std::uint32_t>& frame, bool fresh) {
     if (!renderer_ || !texture_) return;
+    frame_ = &frame;
     if (fresh || textureStale_) {
         textureStale_ = false;
+        fillStale_ = true;
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -358,16 +470,50 @@ void DesktopHost::showFrame(const std::vector<std::uint32_t>& frame, bool fresh)
 }
 
 void DesktopHost::render() {
-    const SDL_Rect r = destination();
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const view::Rect place = view::place(width, height, tallPixels_, settings_.sharpFill);
+    const SDL_Rect r{place.x, place.y, place.w, place.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+    if (!settings_.sharpFill || !renderFill(r)) SDL_RenderCopy(renderer_, texture_, nullptr, &r);
     SDL_RenderPresent(renderer_);
+}
+
+// The sharp fill: the frame scaled by the processor to exactly its place in
+// the window, so every game pixel keeps a block of whole screen pixels.
+bool DesktopHost::renderFill(const SDL_Rect& r) {
+    if (!frame_ || r.w <= 0 || r.h <= 0) return false;
+    if (!fillTexture_ || r.w != fillWidth_ || r.h != fillHeight_) {
+        if (fillTexture_) SDL_DestroyTexture(fillTexture_);
+        fillTexture_ = makeTexture(r.w, r.h);
+        fillWidth_ = r.w;
+        fillHeight_ = r.h;
+        fillStale_ = true;
+        if (!fillTexture_) return false;
+    }
+    if (fillStale_) {
+        scaler_.scale(*frame_, r.w, r.h, scaled_);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(fillTexture_, nullptr, &pixels, &pitch) != 0) return false;
+        for (int y = 0; y < r.h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(pixels) + y * pitch);
+            const std::uint32_t* from = scaled_.data() + static_cast<std::size_t>(y) * r.w;
+            for (int x = 0; x < r.w; ++x) row[x] = 0xFF000000u | from[x];
+        }
+        SDL_UnlockTexture(fillTexture_);
+        fillStale_ = false;
+    }
+    return SDL_RenderCopy(renderer_, fillTexture_, nullptr, &r) == 0;
 }
 
 void DesktopHost::toggleFullscreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Back in a window after F10 in full screen: the window takes the new shape.
+    if (full && aspectChangedInFullScreen_) fitWindowToAspect();
+    aspectChangedInFullScreen_ = false;
     requestRepaint();
 }
 
@@ -375,11 +521,19 @@ void DesktopHost::toggleAspect() {
     tallPixels_ = !tallPixels_;
     requestRepaint();
     const Uint32 flags = SDL_GetWindowFlags(window_);
-    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
-    // A plain window takes the new shape at the scale it has, if the display has room.
+    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_FULLSCREEN)) {
+        aspectChangedInFullScreen_ = !aspectChangedInFullScreen_;
+        return;
+    }
+    if (flags & SDL_WINDOW_MAXIMIZED) return;
+    fitWindowToAspect();
+}
+
+// A plain window takes the picture's shape at the scale it has, if the display has room.
+void DesktopHost::fitWindowToAspect() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    const int h = tallPixels_ ? SCREEN_HEIGHT * 6 / 5 : SCREEN_HEIGHT;
+    const int h = view::pictureHeight(tallPixels_);
     int scale = std::max(1, width / SCREEN_WIDTH);
     SDL_Rect usable{0, 0, 0, 0};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
@@ -391,6 +545,33 @@ void DesktopHost::toggleAspect() {
     SDL_GetWindowPosition(window_, &x, &y);
     if (bounds && (x + SCREEN_WIDTH * scale > usable.x + usable.w || y + h * scale > usable.y + usable.h))
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+// ---- sound and fill: the player's settings ----
+
+void DesktopHost::toggleSound() {
+    soundOn_ = !soundOn_;
+    settings_.sound = soundOn_;
+    updateSound();
+    saveSettings();
+}
+
+void DesktopHost::toggleFill() {
+    settings_.sharpFill = !settings_.sharpFill;
+    requestRepaint();
+    saveSettings();
+}
+
+// Heard only when sound is on and the window is not minimised; the title says when it is off.
+void DesktopHost::updateSound() {
+    synth().setSilent(!soundOn_ || minimised_);
+    if (window_) SDL_SetWindowTitle(window_, soundOn_ ? "nemotas" : "nemotas (sound off)");
+}
+
+void DesktopHost::saveSettings() {
+    std::string error;
+    if (!desktop::saveSettings(settings_, error))
+        std::fprintf(stderr, "nemotas: cannot keep the settings in %s: %s\n", desktop::SETTINGS_FILE, error.c_str());
 }
 
 // ---- the loader's message ----
@@ -415,15 +596,19 @@ void DesktopHost::holdMessage() {
 
 void printUsage(std::FILE* to) {
     std::fputs(
-        "usage: nemotas [--fullscreen] [--] [WORD...]\n"
+        "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
         "Plays nemotas in a window, with its data files in the current directory.\n"
         "The WORDs, joined by single blanks, are the game's command line.\n"
         "\n"
         "  --fullscreen  start in full screen\n"
+        "  --mute        start with the sound off (F9 turns it on)\n"
         "  --help        show this and end\n"
         "\n"
         "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
-        "F1 or End HELP, F12 or Pause STOP.\n",
+        "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n"
+        "Game controllers: D-pad and left stick the cursor keys, A Space, B Return,\n"
+        "Y R, X L, Back HELP, Start held one second Q.\n"
+        "Sound and fill are remembered in nemotas-settings.txt of the current directory.\n",
         to);
 }
 
@@ -433,6 +618,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     commandLine.clear();
     exitStatus = 0;
     bool fullscreen = false;
+    bool mute = false;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -450,6 +636,10 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
                 fullscreen = true;
                 continue;
             }
+            if (arg == "--mute") {
+                mute = true;
+                continue;
+            }
             std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", arg.c_str());
             exitStatus = 2;
             return nullptr;
@@ -460,7 +650,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
 
     auto* h = new DesktopHost;
     std::string error;
-    if (!h->open(fullscreen, error)) {
+    if (!h->open(fullscreen, mute, error)) {
         std::fprintf(stderr, "nemotas: %s\n", error.c_str());
         delete h;
         exitStatus = 1;

@@ -47,6 +47,12 @@ bool fileOpenForWriting();
 Host& host() { return *currentHost; }
 void setHost(Host* h) { currentHost = h ? h : &idleHost; }
 
+namespace {
+StateDump stateWriter = nullptr;
+}
+void setStateDump(StateDump dump) { stateWriter = dump; }
+std::string stateDump() { return stateWriter ? stateWriter() : std::string(); }
+
 // Defined with the planes and the file operations.
 void resetGraphics();
 void resetText();

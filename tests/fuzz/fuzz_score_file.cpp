@@ -7,6 +7,7 @@
 #include "files/files.h"
 #include "platform/machine.h"
 #include "rules/game_state.h"
+#include "screen/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
