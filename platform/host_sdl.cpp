@@ -44,6 +44,7 @@ using hostcore::MS;
 constexpr hostcore::Pacing PACING{12 * MS, 12 * MS, 100 * MS, 2 * MS};
 
 constexpr int AUDIO_BUFFER = 512;               // samples per callback
+constexpr int64_t AUDIO_PAUSE_AFTER = 200 * MS; // silent this long, the audio device stops
 
 // NEMOTAS_MEASURE=1: the wall-clock time of every key press and every newly
 // composed frame presented, on standard error, for tools/measure/perf.sh.
@@ -149,6 +150,8 @@ private:
     desktop::Settings settings_;      // as remembered in the data directory
     bool soundOn_ = true;             // this run's sound (--mute starts it off)
     bool minimised_ = false;
+    int64_t silentSince_ = -1;        // real time the sound went silent; -1 while heard
+    bool audioPaused_ = false;        // the device stopped while silent, to spare the processor
 
     // The sharp fill: the picture scaled to its place in the window.
     view::SharpScaler scaler_;
@@ -305,6 +308,11 @@ void DesktopHost::pumpEvents() {
 
 void DesktopHost::actOnHeldButton() {
     if (heldKey_ && hold_.due(realNs())) act(*heldKey_, false);
+    // Silent for a while (the fade has long ended): the device stops until the sound comes back.
+    if (audio_ && !audioPaused_ && silentSince_ >= 0 && realNs() - silentSince_ >= AUDIO_PAUSE_AFTER) {
+        SDL_PauseAudioDevice(audio_, 1);
+        audioPaused_ = true;
+    }
 }
 
 void DesktopHost::handleEvent(const SDL_Event& e) {
@@ -564,7 +572,15 @@ void DesktopHost::toggleFill() {
 
 // Heard only when sound is on and the window is not minimised; the title says when it is off.
 void DesktopHost::updateSound() {
-    synth().setSilent(!soundOn_ || minimised_);
+    const bool silent = !soundOn_ || minimised_;
+    synth().setSilent(silent);
+    if (!silent) {
+        silentSince_ = -1;
+        if (audio_ && audioPaused_) SDL_PauseAudioDevice(audio_, 0);
+        audioPaused_ = false;
+    } else if (silentSince_ < 0) {
+        silentSince_ = realNs();
+    }
     if (window_) SDL_SetWindowTitle(window_, soundOn_ ? "nemotas" : "nemotas (sound off)");
 }
 
