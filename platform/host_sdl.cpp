@@ -631,37 +631,25 @@ void printUsage(std::FILE* to) {
 }  // namespace
 
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
-    commandLine.clear();
     exitStatus = 0;
+    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
+    commandLine = args.commandLine;
     bool fullscreen = false;
     bool mute = false;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-            continue;
+    for (const auto& [option, value] : args.options) {
+        if (option == "--help") {
+            printUsage(stdout);
+            return nullptr;
         }
-        if (options && arg.rfind("--", 0) == 0) {
-            if (arg == "--help") {
-                printUsage(stdout);
-                exitStatus = 0;
-                return nullptr;
-            }
-            if (arg == "--fullscreen") {
-                fullscreen = true;
-                continue;
-            }
-            if (arg == "--mute") {
-                mute = true;
-                continue;
-            }
-            std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", arg.c_str());
+        if (option == "--fullscreen") {
+            fullscreen = true;
+        } else if (option == "--mute") {
+            mute = true;
+        } else {
+            std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", option.c_str());
             exitStatus = 2;
             return nullptr;
         }
-        if (!commandLine.empty()) commandLine += ' ';
-        commandLine += arg;
     }
 
     auto* h = new DesktopHost;
