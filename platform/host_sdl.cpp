@@ -1,5 +1,7 @@
-// The desktop host: an SDL2 window, an audio device and the keyboard, kept in
-// step with the machine's virtual clock.
+// The desktop host: an SDL2 window, an audio device, the keyboard and game
+// controllers, kept in step with the machine's virtual clock; and the
+// player's comforts (sound on and off, the sharp fill, the 4:3 aspect, full
+// screen), which never change what the game does or draws.
 //
 // The gate, the pacing, the frames and the tone synthesiser are the host
 // core's (platform/hostcore.h); this file supplies the window system's
@@ -8,31 +10,26 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <ctime>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/costs.h"
-#include "platform/host.h"
-#include "platform/hostcore.h"
 #include "platform/desktop_settings.h"
 #include "platform/gamepad.h"
-#include "platform/key_table.h"
-#include "platform/view.h"
+#include "platform/host.h"
+#include "platform/hostcore.h"
 #include "platform/hosts.h"
+#include "platform/key_table.h"
 #include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/view.h"
 
 namespace {
 
