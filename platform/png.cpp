@@ -242,7 +242,6 @@ std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std
 
 bool writePng(const std::string& path, int width, int height,
               const std::vector<std::uint8_t>& rgb, std::string* error) {
-    std::string ignored;
     auto fail = [error](const std::string& message) {
         if (error) *error = message;
         return false;
@@ -253,5 +252,8 @@ bool writePng(const std::string& path, int width, int height,
                     std::to_string(height) + " pixels does not match its " +
                     std::to_string(rgb.size()) + " bytes of RGB");
     }
-    return writeWholeFile(path, png, error ? *error : ignored);
+    std::string reason;
+    if (!writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), reason))
+        return fail(path + ": " + reason);
+    return true;
 }

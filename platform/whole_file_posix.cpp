@@ -5,29 +5,31 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    const std::string temp = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        error = temp + ": " + std::strerror(errno);
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        reason = std::strerror(errno);
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    const int saved = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::remove(temp.c_str());
-        error = temp + ": " + std::strerror(saved ? saved : errno);
-        return false;
+    ::fchmod(fd, 0644);
+    int failure = 0;  // the errno of the first step that failed
+    std::size_t done = 0;
+    while (!failure && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n >= 0) done += static_cast<std::size_t>(n);
+        else if (errno != EINTR) failure = errno;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int renameErrno = errno;
-        std::remove(temp.c_str());
-        error = path + ": " + std::strerror(renameErrno);
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure) {
+        reason = std::strerror(failure);
+        ::unlink(temp.c_str());
         return false;
     }
     return true;

@@ -8,36 +8,30 @@
 
 #include "platform/system_win32.h"
 
-namespace {
-
-std::string failure(const std::string& file) { return file + ": " + systemReason(GetLastError()); }
-
-}  // namespace
-
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    const std::string temp = path + ".tmp" + std::to_string(GetCurrentProcessId());
-    const HANDLE h = CreateFileW(wideFromUtf8(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& reason) {
+    const std::wstring temp = wideFromUtf8(path + ".tmp" + std::to_string(GetCurrentProcessId()));
+    const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error = failure(temp);
+        reason = systemReason(GetLastError());
         return false;
     }
+    DWORD failure = 0;  // the error of the first step that failed
     std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
+    while (!failure && done < bytes.size()) {
         DWORD wrote = 0;
-        ok = WriteFile(h, bytes.data() + done, static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30)),
-                       &wrote, nullptr) &&
-             wrote > 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        if (!WriteFile(h, bytes.data() + done, want, &wrote, nullptr)) failure = GetLastError();
+        else if (wrote == 0) failure = ERROR_WRITE_FAULT;
         done += wrote;
     }
-    ok = ok && FlushFileBuffers(h);
-    if (!ok) error = failure(temp);
-    CloseHandle(h);
-    if (ok && !MoveFileExW(wideFromUtf8(temp).c_str(), wideFromUtf8(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = failure(path);
-        ok = false;
+    if (!failure && !FlushFileBuffers(h)) failure = GetLastError();
+    if (!CloseHandle(h) && !failure) failure = GetLastError();
+    if (!failure && !MoveFileExW(temp.c_str(), wideFromUtf8(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failure = GetLastError();
+    if (failure) {
+        reason = systemReason(failure);
+        DeleteFileW(temp.c_str());
+        return false;
     }
-    if (!ok) DeleteFileW(wideFromUtf8(temp).c_str());
-    return ok;
+    return true;
 }

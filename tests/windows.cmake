@@ -46,12 +46,12 @@ add_test(NAME windows_golden_corpus
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden/check.sh ${windows_wine}/nemotas-headless ${NEMOTAS_DATA_DIR})
 set_tests_properties(windows_golden_corpus PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 
-add_executable(nemotas_windows_scenarios
-  ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_scenarios_files.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_scenarios_play.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_write_kill.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/headless_run.cpp)
-target_link_libraries(nemotas_windows_scenarios PRIVATE nemotas_game GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+# Every test of tests/unit/ that plays the runner (through tests/support/headless_run.h).
+file(GLOB windows_scenario_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_*.cpp)
+list(FILTER windows_scenario_sources INCLUDE REGEX "/test_(scenarios_[a-z_]+|write_kill)\\.cpp$")
+add_executable(nemotas_windows_scenarios ${windows_scenario_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/headless_run.cpp)
+target_link_libraries(nemotas_windows_scenarios PRIVATE nemotas_flow GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+target_include_directories(nemotas_windows_scenarios PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(nemotas_windows_scenarios PRIVATE
   NEMOTAS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"
