@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop_settings.h"
 #include "platform/hostcore.h"
 #include "platform/hosts.h"
 #include "platform/key_table.h"
@@ -29,6 +30,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/system_win32.h"
+#include "platform/view.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ constexpr hostcore::Pacing PACING{12 * MS, 12 * MS, 100 * MS, 2 * MS};
 
 constexpr int AUDIO_BUFFER = 512;   // samples a buffer: 10.7 ms at 48 kHz
 constexpr int AUDIO_BUFFERS = 4;    // queued at the device
+constexpr int64_t AUDIO_PAUSE_AFTER = 200 * MS;  // silent this long, the device stops
 
 constexpr wchar_t WINDOW_CLASS[] = L"nemotas";
 
@@ -48,10 +51,6 @@ constexpr wchar_t WINDOW_CLASS[] = L"nemotas";
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
-
-// The shape of the picture in screen pixels: 640 x 400, or 640 x 480 with
-// the 4:3 pixels of the old monitors.
-int pictureHeight(bool tallPixels) { return tallPixels ? SCREEN_HEIGHT * 6 / 5 : SCREEN_HEIGHT; }
 
 // The Windows row of the key table for a virtual key: with Alt held, a row
 // bound to the key only with Alt comes first.
@@ -125,9 +124,30 @@ public:
 
     bool on() const { return device_ != nullptr; }
 
+    // Silent for AUDIO_PAUSE_AFTER (the fade has long ended), the device
+    // stops until the sound comes back, to spare the processor.
+    void setSilent(bool silent) {
+        if (silent == (silentSince_.load(std::memory_order_relaxed) >= 0)) return;
+        silentSince_.store(silent ? hostcore::steadyNs() : -1, std::memory_order_relaxed);
+        if (event_) SetEvent(event_);
+    }
+
 private:
     void run() {
+        bool paused = false;
         while (!stop_) {
+            const int64_t since = silentSince_.load(std::memory_order_relaxed);
+            if (!paused && since >= 0 && hostcore::steadyNs() - since >= AUDIO_PAUSE_AFTER) {
+                waveOutPause(device_);
+                paused = true;
+            } else if (paused && since < 0) {
+                waveOutRestart(device_);
+                paused = false;
+            }
+            if (paused) {
+                WaitForSingleObject(event_, INFINITE);
+                continue;
+            }
             for (int i = 0; i < AUDIO_BUFFERS && !stop_; ++i) {
                 WAVEHDR& h = headers_[i];
                 if (!(h.dwFlags & WHDR_DONE)) continue;
@@ -146,6 +166,7 @@ private:
     std::vector<std::int16_t> samples_[AUDIO_BUFFERS];
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<int64_t> silentSince_{-1};  // steady time the sound went silent; -1 while heard
 };
 
 // ---- the host ----
@@ -154,7 +175,7 @@ class WindowsHost final : public hostcore::HostCore {
 public:
     WindowsHost() : HostCore(PACING) {}
     ~WindowsHost() override { close(); }
-    bool open(bool fullscreen, std::string& error);
+    bool open(bool fullscreen, bool mute, std::string& error);
 
     void toneScheduled(const ToneEvent& e) override {
         if (audio_.on()) synth().schedule(e);
@@ -172,10 +193,13 @@ private:
 
     bool handleKey(WPARAM vk, LPARAM l);
     void paint(HDC dc);
-    RECT destination(const RECT& client, int& scale) const;
-    void setTitle();
+    void toggleSound();
+    void toggleFill();
+    void updateSound();
+    void saveSettings();
     void toggleFullscreen();
     void toggleAspect();
+    void fitWindowToAspect();
     void clientSizeFor(int width, int height, int& outerWidth, int& outerHeight) const;
     void close();
 
@@ -184,16 +208,20 @@ private:
     Audio audio_;
     const std::vector<std::uint32_t>* frame_ = nullptr;  // the core's last frame
     bool tallPixels_ = false;     // 4:3 aspect: each pixel 1.2 times taller
-    bool fill_ = false;           // sharp fill: whole multiple, then one smooth step to the window
-    bool muted_ = false;
+    bool aspectChangedInFullScreen_ = false;
     bool fullscreen_ = false;
     bool quitSeen_ = false;
     WINDOWPLACEMENT placement_{};  // of the window before full screen
-    // The sharp fill's intermediate picture: the frame at a whole multiple.
-    HDC fillDc_ = nullptr;
-    HBITMAP fillBitmap_ = nullptr;
-    HGDIOBJ fillOld_ = nullptr;
-    int fillWidth_ = 0, fillHeight_ = 0;
+
+    desktop::Settings settings_;  // as remembered in the data directory
+    bool soundOn_ = true;         // this run's sound (--mute starts it off)
+    bool minimised_ = false;
+
+    // The sharp fill: the picture scaled to its place in the window.
+    view::SharpScaler scaler_;
+    std::vector<std::uint32_t> scaled_;
+    const std::vector<std::uint32_t>* scaledFrom_ = nullptr;
+    bool scaledStale_ = true;
 };
 
 WindowsHost* theHost = nullptr;
@@ -214,7 +242,7 @@ void WindowsHost::clientSizeFor(int width, int height, int& outerWidth, int& out
     outerHeight = r.bottom - r.top;
 }
 
-bool WindowsHost::open(bool fullscreen, std::string& error) {
+bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
     // Whole screen pixels, not pixels the system stretches on a scaled display.
     SetProcessDPIAware();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -244,8 +272,10 @@ bool WindowsHost::open(bool fullscreen, std::string& error) {
     const int x = work.left + std::max(0, static_cast<int>((work.right - work.left - width) / 2));
     const int y = work.top + std::max(0, static_cast<int>((work.bottom - work.top - height) / 2));
 
+    settings_ = desktop::loadSettings();
+    soundOn_ = settings_.sound && !mute;
     theHost = this;
-    window_ = CreateWindowExW(0, WINDOW_CLASS, L"nemotas", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
+    window_ = CreateWindowExW(0, WINDOW_CLASS, soundOn_ ? L"nemotas" : L"nemotas (sound off)", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
                               nullptr, instance, nullptr);
     if (!window_) {
         error = "cannot open the window: " + systemReason(GetLastError());
@@ -261,19 +291,13 @@ bool WindowsHost::open(bool fullscreen, std::string& error) {
 
     // A machine without a sound device plays silently, with the same timing.
     audio_.open(synth());
+    updateSound();
     startClock();
     return true;
 }
 
 void WindowsHost::close() {
     audio_.close();
-    if (fillDc_) {
-        SelectObject(fillDc_, fillOld_);
-        DeleteDC(fillDc_);
-        DeleteObject(fillBitmap_);
-        fillDc_ = nullptr;
-        fillBitmap_ = nullptr;
-    }
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
     if (timer_) CloseHandle(timer_);
@@ -347,9 +371,17 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
         info->ptMinTrackSize.y = height;
         return 0;
     }
-    case WM_SIZE:
+    case WM_SIZE: {
+        // Minimised, the game goes on but is not heard.
+        const bool minimised = w == SIZE_MINIMIZED;
+        if (minimised != minimised_) {
+            minimised_ = minimised;
+            updateSound();
+        }
+        scaledStale_ = true;
         requestRepaint();
         break;
+    }
     case WM_ERASEBKGND:
         return 1;  // paint draws every pixel of the client area
     case WM_PAINT: {
@@ -393,66 +425,64 @@ bool WindowsHost::handleKey(WPARAM vk, LPARAM l) {
         if (!repeat) toggleAspect();
         break;
     case keytable::Action::Sound:
-        if (!repeat) {
-            muted_ = !muted_;
-            synth().setSilent(muted_);
-            setTitle();
-        }
+        if (!repeat) toggleSound();
         break;
     case keytable::Action::Fill:
-        if (!repeat) {
-            fill_ = !fill_;
-            requestRepaint();
-            InvalidateRect(window_, nullptr, FALSE);
-        }
+        if (!repeat) toggleFill();
         break;
     }
     return true;
 }
 
-void WindowsHost::setTitle() { SetWindowTextW(window_, muted_ ? L"nemotas (sound off)" : L"nemotas"); }
+// ---- sound and fill: the player's settings ----
+
+void WindowsHost::toggleSound() {
+    soundOn_ = !soundOn_;
+    settings_.sound = soundOn_;
+    updateSound();
+    saveSettings();
+}
+
+void WindowsHost::toggleFill() {
+    settings_.sharpFill = !settings_.sharpFill;
+    scaledStale_ = true;
+    requestRepaint();
+    InvalidateRect(window_, nullptr, FALSE);
+    saveSettings();
+}
+
+// Heard only when sound is on and the window is not minimised; the title says when it is off.
+void WindowsHost::updateSound() {
+    const bool silent = !soundOn_ || minimised_;
+    synth().setSilent(silent);
+    audio_.setSilent(silent);
+    if (window_) SetWindowTextW(window_, soundOn_ ? L"nemotas" : L"nemotas (sound off)");
+}
+
+void WindowsHost::saveSettings() {
+    std::string error;
+    if (!desktop::saveSettings(settings_, error))
+        std::fprintf(stderr, "nemotas: cannot keep the settings in %s: %s\n", desktop::SETTINGS_FILE, error.c_str());
+}
 
 // ---- frames ----
-
-// Where the picture goes in the client area: the largest whole multiple that
-// fits, centred; a window smaller than one multiple (a small full screen)
-// gets the picture shrunk to fit, keeping its shape. scale is the multiple
-// (0 when shrunk). With the sharp fill, the largest rectangle of the
-// picture's shape that fits.
-RECT WindowsHost::destination(const RECT& client, int& scale) const {
-    const int width = client.right - client.left, height = client.bottom - client.top;
-    const int w = SCREEN_WIDTH, h = pictureHeight(tallPixels_);
-    scale = std::min(width / w, height / h);
-    int dw = 0, dh = 0;
-    if (scale >= 1 && !fill_) {
-        dw = w * scale;
-        dh = h * scale;
-    } else if (static_cast<int64_t>(width) * h <= static_cast<int64_t>(height) * w) {
-        dw = width;
-        dh = static_cast<int>(static_cast<int64_t>(width) * h / w);
-    } else {
-        dh = height;
-        dw = static_cast<int>(static_cast<int64_t>(height) * w / h);
-    }
-    if (scale < 1) scale = 0;
-    const int x = (width - dw) / 2, y = (height - dh) / 2;
-    return RECT{x, y, x + dw, y + dh};
-}
 
 void WindowsHost::paint(HDC dc) {
     RECT client{};
     GetClientRect(window_, &client);
-    int scale = 0;
-    const RECT to = destination(client, scale);
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    const view::Rect place = view::place(width, height, tallPixels_, settings_.sharpFill);
+    const RECT to{place.x, place.y, place.x + place.w, place.y + place.h};
     // The border around the picture is black.
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    const RECT bars[] = {{client.left, client.top, client.right, to.top},
-                         {client.left, to.bottom, client.right, client.bottom},
-                         {client.left, to.top, to.left, to.bottom},
-                         {to.right, to.top, client.right, to.bottom}};
+    const RECT bars[] = {{0, 0, width, to.top},
+                         {0, to.bottom, width, height},
+                         {0, to.top, to.left, to.bottom},
+                         {to.right, to.top, width, to.bottom}};
     for (const RECT& r : bars)
         if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
-    if (!frame_ || frame_->size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT) {
+    if (!frame_ || frame_->size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT || place.w <= 0 ||
+        place.h <= 0) {
         FillRect(dc, &to, black);
         return;
     }
@@ -461,45 +491,35 @@ void WindowsHost::paint(HDC dc) {
     // a negative height puts the first row at the top.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = SCREEN_WIDTH;
-    info.bmiHeader.biHeight = -SCREEN_HEIGHT;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    const int dw = to.right - to.left, dh = to.bottom - to.top;
-
-    const int sharp = std::max(1, scale);
-    const int sw = SCREEN_WIDTH * sharp, sh = pictureHeight(tallPixels_) * sharp;
-    if (fill_ && (sw != dw || sh != dh)) {
-        // The sharp fill: nearest neighbour to the largest whole multiple,
-        // then one smooth step to the window's size.
-        if (!fillDc_ || fillWidth_ != sw || fillHeight_ != sh) {
-            if (fillDc_) {
-                SelectObject(fillDc_, fillOld_);
-                DeleteDC(fillDc_);
-                DeleteObject(fillBitmap_);
-            }
-            fillDc_ = CreateCompatibleDC(dc);
-            fillBitmap_ = CreateCompatibleBitmap(dc, sw, sh);
-            fillOld_ = SelectObject(fillDc_, fillBitmap_);
-            fillWidth_ = sw;
-            fillHeight_ = sh;
+    if (settings_.sharpFill) {
+        // The sharp fill, scaled by the processor to exactly its place, as
+        // on the other desktops: every game pixel keeps a block of whole
+        // screen pixels, the pixels left over blend two neighbours.
+        if (scaledStale_ || scaledFrom_ != frame_ ||
+            scaled_.size() != static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h)) {
+            scaler_.scale(*frame_, place.w, place.h, scaled_);
+            scaledFrom_ = frame_;
+            scaledStale_ = false;
         }
-        SetStretchBltMode(fillDc_, COLORONCOLOR);
-        StretchDIBits(fillDc_, 0, 0, sw, sh, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, frame_->data(), &info,
-                      DIB_RGB_COLORS, SRCCOPY);
-        SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, to.left, to.top, dw, dh, fillDc_, 0, 0, sw, sh, SRCCOPY);
+        info.bmiHeader.biWidth = place.w;
+        info.bmiHeader.biHeight = -place.h;
+        SetDIBitsToDevice(dc, place.x, place.y, static_cast<DWORD>(place.w), static_cast<DWORD>(place.h), 0, 0, 0,
+                          static_cast<UINT>(place.h), scaled_.data(), &info, DIB_RGB_COLORS);
         return;
     }
+    info.bmiHeader.biWidth = SCREEN_WIDTH;
+    info.bmiHeader.biHeight = -SCREEN_HEIGHT;
     SetStretchBltMode(dc, COLORONCOLOR);  // nearest neighbour
-    StretchDIBits(dc, to.left, to.top, dw, dh, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, frame_->data(), &info,
+    StretchDIBits(dc, place.x, place.y, place.w, place.h, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, frame_->data(), &info,
                   DIB_RGB_COLORS, SRCCOPY);
 }
 
-void WindowsHost::showFrame(const std::vector<std::uint32_t>& frame, bool) {
+void WindowsHost::showFrame(const std::vector<std::uint32_t>& frame, bool fresh) {
     frame_ = &frame;
+    if (fresh) scaledStale_ = true;
     if (!window_) return;
     const HDC dc = GetDC(window_);
     paint(dc);
@@ -526,6 +546,9 @@ void WindowsHost::toggleFullscreen() {
         SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         fullscreen_ = false;
+        // Back in a window after F10 in full screen: the window takes the new shape.
+        if (aspectChangedInFullScreen_) fitWindowToAspect();
+        aspectChangedInFullScreen_ = false;
     }
     requestRepaint();
     InvalidateRect(window_, nullptr, FALSE);
@@ -533,13 +556,22 @@ void WindowsHost::toggleFullscreen() {
 
 void WindowsHost::toggleAspect() {
     tallPixels_ = !tallPixels_;
+    scaledStale_ = true;
     requestRepaint();
     InvalidateRect(window_, nullptr, FALSE);
-    if (fullscreen_ || IsZoomed(window_)) return;
-    // A plain window takes the new shape at the scale it has, if the work area has room.
+    if (fullscreen_) {
+        aspectChangedInFullScreen_ = !aspectChangedInFullScreen_;
+        return;
+    }
+    if (IsZoomed(window_)) return;
+    fitWindowToAspect();
+}
+
+// A plain window takes the picture's shape at the scale it has, if the work area has room.
+void WindowsHost::fitWindowToAspect() {
     RECT client{};
     GetClientRect(window_, &client);
-    const int h = pictureHeight(tallPixels_);
+    const int h = view::pictureHeight(tallPixels_);
     int scale = std::max(1, static_cast<int>(client.right - client.left) / SCREEN_WIDTH);
     MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
@@ -653,7 +685,7 @@ void complain(const std::string& text) {
 }
 
 const char USAGE[] =
-    "usage: nemotas [--fullscreen] [--] [WORD...]\n"
+    "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
     "Plays nemotas in a window. Started in its own folder (a double click) or\n"
     "in a folder it may not write, it plays in %APPDATA%\\nemotas, copying the\n"
     "shipped ZUBA.CHR and ZUBA.STG there when they are missing; otherwise with\n"
@@ -661,41 +693,37 @@ const char USAGE[] =
     "The WORDs, joined by single blanks, are the game's command line.\n"
     "\n"
     "  --fullscreen  start in full screen\n"
+    "  --mute        start with the sound off (F9 turns it on)\n"
     "  --help        show this and end\n"
     "\n"
     "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
-    "F9 sound on/off, F8 sharp fill, F1 or End HELP, F12 or Pause STOP.\n";
+    "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n"
+    "Sound and fill are remembered in nemotas-settings.txt of the data folder.\n";
 
 }  // namespace
 
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
-    commandLine.clear();
     exitStatus = 0;
+    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
+    commandLine = args.commandLine;
     bool fullscreen = false;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-            continue;
+    bool mute = false;
+    for (const auto& [option, value] : args.options) {
+        if (option == "--help") {
+            std::fputs(USAGE, stdout);
+            if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr)
+                MessageBoxW(nullptr, wideFromUtf8(USAGE).c_str(), L"nemotas", MB_ICONINFORMATION);
+            return nullptr;
         }
-        if (options && arg.rfind("--", 0) == 0) {
-            if (arg == "--help") {
-                std::fputs(USAGE, stdout);
-                if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr)
-                    MessageBoxW(nullptr, wideFromUtf8(USAGE).c_str(), L"nemotas", MB_ICONINFORMATION);
-                return nullptr;
-            }
-            if (arg == "--fullscreen") {
-                fullscreen = true;
-                continue;
-            }
-            complain("unknown option " + arg + " (try --help)");
+        if (option == "--fullscreen") {
+            fullscreen = true;
+        } else if (option == "--mute") {
+            mute = true;
+        } else {
+            complain("unknown option " + option + " (try --help)");
             exitStatus = 2;
             return nullptr;
         }
-        if (!commandLine.empty()) commandLine += ' ';
-        commandLine += arg;
     }
 
     std::string error;
@@ -705,7 +733,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         return nullptr;
     }
     auto* h = new WindowsHost;
-    if (!h->open(fullscreen, error)) {
+    if (!h->open(fullscreen, mute, error)) {
         complain(error);
         delete h;
         exitStatus = 1;

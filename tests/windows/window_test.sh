@@ -10,6 +10,8 @@
 #   headless runner's start screen at that scale, pixel for pixel.
 # - A cursor key sent to the window moves the piece: the capture then equals
 #   the headless runner's screen after the same key.
+# - F9 turns the sound off, says so in the title and keeps it in
+#   nemotas-settings.txt.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
 #   the system's close) then saves the new best like Q, and the program ends
 #   with status 0.
@@ -140,6 +142,14 @@ cp "$work/capture.png" "$work/window-start.png"
 send_keys Up
 await_picture "$work/expected/up-scaled.png" 10 ||
   fail "after Up the window does not show the headless screen after UP ($(compare -metric AE "$work/capture.png" "$work/expected/up-scaled.png" null: 2>&1) pixels differ)"
+
+# F9: the sound goes off, the title says so, and the data folder remembers it.
+send_keys F9
+i=0
+while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+[ "$(xdotool getwindowname "$window" 2>/dev/null)" = "nemotas (sound off)" ] ||
+  fail "after F9 the title is '$(xdotool getwindowname "$window" 2>/dev/null)'"
+grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 was not kept in nemotas-settings.txt"
 
 # The rest of stage 1's shortest clear (5 moves), then the close at the clear's wait.
 for key in Left Return Up Return Left Down; do
