@@ -67,10 +67,15 @@ find_program(NEMOTAS_IMPORT import)
 if(NEMOTAS_XVFB AND NEMOTAS_XDOTOOL AND NEMOTAS_IMPORT)
   add_test(NAME windows_window
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh ${windows_build}/bin
-            $<TARGET_FILE:nemotas-headless> ${NEMOTAS_DATA_DIR})
+            $<TARGET_FILE:nemotas-headless> ${NEMOTAS_DATA_DIR} ${windows_build}/nemotas-windows.zip)
   # Alone: it begins a Wine session of its own with its display (tools/windows/wine.sh).
   set_tests_properties(windows_window PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600
     ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
 else()
   message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
 endif()
+
+add_test(NAME windows_solver
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/solve_test.sh ${windows_wine}/nemotas-solve
+          $<TARGET_FILE:nemotas-solve> ${NEMOTAS_DATA_DIR}/ZUBA.STG)
+set_tests_properties(windows_solver PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # nemotas.exe under Wine on a virtual X display, played as a person would:
 #
-#   window_test.sh WINDOWS_BIN HEADLESS DATA_DIR
+#   window_test.sh WINDOWS_BIN HEADLESS DATA_DIR ZIP
 #
 # WINDOWS_BIN holds nemotas.exe, HEADLESS is the native headless runner,
-# DATA_DIR holds the shipped ZUBA.CHR and ZUBA.STG. The Wine prefix is
+# DATA_DIR holds the shipped ZUBA.CHR and ZUBA.STG, ZIP is the packed game
+# (nemotas-windows.zip), unpacked for the double click. The Wine prefix is
 # NEMOTAS_WINEPREFIX (tools/windows/wine.sh).
 # - The window opens at a whole scale, and a capture of it equals the
 #   headless runner's start screen at that scale, pixel for pixel.
@@ -23,6 +24,7 @@ set -uo pipefail
 bin="$(realpath "$1")"
 headless="$2"
 data="$3"
+zip="$(realpath "$4")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 wine=(bash "$root/tools/windows/wine.sh")
@@ -185,9 +187,13 @@ else
   cp "$own" "$player/ZUBA.STG"
   (cd "$work/expected" && cp "$own" ZUBA.STG && "$headless" --keys none.keys --screen own.png > /dev/null 2>&1)
   convert "$work/expected/own.png" -sample "$((scale * 100))%" "$work/expected/own-scaled.png"
-  folder="$work/unpacked"
-  mkdir "$folder"
-  cp "$bin/nemotas.exe" "$data/ZUBA.CHR" "$data/ZUBA.STG" "$folder/"
+  # The zip as a player unpacks it: one folder with the programs and the data.
+  mkdir "$work/unpacked"
+  (cd "$work/unpacked" && cmake -E tar xf "$zip")
+  folder="$work/unpacked/nemotas"
+  listing="$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')"
+  [ "$listing" = "README.txt ZUBA.CHR ZUBA.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
+    fail "the zip holds: $listing"
   (cd "$folder" && exec "${wine[@]}" ./nemotas.exe > "$work/click.log" 2>&1) &
   gpid=$!
   if await_window "$gpid" 60 && await_picture "$work/expected/own-scaled.png" 30; then

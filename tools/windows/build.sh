@@ -42,5 +42,5 @@ cp "$native/data/ZUBA.CHR" "$native/data/ZUBA.STG" "$stage/"
 # README.txt with Windows line ends, as Notepad shows any.
 sed 's/$/\r/' "$root/tools/windows/README.txt" > "$stage/README.txt"
 rm -f "$windows/nemotas-windows.zip"
-(cd "$windows/zip" && zip -q -X -r "$windows/nemotas-windows.zip" nemotas)
+(cd "$windows/zip" && cmake -E tar cf "$windows/nemotas-windows.zip" --format=zip nemotas)
 echo "nemotas: $windows/nemotas-windows.zip ($(stat -c %s "$windows/nemotas-windows.zip") bytes)"
