@@ -2,10 +2,12 @@
 // file NAME.XXXXXX in the same directory, is flushed to the disk with
 // FlushFileBuffers and then put in place of the old file with MoveFileExW
 // (replace existing, write through), so a crash, a full disk or the STOP key
-// never leaves a half-written file. The same contract as platform/datafiles.cpp.
+// never leaves a half-written file. The same contract as platform/datafiles.cpp,
+// and the lock of one live game per data set with LockFileEx.
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "platform/costs.h"
@@ -49,9 +51,37 @@ void pauseIfAt(FileFaultStep step) {
     for (;;) Sleep(INFINITE);
 }
 
+// The lock of the data set while this game holds it (see lockDataSet).
+HANDLE lockHandle = INVALID_HANDLE_VALUE;
+bool lockWritable = false;
+std::wstring lockPath;  // the lock file, with the directory it lies in
+
+// The lock is one byte far past the end of the lock file's text: LockFileEx
+// keeps other programs from the bytes it locks, and the note below stays
+// readable.
+constexpr DWORD LOCK_OFFSET_HIGH = 1;  // at 4 GiB
+
+// The temporary file of the write under way is noted in the lock file, so
+// that the start after a kill in the middle of it removes exactly that file
+// and never a file of the player's that only looks like one.
+void writeNote(const std::string& text) {
+    if (lockHandle == INVALID_HANDLE_VALUE || !lockWritable) return;
+    LARGE_INTEGER start{};
+    DWORD wrote = 0;
+    // Unnoted, a leftover of a kill stays: nothing is lost.
+    if (!SetFilePointerEx(lockHandle, start, nullptr, FILE_BEGIN)) return;
+    if (!text.empty()) WriteFile(lockHandle, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
+    SetEndOfFile(lockHandle);
+}
+void noteTemporary(const std::string& tempName) { writeNote(tempName + "\n"); }
+void forgetTemporary() { writeNote(""); }
+
 void dropTemp() {
     if (w.handle != INVALID_HANDLE_VALUE) CloseHandle(w.handle);
-    if (!w.tempName.empty()) DeleteFileW(wideFromUtf8(w.tempName).c_str());
+    if (!w.tempName.empty()) {
+        DeleteFileW(wideFromUtf8(w.tempName).c_str());
+        forgetTemporary();
+    }
     w = OpenWrite{};
 }
 
@@ -154,6 +184,18 @@ bool readWholeFile(const std::string& name, std::string& bytes) {
     return readBytes(name, bytes, static_cast<std::size_t>(-1), reason) == Read::Read;
 }
 
+FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t limit) {
+    checkPoint();
+    charge(cost::FILE_OPERATION);
+    std::string reason;
+    switch (readBytes(name, bytes, limit, reason)) {
+    case Read::Read: return {ReadStatus::Read, ""};
+    case Read::Missing: return {ReadStatus::Missing, reason};
+    case Read::Unreadable: break;
+    }
+    return {ReadStatus::Unreadable, reason};
+}
+
 void createFile(const std::string& name) {
     checkPoint();
     charge(cost::FILE_OPERATION);
@@ -168,6 +210,7 @@ void createFile(const std::string& name) {
         if (h != INVALID_HANDLE_VALUE) {
             w.handle = h;
             w.tempName = temp;
+            noteTemporary(temp);
             pauseIfAt(FileFaultStep::Create);
             return;
         }
@@ -213,6 +256,7 @@ void closeFile() {
     pauseIfAt(FileFaultStep::Rename);
     if (!MoveFileExW(wideFromUtf8(w.tempName).c_str(), wideFromUtf8(w.name).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         failWrite(systemReason(GetLastError()));
+    forgetTemporary();
     const std::string name = w.name;
     w = OpenWrite{};
     host().fileWritten(name);
@@ -220,4 +264,63 @@ void closeFile() {
 
 void abandonOpenFile() {
     if (w.open) dropTemp();
+}
+
+// ---- one live game per data set ----
+
+LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
+    wchar_t buffer[MAX_PATH * 4];
+    const std::wstring name = wideFromUtf8(lockFileName);
+    const DWORD n = GetFullPathNameW(name.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
+    const std::wstring path = n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) : name;
+    // A second start-up in the same process (the tests) holds it already.
+    if (lockHandle != INVALID_HANDLE_VALUE && lockPath == path) return LockStatus::Held;
+    if (lockHandle != INVALID_HANDLE_VALUE) CloseHandle(lockHandle);
+    lockHandle = INVALID_HANDLE_VALUE;
+    lockPath.clear();
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool writable = h != INVALID_HANDLE_VALUE;
+    // An existing lock file in a folder we may not write locks as well read-only.
+    if (!writable) h = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        reason = systemReason(GetLastError());
+        return LockStatus::Failed;
+    }
+    OVERLAPPED at{};
+    at.OffsetHigh = LOCK_OFFSET_HIGH;
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD error = GetLastError();
+        CloseHandle(h);
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return LockStatus::Busy;
+        reason = systemReason(error);
+        return LockStatus::Failed;
+    }
+    lockHandle = h;
+    lockWritable = writable;
+    lockPath = path;
+    return LockStatus::Held;
+}
+
+void removeStaleTemporaries(const std::vector<std::string>& dataFileNames) {
+    if (lockHandle == INVALID_HANDLE_VALUE) return;
+    char buffer[4096];
+    DWORD got = 0;
+    OVERLAPPED from{};  // offset 0
+    if (!ReadFile(lockHandle, buffer, sizeof buffer, &got, &from) || got == 0) return;
+    const std::string noted(buffer, got);
+    const std::string temp = noted.substr(0, noted.find('\n'));
+    // Only NAME.XXXXXX of a data file of this set, six letters or digits as
+    // the write makes them.
+    for (const std::string& name : dataFileNames) {
+        if (temp.size() != name.size() + 7 || temp.compare(0, name.size() + 1, name + ".") != 0) continue;
+        if (!std::all_of(temp.end() - 6, temp.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        const DWORD attributes = GetFileAttributesW(wideFromUtf8(temp).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            DeleteFileW(wideFromUtf8(temp).c_str());
+    }
+    forgetTemporary();
 }

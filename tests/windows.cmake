@@ -31,7 +31,7 @@ set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP nemotas_windo
   TIMEOUT 600)
 
 # One command for each program: the scripts and tests that take a runner's path run these.
-foreach(program nemotas nemotas-headless nemotas-solve)
+foreach(program nemotas nemotas-headless nemotas-solve nemotas-file-layer-test)
   file(CONFIGURE OUTPUT ${windows_wine}/${program} @ONLY CONTENT
 "#!/bin/sh
 # ${program}.exe of ${windows_build}/bin under Wine.
@@ -79,3 +79,10 @@ add_test(NAME windows_solver
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/solve_test.sh ${windows_wine}/nemotas-solve
           $<TARGET_FILE:nemotas-solve> ${NEMOTAS_DATA_DIR}/ZUBA.STG)
 set_tests_properties(windows_solver PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
+
+# The Windows file layer on its own (tests/windows/file_layer_test.cpp): built
+# in the Windows build, run in an empty folder.
+add_test(NAME windows_file_layer
+  COMMAND bash -c "cmake --build '${windows_build}' --target nemotas-file-layer-test > /dev/null && \
+dir=$(mktemp -d) && cd \"$dir\" && '${windows_wine}/nemotas-file-layer-test'; status=$?; rm -rf \"$dir\"; exit $status")
+set_tests_properties(windows_file_layer PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)

@@ -22,3 +22,8 @@ set_property(GLOBAL PROPERTY NEMOTAS_GENERATED_SOURCES
   ${NEMOTAS_NATIVE_BUILD}/generated/font_glyphs.cpp
   ${NEMOTAS_NATIVE_BUILD}/generated/sjis_table.cpp)
 set(tool_dirs ${CMAKE_SOURCE_DIR}/tools/stages ${CMAKE_SOURCE_DIR}/tools/solver)
+
+# The Windows file layer's own test (tests/windows/file_layer_test.cpp), which
+# the native build's CTest runs under Wine; not part of the zip.
+add_executable(nemotas-file-layer-test EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/file_layer_test.cpp)
+target_link_libraries(nemotas-file-layer-test PRIVATE nemotas_platform)
