@@ -26,6 +26,38 @@ std::string decimalText(double n) {
     return std::string(n < 0 ? "-" : " ") + buf;
 }
 
+// The same for the file: a value that fifteen digits do not give back exactly
+// (a hand-made fraction, an unconverted sum) gets as many as it takes, so that
+// the item reader reads back the very value that was written.
+std::string storedDecimalText(double n) {
+    if (std::isinf(n)) return n < 0 ? "-1e999" : " 1e999";
+    std::string text = decimalText(n);
+    for (int digits = 16; digits <= 17 && numberItemValue(text.substr(1)) != std::fabs(n); ++digits) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*g", digits, std::fabs(n));
+        text = text.substr(0, 1) + buf;
+    }
+    return text;
+}
+
+// Columns 1-4 of a score line: the move count right-aligned; a count that
+// does not fit (only a hand-made file holds one) is written whole, since the
+// number item runs to the comma.
+std::string movesField(double moves) {
+    const std::string text = storedDecimalText(moves);
+    const std::string digits = text[0] == ' ' ? text.substr(1) : text;
+    return digits.size() <= 4 ? std::string(4 - digits.size(), ' ') + digits : digits;
+}
+
+// A date as a text item that reads back the same: quoted where a bare item
+// would lose or split it. A date the reader gave can hold a double quote only
+// when it needs no quotes.
+std::string dateField(const std::string& date) {
+    const bool bare = date.find_first_of(",\r\n") == std::string::npos &&
+                      (date.empty() || (date.front() != '"' && date.front() != ' ' && date.back() != ' '));
+    return bare ? date : "\"" + date + "\"";
+}
+
 std::string rightBytes(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
 
 std::string scoreFileName() { return dataFileName("", ".SCR"); }
@@ -55,7 +87,15 @@ void loadScoreFile() {
     ItemSource file;
     double stored = 0;
     double computed = 0;
-    if (!readWholeFile(scoreFileName(), file.bytes)) game.fileErrorFlag = 1;
+    const FileRead read = readDataFile(scoreFileName(), file.bytes, TEXT_FILE_READ_LIMIT);
+    if (read.status == ReadStatus::Unreadable) {
+        // Not taken as missing: the defaults would replace the player's scores at Q.
+        const std::string message = texts().cannotRead + scoreFileName() + " (" + read.reason + ")";
+        printText(message, true);
+        endWithMessage(message);
+    }
+    if (read.status == ReadStatus::Missing) game.fileErrorFlag = 1;
+    skipByteOrderMark(file);
     if (game.fileErrorFlag == 0) {
         for (int n = 1; n <= STAGES; ++n) {
             if (!readNumberItem(file, game.bestScores.bestMoves[n])) game.fileErrorFlag = 1;
@@ -80,10 +120,9 @@ void loadScoreFile() {
 void saveScoreFile() {
     createFile(scoreFileName());
     for (int n = 1; n <= STAGES; ++n) {
-        writeFile(rightBytes("    " + decimalText(game.bestScores.bestMoves[n]), 4) + "," +
-                  game.bestScores.bestDate[n] + "\r\n");
+        writeFile(movesField(game.bestScores.bestMoves[n]) + "," + dateField(game.bestScores.bestDate[n]) + "\r\n");
     }
-    writeFile(decimalText(computeCheckValue()) + " \r\n");
+    writeFile(storedDecimalText(computeCheckValue()) + " \r\n");
     closeFile();
 }
 

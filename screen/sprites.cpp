@@ -10,7 +10,13 @@ constexpr int SPRITE_BYTES = 800;
 void loadSprites() {
     game.fileErrorFlag = 0;
     std::string bytes;
-    if (!readWholeFile("ZUBA.CHR", bytes)) game.fileErrorFlag = 1;
+    const FileRead read = readDataFile("ZUBA.CHR", bytes, static_cast<std::size_t>(SPRITES) * SPRITE_BYTES);
+    if (read.status == ReadStatus::Unreadable) {
+        const std::string message = texts().cannotRead + "ZUBA.CHR (" + read.reason + ")";
+        printText(message, true);
+        endWithMessage(message);
+    }
+    if (read.status == ReadStatus::Missing) game.fileErrorFlag = 1;
     if (game.fileErrorFlag == 1) {
         printText(texts().noSpriteData, true);
         endWithMessage(texts().noSpriteData);

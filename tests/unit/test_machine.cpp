@@ -449,14 +449,14 @@ TEST_F(DataFiles, WriteReplacesTheOldFileWhenClosed) {
     writeFile(std::string("a\0b\r\n", 5));
     closeFile();
     std::string bytes = "unchanged";
-    ASSERT_TRUE(readWholeFile("NEW.DAT", bytes));
+    ASSERT_EQ(readDataFile("NEW.DAT", bytes, 100).status, ReadStatus::Read);
     EXPECT_EQ(bytes, std::string("a\0b\r\n", 5));
     EXPECT_EQ(scratch->names(), (std::set<std::string>{"NEW.DAT", "SCORE.DAT"}));
 }
 
 TEST_F(DataFiles, ReadingAMissingFileFailsAndLeavesTheBytes) {
     std::string bytes = "unchanged";
-    EXPECT_FALSE(readWholeFile("NONE.DAT", bytes));
+    EXPECT_EQ(readDataFile("NONE.DAT", bytes, 100).status, ReadStatus::Missing);
     EXPECT_EQ(bytes, "unchanged");
 }
 
