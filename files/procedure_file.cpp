@@ -61,8 +61,18 @@ void loadProcedureFile() {
     struct Done {
         ~Done() { replaying = false; }
     } done;
-    for (int r = 1; r <= LOG_CAPACITY + 1 && !game.moveLog.entries[r].empty(); ++r) {
+    int r = 1;
+    bool wrapped = false;  // the rebuilt log went past its last entry
+    for (; r <= LOG_CAPACITY + 1 && !game.moveLog.entries[r].empty(); ++r) {
+        const int before = game.moveLog.writeIndex;
         game.keyText = game.moveLog.entries[r];
         dispatchKey(std::string(game.keyText));
+        // A set-up empties the log as well, which ends the replay.
+        if (game.moveLog.writeIndex < before && !game.moveLog.entries[1].empty()) wrapped = true;
     }
+    // The replayed keys that the dispatcher did not log again (a line feed, a
+    // refused move) leave as many entries of the file behind the rebuilt log;
+    // they are no keys of this replay, and a clear must not save them.
+    if (!wrapped)
+        for (int n = game.moveLog.writeIndex; n < r; ++n) game.moveLog.entries[n].clear();
 }

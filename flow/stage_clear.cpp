@@ -13,7 +13,10 @@ void runStageClear() {
     const int sprite = static_cast<int>(6 * randomUnit());
     putBitmap(10, 10, game.spriteBank[sprite], PUT_OR);
     setTextColour(0);
-    fillBox(48 * at.x - 40, 48 * at.y - 39, 45, 45, clearColour);
+    // The character leaves the controlled piece. On cell (1, 1) the box was
+    // filled before the picture was put there, and filling it again would
+    // leave the enlargement empty.
+    if (!(at.x == 1 && at.y == 1)) fillBox(48 * at.x - 40, 48 * at.y - 39, 45, 45, clearColour);
     for (int k = 1; k <= 16; ++k) {
         locateText(k + 6, 13);
         printText(texts().clearBox[k], false);

@@ -1,6 +1,7 @@
 // Data files in the current directory. A write goes to a temporary file in the
 // same directory, is flushed to disk and then renamed over the old file, so a
-// crash, a full disk or the STOP key never leaves a half-written file.
+// crash, a full disk or the STOP key never leaves a half-written file. Also
+// the lock of one live game per data set.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -66,10 +67,13 @@ void dropTemp() {
     // The message is printed while the file still counts as open, so that the
     // check points of the printing do not act on a STOP press or a close of the
     // window held back by the write: the program ends here, with this message.
+    // The program ends here: the message gets the screen to itself, white on
+    // black, so that no frame, panel or picture beneath hides a part of it.
     const std::string message = utf8ToSjis("ファイルに書き込めません: ") + w.name + " (" + reason + ")";
+    clearScreen();
     setTextColour(7);
-    locateText(24, 1);
-    printText(message, false);
+    locateText(1, 1);
+    printText(message, true);
     dropTemp();
     std::cerr << sjisToUtf8(message) << std::endl;
     host().holdMessage();

@@ -365,7 +365,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             copyFile(shipped + "/ZUBA.STG", std::string("ZUBA_") + c + ".STG");
     }
-    setClockStart(fixedClock ? clock : localEpochSeconds());
+    fixedClock ? setClockStart(clock) : useWallClock();
     tell.started = true;
     return h;
 }

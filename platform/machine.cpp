@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <iostream>
 
 #include "platform/costs.h"
 #include "platform/host.h"
+#include "platform/local_time.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -33,6 +35,7 @@ struct Machine {
     std::int64_t now = 0;
     std::int64_t toneEnd = 0;    // end of the last scheduled tone
     std::int64_t clockStart = 946684800;  // 2000-01-01T00:00:00
+    bool wallClock = false;               // the time of day from the system's clock
     std::uint64_t randomState = 0x9E3779B97F4A7C15ull;
 };
 
@@ -215,12 +218,28 @@ void beep() {
 
 // ---- clock and random numbers ----
 
-void setClockStart(std::int64_t localEpochSeconds) { m.clockStart = localEpochSeconds; }
+void setClockStart(std::int64_t localEpochSeconds) {
+    m.clockStart = localEpochSeconds;
+    m.wallClock = false;
+}
+void useWallClock() { m.wallClock = true; }
 
 namespace {
 
-// Local seconds since 1970 at the current virtual time, to the nanosecond.
+// Local seconds since 1970, to the nanosecond: now, or at the current virtual
+// time of a clock that started at clockStart.
 void clockNow(std::int64_t& seconds, std::int64_t& nanos) {
+    if (m.wallClock) {
+        timespec ts{};
+        ::clock_gettime(CLOCK_REALTIME, &ts);
+        std::tm local{};
+        const std::time_t t = ts.tv_sec;
+        ::localtime_r(&t, &local);
+        seconds = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
+                  local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+        nanos = ts.tv_nsec;
+        return;
+    }
     seconds = m.clockStart + m.now / 1000000000;
     nanos = m.now % 1000000000;
 }

@@ -477,7 +477,7 @@ TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndEndsWithStatusTwo) {
         }
         EXPECT_EQ(fileContents("SCORE.DAT"), "old contents");
         EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
-        EXPECT_NE(textRow(24).find("SCORE.DAT"), std::string::npos) << textRow(24);
+        EXPECT_NE(textRow(1).find("SCORE.DAT"), std::string::npos) << textRow(1);
 
         // The fault is used up and nothing is left open: the next write works.
         createFile("SCORE.DAT");
@@ -529,7 +529,7 @@ TEST_F(DataFiles, AFailedWriteEndsWithItsMessageEvenWithStopOrCloseWaiting) {
             ADD_FAILURE() << "CloseRequest instead of the failure";
         }
         EXPECT_EQ(stopRuns, 0);
-        EXPECT_NE(textRow(24).find("SCORE.DAT"), std::string::npos) << textRow(24);
+        EXPECT_NE(textRow(1).find("SCORE.DAT"), std::string::npos) << textRow(1);
         EXPECT_EQ(fileContents("SCORE.DAT"), "old");
         EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
         resetMachine();  // the press is still waiting: drop it
