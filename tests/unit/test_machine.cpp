@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -380,6 +382,37 @@ TEST_F(Machine, ClockAdvancesWithVirtualTime) {
     sleepOrKey(2.5);
     EXPECT_NEAR(secondsSinceMidnight() - before, 2.5, 0.02);
     EXPECT_EQ(timeText(), "10:00:03");
+}
+
+TEST_F(Machine, WallClockGivesTheRealTimeOfDayToHundredths) {
+    resetMachine();
+    useWallClock();
+    // Virtual time far from real time (a game stopped, a machine suspended)
+    // changes nothing: the date and time are those of the system's clock.
+    advanceVirtualTime(5LL * 3600 * 1'000'000'000);
+    auto realNow = [](int plusSeconds, const char* format) {
+        const std::time_t t = std::time(nullptr) + plusSeconds;
+        std::tm local{};
+        localtime_r(&t, &local);
+        char buf[32];
+        std::strftime(buf, sizeof buf, format, &local);
+        return std::string(buf);
+    };
+    const std::string before = realNow(0, "%Y-%m-%d %H:%M:%S");
+    const std::string shown = dateText() + " " + timeText();
+    const std::string after = realNow(1, "%Y-%m-%d %H:%M:%S");  // timeText rounds to the nearest second
+    EXPECT_TRUE(shown >= before && shown <= after) << before << " <= " << shown << " <= " << after;
+    // The seed's clock changes every hundredth of a second, not once a second.
+    std::set<double> seen;
+    for (int n = 0; n < 20; ++n) {
+        seen.insert(secondsSinceMidnight());
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    EXPECT_GE(seen.size(), 10u);
+    for (const double s : seen) EXPECT_EQ(std::round(s * 100) / 100, s);
+    // The virtual clock again, as the headless runner's --clock sets it.
+    setClockStart(localEpoch(2026, 3, 1, 10, 0, 0));
+    EXPECT_EQ(dateText() + " " + timeText(), "2026-03-01 15:00:00");
 }
 
 // ---- random numbers -----------------------------------------------------------------------------
