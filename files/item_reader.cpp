@@ -70,7 +70,6 @@ double numberItemValue(const std::string& text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-
 bool readTextItem(ItemSource& s, std::string& target) {
     skipBlanks(s);
     if (s.atEnd()) return false;

@@ -67,8 +67,8 @@ void dropTemp() {
     // The message is printed while the file still counts as open, so that the
     // check points of the printing do not act on a STOP press or a close of the
     // window held back by the write: the program ends here, with this message.
-    // The program ends here: the message gets the screen to itself, white on
-    // black, so that no frame, panel or picture beneath hides a part of it.
+    // It gets the screen to itself, white on black from the top-left corner,
+    // so that no frame, panel or picture beneath hides a part of it.
     const std::string message = utf8ToSjis("ファイルに書き込めません: ") + w.name + " (" + reason + ")";
     clearScreen();
     setTextColour(7);

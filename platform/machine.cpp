@@ -3,9 +3,9 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <deque>
 #include <iostream>
 
@@ -230,15 +230,19 @@ namespace {
 // time of a clock that started at clockStart.
 void clockNow(std::int64_t& seconds, std::int64_t& nanos) {
     if (m.wallClock) {
-        timespec ts{};
-        ::clock_gettime(CLOCK_REALTIME, &ts);
-        std::tm local{};
-        const std::time_t t = ts.tv_sec;
-        ::localtime_r(&t, &local);
-        seconds = daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
-                  local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-        nanos = ts.tv_nsec;
-        return;
+        // The hosts' reader gives the local time in whole seconds; the
+        // fraction comes from the system clock read on both sides of it, in
+        // the same second.
+        using namespace std::chrono;
+        for (;;) {
+            const auto before = system_clock::now();
+            const std::int64_t local = localEpochSeconds();
+            const auto after = system_clock::now();
+            if (floor<std::chrono::seconds>(before) != floor<std::chrono::seconds>(after)) continue;
+            seconds = local;
+            nanos = duration_cast<nanoseconds>(after - floor<std::chrono::seconds>(after)).count();
+            return;
+        }
     }
     seconds = m.clockStart + m.now / 1000000000;
     nanos = m.now % 1000000000;
