@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cctype>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -57,9 +56,35 @@ void pauseIfAt(FileFaultStep step) {
     for (;;) ::pause();
 }
 
+// The lock of the data set while this game holds it (see lockDataSet).
+int lockFd = -1;
+bool lockWritable = false;
+std::string lockPath;  // the lock file, with the directory it lies in
+
+// The temporary file of the write under way is noted in the lock file, so
+// that the start after a kill in the middle of it removes exactly that file
+// and never a file of the player's that only looks like one.
+void noteTemporary(const std::string& tempName) {
+    if (lockFd < 0 || !lockWritable) return;
+    const std::string line = tempName + "\n";
+    if (::ftruncate(lockFd, 0) != 0 || ::pwrite(lockFd, line.data(), line.size(), 0) < 0) {
+        // Unnoted, a leftover of a kill stays: nothing is lost.
+    }
+}
+
+void forgetTemporary() {
+    if (lockFd < 0 || !lockWritable) return;
+    if (::ftruncate(lockFd, 0) != 0) {
+        // The next start finds the name of a file that is gone: harmless.
+    }
+}
+
 void dropTemp() {
     if (w.fd >= 0) ::close(w.fd);
-    if (!w.tempName.empty()) ::unlink(w.tempName.c_str());
+    if (!w.tempName.empty()) {
+        ::unlink(w.tempName.c_str());
+        forgetTemporary();
+    }
     w = OpenWrite{};
 }
 
@@ -167,6 +192,7 @@ void createFile(const std::string& name) {
     if (fd < 0) failWrite(reasonOf(errno));
     w.fd = fd;
     w.tempName = pattern;
+    noteTemporary(pattern);
     // A new file is readable by all; a replaced one keeps its permission bits.
     struct stat old {};
     const bool replacing = ::stat(w.target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -219,6 +245,7 @@ void closeFile() {
     }
     pauseIfAt(FileFaultStep::Rename);
     if (::rename(w.tempName.c_str(), w.target.c_str()) != 0) failWrite(reasonOf(errno));
+    forgetTemporary();
     const std::string name = w.name;
     w = OpenWrite{};
     host().fileWritten(name);
@@ -230,11 +257,6 @@ void abandonOpenFile() {
 
 // ---- one live game per data set ----
 
-namespace {
-int lockFd = -1;
-std::string lockPath;  // the held lock file, with the directory it lies in
-}  // namespace
-
 LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
     char cwd[4096];
     const std::string path = (::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".")) + "/" + lockFileName;
@@ -244,6 +266,7 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
     lockFd = -1;
     lockPath.clear();
     int fd = ::open(lockFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool writable = fd >= 0;
     // An existing lock file in a directory we may not write locks as well read-only.
     if (fd < 0) fd = ::open(lockFileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -258,30 +281,28 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
         return LockStatus::Failed;
     }
     lockFd = fd;
+    lockWritable = writable;
     lockPath = path;
     return LockStatus::Held;
 }
 
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames) {
-    DIR* dir = ::opendir(".");
-    if (!dir) return;
-    // mkstemp's six characters: letters and digits.
-    auto ours = [&](const std::string& entry) {
-        for (const std::string& name : dataFileNames) {
-            if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 || entry[name.size()] != '.')
-                continue;
-            if (std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(name.size()) + 1, entry.end(),
-                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-                return true;
-        }
-        return false;
-    };
-    std::vector<std::string> stale;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string entry = e->d_name;
+    if (lockFd < 0) return;
+    char buf[4096];
+    const ssize_t n = ::pread(lockFd, buf, sizeof buf, 0);
+    if (n <= 0) return;
+    const std::string noted(buf, static_cast<std::size_t>(n));
+    const std::string temp = noted.substr(0, noted.find('\n'));
+    // Only NAME.XXXXXX of a data file of this set (beside the file its links
+    // lead to, where the write went), six letters or digits as mkstemp makes.
+    for (const std::string& name : dataFileNames) {
+        std::string target;
+        if (!followLinks(name, target)) continue;
+        if (temp.size() != target.size() + 7 || temp.compare(0, target.size() + 1, target + ".") != 0) continue;
+        if (!std::all_of(temp.end() - 6, temp.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
         struct stat st {};
-        if (ours(entry) && ::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(entry);
+        if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
     }
-    ::closedir(dir);
-    for (const std::string& entry : stale) ::unlink(entry.c_str());
+    forgetTemporary();
 }

@@ -113,9 +113,11 @@ FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t l
 enum class LockStatus { Held, Busy, Failed };
 LockStatus lockDataSet(const std::string& lockFileName, std::string& reason);
 
-// Removes the temporary files NAME.XXXXXX that a write of one of these files
-// left behind when the program was killed in the middle of it. Only while the
-// data set's lock is held: no other game can be writing them.
+// Removes the temporary file NAME.XXXXXX that a write of one of these files
+// left behind when the program was killed in the middle of it: the one the
+// write noted in the lock file, never a file of the player's that only looks
+// like one (ZUBA.SCR.backup). Only while the data set's lock is held: no other
+// game can be writing it.
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames);
 
 // Writing: to a temporary file in the same directory, flushed and renamed over

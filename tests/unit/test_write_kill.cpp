@@ -163,16 +163,15 @@ TEST_P(KillAtStep, LeavesTheOldFileAndTheNextStartTakesIt) {
     const bool procedureStopped = std::string(c.file) == "ZUBA01.TJN";
     EXPECT_EQ(readFile("ZUBA.SCR"), oldScore);
     EXPECT_EQ(readFile("ZUBA01.TJN"), procedureStopped ? oldProcedure : "M");
-    // The killed write's temporary file is left behind, beside a file of
-    // another name's pattern; the next start removes only the first.
+    // The killed write's temporary file is left behind, among files of the
+    // player's that look like it; the next start removes only the first.
     ASSERT_EQ(temporaries(c.file).size(), 1u);
-    writeFile(std::string(c.file) + ".keep", "not ours");
-    writeFile(std::string(c.file) + ".TOOLONG", "not ours");
-    writeFile("OTHER.abcdef", "not ours");
+    const std::vector<std::string> players = {std::string(c.file) + ".backup", std::string(c.file) + ".Old123",
+                                              std::string(c.file) + ".keep", "OTHER.abcdef"};
+    for (const std::string& n : players) writeFile(n, "the player's");
     nextStartTakes(3, procedureStopped ? 3 : 1);
-    EXPECT_TRUE(temporaries(c.file).empty());
-    for (const std::string& n : {std::string(c.file) + ".keep", std::string(c.file) + ".TOOLONG", std::string("OTHER.abcdef")})
-        EXPECT_TRUE(exists(n)) << n;
+    EXPECT_EQ(temporaries(c.file), (std::vector<std::string>{std::string(c.file) + ".Old123", std::string(c.file) + ".backup"}));
+    for (const std::string& n : players) EXPECT_EQ(readFile(n), "the player's") << n;
 }
 
 TEST_F(WriteKill, ASecondGameOnTheDataSetEndsWithStatusFourWritingNothing) {
