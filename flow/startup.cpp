@@ -83,6 +83,16 @@ void startUp(const std::string& commandLine) {
     setTextColour(6);
     printText(t.bannerLine, true);
     sleepOrKey(1);
+    // One live game per data set: a second one would write its whole table
+    // over the first one's newer bests. Holding the lock, no other game can be
+    // writing this data set, so a temporary file of ours is a killed write's.
+    std::string reason;
+    const LockStatus lock = lockDataSet(lockFileName(game.dataSetSuffix), reason);
+    if (lock == LockStatus::Busy) {
+        printText(t.dataSetInUse, true);
+        endWithMessage(t.dataSetInUse, 4);
+    }
+    if (lock == LockStatus::Held) removeStaleTemporaries(writtenDataFileNames(game.dataSetSuffix));
     fillGoalSymbols();
     loadScoreFile();
     loadSprites();

@@ -656,6 +656,6 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         exitStatus = 1;
         return nullptr;
     }
-    setClockStart(localEpochSeconds());
+    useWallClock();
     return h;
 }
