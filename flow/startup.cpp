@@ -64,7 +64,11 @@ void fillGoalSymbols() {
 }
 
 void fillStageNumberTexts() {
-    for (int n = 1; n <= STAGES; ++n) game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
+    for (int n = 1; n <= STAGES; ++n) {
+        std::string text = n < 10 ? "0" : "";
+        text += std::to_string(n);
+        game.stageNumberTexts[n] = text;
+    }
 }
 
 void startUp(const std::string& commandLine) {
