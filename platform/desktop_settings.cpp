@@ -67,23 +67,22 @@ bool saveSettings(const Settings& s, std::string& error, const std::string& name
         return false;
     }
     ::fchmod(fd, 0644);
+    int failure = 0;  // the errno of the first step that failed
     std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
+    while (!failure && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n >= 0) done += static_cast<std::size_t>(n);
+        else if (errno != EINTR) failure = errno;
     }
-    ok = ok && ::fsync(fd) == 0;
-    const int saved = errno;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), name.c_str()) == 0;
-    if (!ok) {
-        error = std::strerror(errno ? errno : saved);
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (!failure && ::rename(temp.c_str(), name.c_str()) != 0) failure = errno;
+    if (failure) {
+        error = std::strerror(failure);
         ::unlink(temp.c_str());
+        return false;
     }
-    return ok;
+    return true;
 }
 
 }  // namespace desktop

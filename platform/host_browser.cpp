@@ -242,34 +242,31 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
             if (!started) nemotas_web_finish(status);
         }
     } tell{exitStatus};
-    commandLine.clear();
     exitStatus = 0;
+    const hostcore::Arguments args = hostcore::splitArguments(argc, argv, {"--clock"});
+    commandLine = args.commandLine;
     int64_t clock = 0;
     bool fixedClock = false;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-            continue;
-        }
-        if (options && arg == "--clock" && i + 1 < argc) {
-            if (!parseClock(argv[++i], clock)) {
-                std::cerr << "nemotas: bad --clock " << argv[i] << " (YYYY-MM-DDTHH:MM:SS)" << std::endl;
+    if (!args.missingValue.empty()) {
+        std::cerr << "nemotas: option " << args.missingValue << " needs a value" << std::endl;
+        printUsage();
+        exitStatus = 2;
+        return nullptr;
+    }
+    for (const auto& [option, value] : args.options) {
+        if (option == "--clock") {
+            if (!parseClock(value, clock)) {
+                std::cerr << "nemotas: bad --clock " << value << " (YYYY-MM-DDTHH:MM:SS)" << std::endl;
                 exitStatus = 2;
                 return nullptr;
             }
             fixedClock = true;
             continue;
         }
-        if (options && arg.rfind("--", 0) == 0) {
-            std::cerr << "nemotas: unknown option " << arg << std::endl;
-            printUsage();
-            exitStatus = 2;
-            return nullptr;
-        }
-        if (!commandLine.empty()) commandLine += ' ';
-        commandLine += arg;
+        std::cerr << "nemotas: unknown option " << option << std::endl;
+        printUsage();
+        exitStatus = 2;
+        return nullptr;
     }
 
     auto* h = new BrowserHost;

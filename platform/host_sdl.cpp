@@ -1,5 +1,7 @@
-// The desktop host: an SDL2 window, an audio device and the keyboard, kept in
-// step with the machine's virtual clock.
+// The desktop host: an SDL2 window, an audio device, the keyboard and game
+// controllers, kept in step with the machine's virtual clock; and the
+// player's comforts (sound on and off, the sharp fill, the 4:3 aspect, full
+// screen), which never change what the game does or draws.
 //
 // The gate, the pacing, the frames and the tone synthesiser are the host
 // core's (platform/hostcore.h); this file supplies the window system's
@@ -8,31 +10,26 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <ctime>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/costs.h"
-#include "platform/host.h"
-#include "platform/hostcore.h"
 #include "platform/desktop_settings.h"
 #include "platform/gamepad.h"
-#include "platform/key_table.h"
-#include "platform/view.h"
+#include "platform/host.h"
+#include "platform/hostcore.h"
 #include "platform/hosts.h"
+#include "platform/key_table.h"
 #include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/view.h"
 
 namespace {
 
@@ -44,6 +41,7 @@ using hostcore::MS;
 constexpr hostcore::Pacing PACING{12 * MS, 12 * MS, 100 * MS, 2 * MS};
 
 constexpr int AUDIO_BUFFER = 512;               // samples per callback
+constexpr int64_t AUDIO_PAUSE_AFTER = 200 * MS; // silent this long, the audio device stops
 
 // NEMOTAS_MEASURE=1: the wall-clock time of every key press and every newly
 // composed frame presented, on standard error, for tools/measure/perf.sh.
@@ -149,6 +147,8 @@ private:
     desktop::Settings settings_;      // as remembered in the data directory
     bool soundOn_ = true;             // this run's sound (--mute starts it off)
     bool minimised_ = false;
+    int64_t silentSince_ = -1;        // real time the sound went silent; -1 while heard
+    bool audioPaused_ = false;        // the device stopped while silent, to spare the processor
 
     // The sharp fill: the picture scaled to its place in the window.
     view::SharpScaler scaler_;
@@ -305,6 +305,11 @@ void DesktopHost::pumpEvents() {
 
 void DesktopHost::actOnHeldButton() {
     if (heldKey_ && hold_.due(realNs())) act(*heldKey_, false);
+    // Silent for a while (the fade has long ended): the device stops until the sound comes back.
+    if (audio_ && !audioPaused_ && silentSince_ >= 0 && realNs() - silentSince_ >= AUDIO_PAUSE_AFTER) {
+        SDL_PauseAudioDevice(audio_, 1);
+        audioPaused_ = true;
+    }
 }
 
 void DesktopHost::handleEvent(const SDL_Event& e) {
@@ -564,7 +569,15 @@ void DesktopHost::toggleFill() {
 
 // Heard only when sound is on and the window is not minimised; the title says when it is off.
 void DesktopHost::updateSound() {
-    synth().setSilent(!soundOn_ || minimised_);
+    const bool silent = !soundOn_ || minimised_;
+    synth().setSilent(silent);
+    if (!silent) {
+        silentSince_ = -1;
+        if (audio_ && audioPaused_) SDL_PauseAudioDevice(audio_, 0);
+        audioPaused_ = false;
+    } else if (silentSince_ < 0) {
+        silentSince_ = realNs();
+    }
     if (window_) SDL_SetWindowTitle(window_, soundOn_ ? "nemotas" : "nemotas (sound off)");
 }
 
@@ -615,37 +628,25 @@ void printUsage(std::FILE* to) {
 }  // namespace
 
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
-    commandLine.clear();
     exitStatus = 0;
+    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
+    commandLine = args.commandLine;
     bool fullscreen = false;
     bool mute = false;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-            continue;
+    for (const auto& [option, value] : args.options) {
+        if (option == "--help") {
+            printUsage(stdout);
+            return nullptr;
         }
-        if (options && arg.rfind("--", 0) == 0) {
-            if (arg == "--help") {
-                printUsage(stdout);
-                exitStatus = 0;
-                return nullptr;
-            }
-            if (arg == "--fullscreen") {
-                fullscreen = true;
-                continue;
-            }
-            if (arg == "--mute") {
-                mute = true;
-                continue;
-            }
-            std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", arg.c_str());
+        if (option == "--fullscreen") {
+            fullscreen = true;
+        } else if (option == "--mute") {
+            mute = true;
+        } else {
+            std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", option.c_str());
             exitStatus = 2;
             return nullptr;
         }
-        if (!commandLine.empty()) commandLine += ' ';
-        commandLine += arg;
     }
 
     auto* h = new DesktopHost;

@@ -41,6 +41,33 @@ std::int64_t steadyNs() {
         .count();
 }
 
+Arguments splitArguments(int argc, char** argv, std::initializer_list<std::string_view> withValue) {
+    Arguments a;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+            continue;
+        }
+        if (options && arg.rfind("--", 0) == 0) {
+            std::string value;
+            if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end()) {
+                if (i + 1 >= argc) {
+                    a.missingValue = arg;
+                    continue;
+                }
+                value = argv[++i];
+            }
+            a.options.emplace_back(arg, value);
+            continue;
+        }
+        if (!a.commandLine.empty()) a.commandLine += ' ';
+        a.commandLine += arg;
+    }
+    return a;
+}
+
 // ---- tones ----
 
 void ToneSynth::schedule(const ToneEvent& e) {
@@ -133,14 +160,17 @@ void HostCore::look(bool waitingForKey) {
     checkPointsSinceLook_ = 0;
     nextLook_ = virtualNowNs() + DUE_STEP;
     if (!running_) return;
+    // Whether the screen stood still since the last frame, before this look
+    // shows what changed.
+    const bool still = frameCurrent();
     // Show what was drawn before sleeping for the pace, not after: a key's
     // first drawing would otherwise wait for up to the pace's lead.
     presentIfDue();
-    pace(waitingForKey);
+    pace(waitingForKey, still);
 }
 
 // Keeps real time and virtual time together; the host handles its events meanwhile.
-void HostCore::pace(bool waitingForKey) {
+void HostCore::pace(bool waitingForKey, bool still) {
     const std::int64_t v = virtualNowNs();
     const std::int64_t real = realNs();
     std::int64_t lead = v - (real - anchor_);
@@ -150,7 +180,6 @@ void HostCore::pace(bool waitingForKey) {
     }
     // A key ends any sleep, so while nothing moves on the screen the game can
     // run further ahead and sleep longer at a time.
-    const bool still = frameCurrent();
     if (lead <= (still ? pacing_.aheadStill : pacing_.ahead) || closing_) {
         // Asking for events costs system calls (or a return to the browser):
         // do it only when some real time has passed since the last time (a

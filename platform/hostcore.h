@@ -24,7 +24,11 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -40,6 +44,17 @@ constexpr int FORCED_LOOK = 4096;                    // check points without vir
 
 // The steady clock of the process, in nanoseconds.
 std::int64_t steadyNs();
+
+// The executable's arguments as the window hosts take them: options (words
+// starting with "--", up to a lone "--") and the other words, joined by single
+// blanks, as the game's command line. An option named in withValue takes the
+// next word as its value.
+struct Arguments {
+    std::vector<std::pair<std::string, std::string>> options;  // name, value
+    std::string commandLine;
+    std::string missingValue;  // an option of withValue that came last, without its value
+};
+Arguments splitArguments(int argc, char** argv, std::initializer_list<std::string_view> withValue = {});
 
 struct Pacing {
     std::int64_t ahead;        // sleep when virtual time is this far ahead of real time
@@ -128,7 +143,7 @@ protected:
 
 private:
     void look(bool waitingForKey);
-    void pace(bool waitingForKey);
+    void pace(bool waitingForKey, bool still);
     void presentIfDue();
     void setAnchor(std::int64_t a) {
         anchor_ = a;
