@@ -1,4 +1,5 @@
 // Start-up and the key-wait loop with the character's idle and wake-up animations.
+#include <cstdio>
 #include <optional>
 
 #include "files/files.h"
@@ -65,8 +66,8 @@ void fillGoalSymbols() {
 
 void fillStageNumberTexts() {
     for (int n = 1; n <= STAGES; ++n) {
-        std::string text = n < 10 ? "0" : "";
-        text += std::to_string(n);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d", n);
         game.stageNumberTexts[n] = text;
     }
 }
@@ -105,7 +106,7 @@ void startUp(const std::string& commandLine) {
     game.puzzle.controlledIndex = 1;
     fillStageNumberTexts();
     clearScreen();
-    game.keyText = "1";
+    game.keyText = std::string(1, '1');  // not assigned from a literal, on which GCC 12 warns falsely
     placeWalls(game.puzzle);
     drawFixedScreen();
     setUpStage(game.keyText);
