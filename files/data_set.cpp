@@ -28,5 +28,15 @@ std::string stageFileName(const std::string& suffix) { return dataFileName(suffi
 std::string scoreFileName(const std::string& suffix) { return dataFileName(suffix, "", ".SCR"); }
 
 std::string procedureFileName(const std::string& suffix, int stage) {
-    return dataFileName(suffix, (stage < 10 ? "0" : "") + std::to_string(stage), ".TJN");
+    std::string number = stage < 10 ? "0" : "";
+    number += std::to_string(stage);
+    return dataFileName(suffix, number, ".TJN");
+}
+
+std::string lockFileName(const std::string& suffix) { return dataFileName(suffix, "", ".LCK"); }
+
+std::vector<std::string> writtenDataFileNames(const std::string& suffix) {
+    std::vector<std::string> names{scoreFileName(suffix)};
+    for (int n = 1; n <= 10; ++n) names.push_back(procedureFileName(suffix, n));
+    return names;
 }

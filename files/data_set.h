@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The sprite file is the one data file whose name never carries the suffix.
 constexpr const char* SPRITE_FILE_NAME = "ZUBA.CHR";
@@ -17,3 +18,7 @@ std::string stageFileName(const std::string& suffix);
 std::string scoreFileName(const std::string& suffix);
 // The procedure file of stage 1..10: ZUBA01.TJN .. ZUBA10.TJN.
 std::string procedureFileName(const std::string& suffix, int stage);
+// The lock file of the data set, held while a game runs on it.
+std::string lockFileName(const std::string& suffix);
+// The data files the game writes: the score file and the ten procedure files.
+std::vector<std::string> writtenDataFileNames(const std::string& suffix);

@@ -20,7 +20,10 @@ void saveProcedureFile() {
 bool loadProcedureFile() {
     game.fileErrorFlag = 0;
     std::string bytes;
-    if (!readWholeFile(currentProcedureFile(), bytes)) game.fileErrorFlag = 1;
+    // A file that cannot be read is reported as a missing one is; nothing is
+    // written because of it.
+    if (readDataFile(currentProcedureFile(), bytes, PROCEDURE_READ_LIMIT).status != ReadStatus::Read)
+        game.fileErrorFlag = 1;
     if (game.fileErrorFlag == 1) {
         const Texts& t = texts();
         setTextColour(4);

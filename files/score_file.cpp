@@ -16,7 +16,40 @@ constexpr std::array<double, STAGES + 1> CHECK_WEIGHTS = {0,    1009, 2003, 3001
                                                           6007, 7001, 8009, 9001, 10007};
 constexpr double CHECK_MODULUS = 999983;
 
-std::string rightBytes(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
+// The same for the file: a value that fifteen digits do not give back exactly
+// (a hand-made fraction, an unconverted sum) gets as many as it takes, so that
+// the item reader reads back the very value that was written.
+std::string storedDecimalText(double n) {
+    if (std::isinf(n)) return n < 0 ? "-1e999" : " 1e999";
+    std::string text = decimalText(n);
+    for (int digits = 16; digits <= 17 && numberItemValue(text.substr(1)) != std::fabs(n); ++digits) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*g", digits, std::fabs(n));
+        text = text.substr(0, 1) + buf;
+    }
+    return text;
+}
+
+// Columns 1-4 of a score line: the move count right-aligned; a count that
+// does not fit (only a hand-made file holds one) is written whole, since the
+// number item runs to the comma.
+std::string movesField(double moves) {
+    const std::string text = storedDecimalText(moves);
+    const std::string digits = text[0] == ' ' ? text.substr(1) : text;
+    return digits.size() <= 4 ? std::string(4 - digits.size(), ' ') + digits : digits;
+}
+
+// A date as a text item that reads back the same: quoted where a bare item
+// would lose or split it. A date the reader gave can hold a double quote only
+// when it needs no quotes.
+std::string dateField(const std::string& date) {
+    const bool bare = date.find_first_of(",\r\n") == std::string::npos &&
+                      (date.empty() || (date.front() != '"' && date.front() != ' ' && date.back() != ' '));
+    return bare ? date : "\"" + date + "\"";
+}
+
+
+}  // namespace
 
 double computeCheckValue() {
     double sum = 0;
@@ -28,8 +61,6 @@ double computeCheckValue() {
     const auto converted = static_cast<std::int32_t>(whole);
     return static_cast<double>(converted % static_cast<std::int32_t>(CHECK_MODULUS));
 }
-
-}  // namespace
 
 void setDefaultBestScores() {
     for (int n = 1; n <= STAGES; ++n) {
@@ -43,7 +74,8 @@ void loadScoreFile() {
     ItemSource file;
     double stored = 0;
     double computed = 0;
-    if (!readWholeFile(scoreFileName(game.dataSetSuffix), file.bytes)) game.fileErrorFlag = 1;
+    if (!readStartUpFile(scoreFileName(game.dataSetSuffix), file.bytes, TEXT_FILE_READ_LIMIT)) game.fileErrorFlag = 1;
+    skipByteOrderMark(file);
     if (game.fileErrorFlag == 0) {
         for (int n = 1; n <= STAGES; ++n) {
             if (!readNumberItem(file, game.bestScores.bestMoves[n])) game.fileErrorFlag = 1;
@@ -68,9 +100,8 @@ void loadScoreFile() {
 void saveScoreFile() {
     createFile(scoreFileName(game.dataSetSuffix));
     for (int n = 1; n <= STAGES; ++n) {
-        writeFile(rightBytes("    " + decimalText(game.bestScores.bestMoves[n]), 4) + "," +
-                  game.bestScores.bestDate[n] + "\r\n");
+        writeFile(movesField(game.bestScores.bestMoves[n]) + "," + dateField(game.bestScores.bestDate[n]) + "\r\n");
     }
-    writeFile(decimalText(computeCheckValue()) + " \r\n");
+    writeFile(storedDecimalText(computeCheckValue()) + " \r\n");
     closeFile();
 }

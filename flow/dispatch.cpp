@@ -38,11 +38,21 @@ void loadAndReplay() {
     struct Done {
         ~Done() { replaying = false; }
     } done;
-    const MoveLog& log = game.puzzle.moveLog;
-    for (int r = 1; r <= LOG_CAPACITY + 1 && !log.entries[r].empty(); ++r) {
+    MoveLog& log = game.puzzle.moveLog;
+    int r = 1;
+    bool wrapped = false;  // the rebuilt log went past its last entry
+    for (; r <= LOG_CAPACITY + 1 && !log.entries[r].empty(); ++r) {
+        const int before = log.writeIndex;
         game.keyText = log.entries[r];
         dispatchKey(game.keyText);
+        // A set-up empties the log as well, which ends the replay.
+        if (log.writeIndex < before && !log.entries[1].empty()) wrapped = true;
     }
+    // The replayed keys that the dispatcher did not log again (a line feed, a
+    // refused move) leave as many entries of the file behind the rebuilt log;
+    // they are no keys of this replay, and a clear must not save them.
+    if (!wrapped)
+        for (int n = log.writeIndex; n < r; ++n) log.entries[n].clear();
 }
 
 }  // namespace

@@ -17,8 +17,13 @@ void runStageClear() {
     const Point picture = characterAt(corner);
     putBitmap(picture.x, picture.y, spriteBank[sprite], PUT_OR);
     setTextColour(0);
-    const Rect box = pieceBox(at);
-    fillBox(box.x, box.y, box.dx, box.dy, clearColour);
+    // The character leaves the controlled piece. On cell (1, 1) the box was
+    // filled before the picture was put there, and filling it again would
+    // leave the enlargement empty.
+    if (!(at == corner)) {
+        const Rect box = pieceBox(at);
+        fillBox(box.x, box.y, box.dx, box.dy, clearColour);
+    }
     for (int k = 1; k <= 16; ++k) {
         locateText(k + 6, 13);
         printText(texts().clearBox[k], false);

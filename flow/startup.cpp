@@ -1,4 +1,5 @@
 // Start-up and the key-wait loop with the character's idle and wake-up animations.
+#include <cstdio>
 #include <optional>
 
 #include "files/files.h"
@@ -64,7 +65,11 @@ void fillGoalSymbols() {
 }
 
 void fillStageNumberTexts() {
-    for (int n = 1; n <= STAGES; ++n) game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
+    for (int n = 1; n <= STAGES; ++n) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d", n);
+        game.stageNumberTexts[n] = text;
+    }
 }
 
 void startUp(const std::string& commandLine) {
@@ -83,6 +88,16 @@ void startUp(const std::string& commandLine) {
     setTextColour(6);
     printText(t.bannerLine, true);
     sleepOrKey(1);
+    // One live game per data set: a second one would write its whole table
+    // over the first one's newer bests. Holding the lock, no other game can be
+    // writing this data set, so a temporary file of ours is a killed write's.
+    std::string reason;
+    const LockStatus lock = lockDataSet(lockFileName(game.dataSetSuffix), reason);
+    if (lock == LockStatus::Busy) {
+        printText(t.dataSetInUse, true);
+        endWithMessage(t.dataSetInUse, 4);
+    }
+    if (lock == LockStatus::Held) removeStaleTemporaries(writtenDataFileNames(game.dataSetSuffix));
     fillGoalSymbols();
     loadScoreFile();
     loadSprites();
@@ -91,7 +106,7 @@ void startUp(const std::string& commandLine) {
     game.puzzle.controlledIndex = 1;
     fillStageNumberTexts();
     clearScreen();
-    game.keyText = "1";
+    game.keyText = std::string(1, '1');  // not assigned from a literal, on which GCC 12 warns falsely
     placeWalls(game.puzzle);
     drawFixedScreen();
     setUpStage(game.keyText);

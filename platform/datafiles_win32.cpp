@@ -89,10 +89,13 @@ void dropTemp() {
     // The message is printed while the file still counts as open, so that the
     // check points of the printing do not act on a STOP press or a close of the
     // window held back by the write: the program ends here, with this message.
+    // It gets the screen to itself, white on black from the top-left corner,
+    // so that no frame, panel or picture beneath hides a part of it.
     const std::string message = utf8ToSjis("ファイルに書き込めません: ") + w.name + " (" + reason + ")";
+    clearScreen();
     setTextColour(7);
-    locateText(24, 1);
-    printText(message, false);
+    locateText(1, 1);
+    printText(message, true);
     dropTemp();
     std::cerr << sjisToUtf8(message) << std::endl;
     host().holdMessage();
@@ -176,13 +179,6 @@ void resetDataFiles() {
 }
 
 bool fileOpenForWriting() { return w.open; }
-
-bool readWholeFile(const std::string& name, std::string& bytes) {
-    checkPoint();
-    charge(cost::FILE_OPERATION);
-    std::string reason;
-    return readBytes(name, bytes, static_cast<std::size_t>(-1), reason) == Read::Read;
-}
 
 FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t limit) {
     checkPoint();

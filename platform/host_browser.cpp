@@ -284,7 +284,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     copyFile(shipped + "/" + stageFileName(""), stageFileName(""));
     const std::optional<std::string> suffix = dataSetSuffixOf(commandLine);
     if (suffix && !suffix->empty()) copyFile(shipped + "/" + stageFileName(""), stageFileName(*suffix));
-    setClockStart(fixedClock ? clock : localEpochSeconds());
+    fixedClock ? setClockStart(clock) : useWallClock();
     tell.started = true;
     return h;
 }

@@ -657,6 +657,6 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         exitStatus = 1;
         return nullptr;
     }
-    setClockStart(localEpochSeconds());
+    useWallClock();
     return h;
 }

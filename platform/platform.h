@@ -96,12 +96,6 @@ std::string timeText();  // HH:MM:SS
 
 // ---- data files in the current directory --------------------------------------
 
-// Reading: the whole file at once (the game's files are small); false when the
-// file does not exist or cannot be read. Opens and closes under a check point.
-bool readWholeFile(const std::string& name, std::string& bytes);
-
-// The data-file interface of the `files` branch, as it declares it; Windows
-// implements it already (platform/datafiles_win32.cpp).
 // Reading: at most `limit` bytes from the start of the file, at once (each
 // loader asks for the most its format can use). A file that does not exist is
 // Missing; one that exists but cannot be read (no permission, a directory of
@@ -130,7 +124,9 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason);
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames);
 
 // Writing: to a temporary file in the same directory, flushed and renamed over
-// the old file when closed. A failure ends the program with a message naming
+// the old file when closed. A name that is a symbolic link is written through:
+// the temporary file lies beside the link's target, which is replaced, and an
+// old file keeps its permission bits. A failure ends the program with a message naming
 // the file and the reason. A STOP press while a file is open for writing waits
 // until the file is closed.
 void createFile(const std::string& name);

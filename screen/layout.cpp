@@ -113,7 +113,8 @@ void drawCharacter(int sprite) {
 
 std::string wideNumberText(int n) {
     // A leading blank in place of a sign, full-width, right-aligned in 12 bytes.
-    const std::string decimal = (n >= 0 ? " " : "") + std::to_string(n);
+    std::string decimal = n >= 0 ? " " : "";
+    decimal += std::to_string(n);
     const std::string text = std::string(12, ' ') + toFullWidth(decimal);
     return text.substr(text.size() - 12);
 }

@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     const FileRead dir = readDataFile("ZUBA.STG", bytes, 100);
     check(dir.status == ReadStatus::Unreadable && !dir.reason.empty() && bytes == "kept",
           "a folder of the file's name is Unreadable, with a reason: " + dir.reason);
-    check(readWholeFile("ZUBA.SCR", bytes) && bytes == "the new scores", "readWholeFile reads it all");
+    check(readDataFile("ZUBA.SCR", bytes, 1000).status == ReadStatus::Read && bytes == "the new scores",
+          "a read under its limit reads it all");
 
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
