@@ -22,7 +22,8 @@ namespace {
 struct OpenWrite {
     bool open = false;
     HANDLE handle = INVALID_HANDLE_VALUE;
-    std::string name;
+    std::string name;      // as the game names it, for the message
+    std::string target;    // the file replaced: the name, or where its link leads
     std::string tempName;
 };
 OpenWrite w;
@@ -100,6 +101,30 @@ void dropTemp() {
     std::cerr << sjisToUtf8(message) << std::endl;
     host().holdMessage();
     throw ProgramEnd{2};
+}
+
+// The file a name stands for: where a symbolic link leads (link after link),
+// or the name itself when it is no link or does not exist. (Wine shows a
+// Unix link as the file it leads to, so the path the system ends at is
+// compared with the name's own.)
+std::string finalTarget(const std::string& name) {
+    const std::wstring wname = wideFromUtf8(name);
+    if (GetFileAttributesW(wname.c_str()) == INVALID_FILE_ATTRIBUTES) return name;
+    const HANDLE h = CreateFileW(wname.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return name;
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD n = GetFinalPathNameByHandleW(h, buffer, static_cast<DWORD>(std::size(buffer)), FILE_NAME_NORMALIZED);
+    CloseHandle(h);
+    if (n == 0 || n >= std::size(buffer)) return name;
+    std::wstring final(buffer, n);
+    if (final.rfind(L"\\\\?\\", 0) == 0) final.erase(0, 4);
+    n = GetFullPathNameW(wname.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
+    if (n == 0 || n >= std::size(buffer)) return name;
+    const std::wstring own(buffer, n);
+    const bool same = CompareStringOrdinal(final.c_str(), static_cast<int>(final.size()), own.c_str(),
+                                           static_cast<int>(own.size()), TRUE) == CSTR_EQUAL;
+    return same ? name : utf8FromWide(final);
 }
 
 // Six letters and digits after the name's own, as the other systems' mkstemp
@@ -198,9 +223,10 @@ void createFile(const std::string& name) {
     if (w.open) dropTemp();
     w.open = true;
     w.name = name;
+    w.target = finalTarget(name);
     if (faultAt(FileFaultStep::Create)) failWrite(systemReason(ERROR_ACCESS_DENIED));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = temporaryName(name);
+        const std::string temp = temporaryName(w.target);
         const HANDLE h = CreateFileW(wideFromUtf8(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -250,7 +276,8 @@ void closeFile() {
     if (!CloseHandle(h)) failWrite(systemReason(GetLastError()));
     if (faultAt(FileFaultStep::Rename)) failWrite(systemReason(ERROR_NOT_SAME_DEVICE));
     pauseIfAt(FileFaultStep::Rename);
-    if (!MoveFileExW(wideFromUtf8(w.tempName).c_str(), wideFromUtf8(w.name).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(wideFromUtf8(w.tempName).c_str(), wideFromUtf8(w.target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         failWrite(systemReason(GetLastError()));
     forgetTemporary();
     const std::string name = w.name;
@@ -310,7 +337,9 @@ void removeStaleTemporaries(const std::vector<std::string>& dataFileNames) {
     // Only NAME.XXXXXX of a data file of this set, six letters or digits as
     // the write makes them.
     for (const std::string& name : dataFileNames) {
-        if (temp.size() != name.size() + 7 || temp.compare(0, name.size() + 1, name + ".") != 0) continue;
+        // Beside the file its link leads to, where the write went.
+        const std::string target = finalTarget(name);
+        if (temp.size() != target.size() + 7 || temp.compare(0, target.size() + 1, target + ".") != 0) continue;
         if (!std::all_of(temp.end() - 6, temp.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
             continue;
         const DWORD attributes = GetFileAttributesW(wideFromUtf8(temp).c_str());
