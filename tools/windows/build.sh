@@ -23,11 +23,11 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
 fi
 cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data
 
-if [ ! -f "$windows/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DNEMOTAS_DESKTOP=OFF -DNEMOTAS_TESTS=OFF \
-    -DNEMOTAS_NATIVE_BUILD="$native" -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$windows/bin" > /dev/null
-fi
+# RelWithDebInfo as the native build (GCC 12's -O3 warns falsely of
+# overlapping copies in std::string), warnings as errors.
+cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOTAS_DESKTOP=OFF -DNEMOTAS_TESTS=OFF -DNEMOTAS_WERROR=ON \
+  -DNEMOTAS_NATIVE_BUILD="$native" -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$windows/bin" > /dev/null
 cmake --build "$windows" -j"$jobs" --target nemotas nemotas-headless nemotas-solve
 
 # The zip: one folder of its own, so that unpacking it makes no mess.
