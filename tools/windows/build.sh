@@ -19,7 +19,7 @@ jobs="$(nproc)"
 command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
   { echo "$0: x86_64-w64-mingw32-g++-posix is missing (apt-get install g++-mingw-w64-x86-64-posix)" >&2; exit 2; }
 if [ ! -f "$native/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOTAS_TESTS=OFF > /dev/null
 fi
 cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data
 
