@@ -252,7 +252,6 @@ bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
     wc.lpfnWndProc = windowProcedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hIcon = LoadIconW(instance, L"NEMOTAS");
     wc.hbrBackground = nullptr;  // the picture and its black border cover the client area
     wc.lpszClassName = WINDOW_CLASS;
     if (!RegisterClassExW(&wc)) {
@@ -275,8 +274,8 @@ bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
     settings_ = desktop::loadSettings();
     soundOn_ = settings_.sound && !mute;
     theHost = this;
-    window_ = CreateWindowExW(0, WINDOW_CLASS, soundOn_ ? L"nemotas" : L"nemotas (sound off)", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
-                              nullptr, instance, nullptr);
+    window_ = CreateWindowExW(0, WINDOW_CLASS, soundOn_ ? L"nemotas" : L"nemotas (sound off)", WS_OVERLAPPEDWINDOW, x,
+                              y, width, height, nullptr, nullptr, instance, nullptr);
     if (!window_) {
         error = "cannot open the window: " + systemReason(GetLastError());
         return false;
@@ -300,6 +299,7 @@ void WindowsHost::close() {
     audio_.close();
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
+    theHost = nullptr;
     if (timer_) CloseHandle(timer_);
     timer_ = nullptr;
     frame_ = nullptr;

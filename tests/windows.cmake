@@ -29,6 +29,9 @@ set_tests_properties(windows_build PROPERTIES FIXTURES_SETUP nemotas_windows TIM
 add_test(NAME windows_wine_prefix COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows/wine.sh --init)
 set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP nemotas_windows ENVIRONMENT "${windows_env}"
   TIMEOUT 600)
+# The prefix's wineserver, kept running by the first test, ends with the last.
+add_test(NAME windows_wine_end COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows/wine.sh --end-session)
+set_tests_properties(windows_wine_end PROPERTIES FIXTURES_CLEANUP nemotas_windows ENVIRONMENT "${windows_env}")
 
 # One command for each program: the scripts and tests that take a runner's path run these.
 foreach(program nemotas nemotas-headless nemotas-solve nemotas-file-layer-test)

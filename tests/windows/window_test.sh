@@ -44,9 +44,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-# The Wine session of our display (see tools/windows/wine.sh), and none of ours afterwards.
+# The Wine session of our display (see tools/windows/wine.sh); afterwards a
+# server without one again, for the tests that follow.
 "${wine[@]}" --end-session
-trap 'cleanup; "${wine[@]}" --end-session' EXIT INT TERM
+trap 'cleanup; "${wine[@]}" --end-session; "${wine[@]}" --serve' EXIT INT TERM
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xpid=$!
 i=0

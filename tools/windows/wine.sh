@@ -3,8 +3,13 @@
 # offers to install .NET and a browser engine:
 #
 #   tools/windows/wine.sh PROGRAM.exe [ARGS...]
-#   tools/windows/wine.sh --init          make the Wine prefix and wait until it is ready
+#   tools/windows/wine.sh --init          make the Wine prefix, wait until it is ready, then --serve
+#   tools/windows/wine.sh --serve         keep a wineserver running until --end-session
 #   tools/windows/wine.sh --end-session   end every program of the prefix and its wineserver
+#
+# A wineserver ends a few seconds after its last program; a program that
+# starts just then fails. Tests that start many programs in a row keep one
+# server running (--serve) and end it when they are done.
 #
 # Wine starts the desktop of a prefix's session with the X display of the
 # first program of the session: a window can only open in a session begun
@@ -20,7 +25,13 @@ command -v wine >/dev/null || { echo "$0: wine is missing (apt-get install wine 
 if [ "${1:-}" = "--init" ]; then
   if [ -n "${WINEPREFIX:-}" ]; then mkdir -p "$WINEPREFIX"; fi
   wineboot -i > /dev/null 2>&1
-  exec wineserver -w
+  wineserver -w
+  set -- --serve
+fi
+if [ "${1:-}" = "--serve" ]; then
+  # Detached from our output, which a test runner waits to see closed.
+  wineserver -p < /dev/null > /dev/null 2>&1 || true
+  exit 0
 fi
 if [ "${1:-}" = "--end-session" ]; then
   wineserver -k > /dev/null 2>&1 || true
