@@ -1,13 +1,10 @@
 // The desktop player's settings file (see desktop_settings.h).
 #include "platform/desktop_settings.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/whole_file.h"
 
 namespace desktop {
 
@@ -59,30 +56,7 @@ Settings loadSettings(const std::string& name) {
 }
 
 bool saveSettings(const Settings& s, std::string& error, const std::string& name) {
-    const std::string bytes = formatSettings(s);
-    std::string temp = name + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    int failure = 0;  // the errno of the first step that failed
-    std::size_t done = 0;
-    while (!failure && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n >= 0) done += static_cast<std::size_t>(n);
-        else if (errno != EINTR) failure = errno;
-    }
-    if (!failure && ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && !failure) failure = errno;
-    if (!failure && ::rename(temp.c_str(), name.c_str()) != 0) failure = errno;
-    if (failure) {
-        error = std::strerror(failure);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return writeWholeFile(name, formatSettings(s), error);
 }
 
 }  // namespace desktop

@@ -1,8 +1,8 @@
-// Local times of day for the hosts' clocks.
+// Local times of day for the hosts' clocks. The wall clock itself is read by
+// platform/local_clock_posix.cpp or platform/local_clock_win32.cpp.
 #include "platform/local_time.h"
 
 #include <cstdio>
-#include <ctime>
 
 std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
     y -= m <= 2 ? 1 : 0;
@@ -11,14 +11,6 @@ std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
     const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
-}
-
-std::int64_t localEpochSeconds() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return daysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * 86400 +
-           local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
 bool parseClock(const std::string& s, std::int64_t& out) {

@@ -7,11 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include <unistd.h>
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -254,22 +252,8 @@ bool writePng(const std::string& path, int width, int height,
                     std::to_string(height) + " pixels does not match its " +
                     std::to_string(rgb.size()) + " bytes of RGB");
     }
-    const std::string temp = path + ".tmp" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return fail(temp + ": " + std::strerror(errno));
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    const int saved = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return fail(temp + ": " + std::strerror(saved ? saved : errno));
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int renameErrno = errno;
-        std::remove(temp.c_str());
-        return fail(path + ": " + std::strerror(renameErrno));
-    }
+    std::string reason;
+    if (!writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), reason))
+        return fail(path + ": " + reason);
     return true;
 }

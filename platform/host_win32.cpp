@@ -1,0 +1,744 @@
+// The Windows host: a Win32 window, the waveOut audio device and the
+// keyboard, kept in step with the machine's virtual clock.
+//
+// The gate, the pacing, the frames and the tone synthesiser are the host
+// core's (platform/hostcore.h); this file supplies the sleep (a waitable
+// timer that messages also wake), the message pump, the picture
+// (StretchDIBits, nearest neighbour), the audio device fed by the core's
+// synthesiser, and the window's own keys from the one key table.
+//
+// Started by a double click, the program's current directory is its own
+// folder (or a folder it may not write): the game then plays in
+// %APPDATA%\nemotas, where the shipped ZUBA.CHR and ZUBA.STG are copied
+// when missing, never over the player's files, as the Linux launcher does.
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop_settings.h"
+#include "platform/hostcore.h"
+#include "platform/hosts.h"
+#include "platform/key_table.h"
+#include "platform/local_time.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/system_win32.h"
+#include "platform/view.h"
+
+namespace {
+
+using std::int64_t;
+using hostcore::MS;
+
+// Sleep when virtual time is 12 ms ahead of real time; re-anchor when it lags
+// 100 ms; fetch messages every 2 ms of real time while not sleeping.
+constexpr hostcore::Pacing PACING{12 * MS, 12 * MS, 100 * MS, 2 * MS};
+
+constexpr int AUDIO_BUFFER = 512;   // samples a buffer: 10.7 ms at 48 kHz
+constexpr int AUDIO_BUFFERS = 4;    // queued at the device
+constexpr int64_t AUDIO_PAUSE_AFTER = 200 * MS;  // silent this long, the device stops
+
+constexpr wchar_t WINDOW_CLASS[] = L"nemotas";
+
+// Windows 10 1803 and later; older systems refuse it and get a plain timer.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// The Windows row of the key table for a virtual key: with Alt held, a row
+// bound to the key only with Alt comes first.
+const keytable::Key* keyOf(int vk, bool alt) {
+    const keytable::Key* plain = nullptr;
+    for (const keytable::Key& k : keytable::keys()) {
+        if (vk == 0 || (k.windows[0] != vk && k.windows[1] != vk)) continue;
+        if (k.withAlt) {
+            if (alt) return &k;
+        } else if (!plain) {
+            plain = &k;
+        }
+    }
+    return plain;
+}
+
+// ---- sound ----
+
+// waveOut fed from a thread of its own: whenever the device hands a buffer
+// back, the core's synthesiser renders the next one for the moment it is
+// queued, so the tones keep to the virtual-time schedule.
+class Audio {
+public:
+    bool open(hostcore::ToneSynth& synth) {
+        synth_ = &synth;
+        event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (!event_) return false;
+        WAVEFORMATEX format{};
+        format.wFormatTag = WAVE_FORMAT_PCM;
+        format.nChannels = 1;
+        format.nSamplesPerSec = hostcore::ToneSynth::DEFAULT_RATE;
+        format.wBitsPerSample = 16;
+        format.nBlockAlign = 2;
+        format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+        if (waveOutOpen(&device_, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(event_), 0, CALLBACK_EVENT) !=
+            MMSYSERR_NOERROR) {
+            device_ = nullptr;
+            close();
+            return false;
+        }
+        synth.setRate(static_cast<int>(format.nSamplesPerSec));
+        for (int i = 0; i < AUDIO_BUFFERS; ++i) {
+            samples_[i].assign(AUDIO_BUFFER, 0);
+            WAVEHDR& h = headers_[i];
+            h = WAVEHDR{};
+            h.lpData = reinterpret_cast<LPSTR>(samples_[i].data());
+            h.dwBufferLength = AUDIO_BUFFER * sizeof(std::int16_t);
+            waveOutPrepareHeader(device_, &h, sizeof h);
+            h.dwFlags |= WHDR_DONE;  // free to fill
+        }
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+
+    void close() {
+        if (thread_.joinable()) {
+            stop_ = true;
+            SetEvent(event_);
+            thread_.join();
+        }
+        if (device_) {
+            waveOutReset(device_);
+            for (WAVEHDR& h : headers_)
+                if (h.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &h, sizeof h);
+            waveOutClose(device_);
+            device_ = nullptr;
+        }
+        if (event_) CloseHandle(event_);
+        event_ = nullptr;
+    }
+
+    bool on() const { return device_ != nullptr; }
+
+    // Silent for AUDIO_PAUSE_AFTER (the fade has long ended), the device
+    // stops until the sound comes back, to spare the processor.
+    void setSilent(bool silent) {
+        if (silent == (silentSince_.load(std::memory_order_relaxed) >= 0)) return;
+        silentSince_.store(silent ? hostcore::steadyNs() : -1, std::memory_order_relaxed);
+        if (event_) SetEvent(event_);
+    }
+
+private:
+    void run() {
+        bool paused = false;
+        while (!stop_) {
+            const int64_t since = silentSince_.load(std::memory_order_relaxed);
+            if (!paused && since >= 0 && hostcore::steadyNs() - since >= AUDIO_PAUSE_AFTER) {
+                waveOutPause(device_);
+                paused = true;
+            } else if (paused && since < 0) {
+                waveOutRestart(device_);
+                paused = false;
+            }
+            if (paused) {
+                WaitForSingleObject(event_, INFINITE);
+                continue;
+            }
+            for (int i = 0; i < AUDIO_BUFFERS && !stop_; ++i) {
+                WAVEHDR& h = headers_[i];
+                if (!(h.dwFlags & WHDR_DONE)) continue;
+                synth_->render(samples_[i].data(), AUDIO_BUFFER, hostcore::steadyNs());
+                h.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+                waveOutWrite(device_, &h, sizeof h);
+            }
+            WaitForSingleObject(event_, 100);
+        }
+    }
+
+    hostcore::ToneSynth* synth_ = nullptr;
+    HWAVEOUT device_ = nullptr;
+    HANDLE event_ = nullptr;
+    WAVEHDR headers_[AUDIO_BUFFERS]{};
+    std::vector<std::int16_t> samples_[AUDIO_BUFFERS];
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int64_t> silentSince_{-1};  // steady time the sound went silent; -1 while heard
+};
+
+// ---- the host ----
+
+class WindowsHost final : public hostcore::HostCore {
+public:
+    WindowsHost() : HostCore(PACING) {}
+    ~WindowsHost() override { close(); }
+    bool open(bool fullscreen, bool mute, std::string& error);
+
+    void toneScheduled(const ToneEvent& e) override {
+        if (audio_.on()) synth().schedule(e);
+    }
+    void holdMessage() override;
+    void finish(int) override { close(); }
+
+    LRESULT handleMessage(HWND window, UINT message, WPARAM w, LPARAM l);
+
+private:
+    // The host core's needs.
+    void pumpEvents() override;
+    bool sleepUntil(int64_t realDeadline) override;
+    void showFrame(const std::vector<std::uint32_t>& frame, bool fresh) override;
+
+    bool handleKey(WPARAM vk, LPARAM l);
+    void paint(HDC dc);
+    void toggleSound();
+    void toggleFill();
+    void updateSound();
+    void saveSettings();
+    void toggleFullscreen();
+    void toggleAspect();
+    void fitWindowToAspect();
+    void clientSizeFor(int width, int height, int& outerWidth, int& outerHeight) const;
+    void close();
+
+    HWND window_ = nullptr;
+    HANDLE timer_ = nullptr;
+    Audio audio_;
+    const std::vector<std::uint32_t>* frame_ = nullptr;  // the core's last frame
+    bool tallPixels_ = false;     // 4:3 aspect: each pixel 1.2 times taller
+    bool aspectChangedInFullScreen_ = false;
+    bool fullscreen_ = false;
+    bool quitSeen_ = false;
+    WINDOWPLACEMENT placement_{};  // of the window before full screen
+
+    desktop::Settings settings_;  // as remembered in the data directory
+    bool soundOn_ = true;         // this run's sound (--mute starts it off)
+    bool minimised_ = false;
+
+    // The sharp fill: the picture scaled to its place in the window.
+    view::SharpScaler scaler_;
+    std::vector<std::uint32_t> scaled_;
+    const std::vector<std::uint32_t>* scaledFrom_ = nullptr;
+    bool scaledStale_ = true;
+};
+
+WindowsHost* theHost = nullptr;
+
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (theHost) return theHost->handleMessage(window, message, w, l);
+    return DefWindowProcW(window, message, w, l);
+}
+
+DWORD windowStyle(bool fullscreen) {
+    return fullscreen ? WS_POPUP | WS_VISIBLE : WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+}
+
+void WindowsHost::clientSizeFor(int width, int height, int& outerWidth, int& outerHeight) const {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    outerWidth = r.right - r.left;
+    outerHeight = r.bottom - r.top;
+}
+
+bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
+    // Whole screen pixels, not pixels the system stretches on a scaled display.
+    SetProcessDPIAware();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = windowProcedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = nullptr;  // the picture and its black border cover the client area
+    wc.lpszClassName = WINDOW_CLASS;
+    if (!RegisterClassExW(&wc)) {
+        error = "cannot register the window class: " + systemReason(GetLastError());
+        return false;
+    }
+
+    // The largest whole scale of 640 x 400 that fits the work area, at least 2.
+    RECT work{0, 0, 1280, 800};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int frameWidth = 0, frameHeight = 0;
+    clientSizeFor(0, 0, frameWidth, frameHeight);
+    const int scale = std::max(2, static_cast<int>(std::min((work.right - work.left - frameWidth) / SCREEN_WIDTH,
+                                                            (work.bottom - work.top - frameHeight) / SCREEN_HEIGHT)));
+    int width = 0, height = 0;
+    clientSizeFor(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, width, height);
+    const int x = work.left + std::max(0, static_cast<int>((work.right - work.left - width) / 2));
+    const int y = work.top + std::max(0, static_cast<int>((work.bottom - work.top - height) / 2));
+
+    settings_ = desktop::loadSettings();
+    soundOn_ = settings_.sound && !mute;
+    theHost = this;
+    window_ = CreateWindowExW(0, WINDOW_CLASS, soundOn_ ? L"nemotas" : L"nemotas (sound off)", WS_OVERLAPPEDWINDOW, x,
+                              y, width, height, nullptr, nullptr, instance, nullptr);
+    if (!window_) {
+        error = "cannot open the window: " + systemReason(GetLastError());
+        return false;
+    }
+    ShowWindow(window_, SW_SHOWNORMAL);
+    if (fullscreen) toggleFullscreen();
+    UpdateWindow(window_);
+
+    // A high-resolution timer where the system has one (Windows 10 1803 on).
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    if (!timer_) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+
+    // A machine without a sound device plays silently, with the same timing.
+    audio_.open(synth());
+    updateSound();
+    startClock();
+    return true;
+}
+
+void WindowsHost::close() {
+    audio_.close();
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+    theHost = nullptr;
+    if (timer_) CloseHandle(timer_);
+    timer_ = nullptr;
+    frame_ = nullptr;
+}
+
+// ---- messages ----
+
+void WindowsHost::pumpEvents() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+bool WindowsHost::sleepUntil(int64_t realDeadline) {
+    const int64_t wait = realDeadline - realNs();
+    if (wait > 0) {
+        if (timer_) {
+            LARGE_INTEGER due{};
+            due.QuadPart = -std::max<int64_t>(1, wait / 100);  // relative, in 100 ns
+            SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
+            MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            CancelWaitableTimer(timer_);
+        } else {
+            MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max<int64_t>(1, wait / MS)), QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE);
+        }
+    }
+    pumpEvents();
+    return false;
+}
+
+LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+    case WM_CLOSE:
+        // Like the Q key: at the next check point the scores are saved and the
+        // program ends; the window goes when it does.
+        quitSeen_ = true;
+        if (!closing()) {
+            setClosing();
+            requestClose();
+        }
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (handleKey(w, l)) return 0;
+        break;
+    case WM_SYSKEYUP:
+        // The release of F10 would open the window menu: the key was ours.
+        if (const keytable::Key* key = keyOf(static_cast<int>(w), (l & (1 << 29)) != 0); key && !key->reachesGame())
+            return 0;
+        break;
+    case WM_SYSCHAR:
+        if (w == '\r') return 0;  // Alt+Enter, taken as a key: no beep for a missing menu
+        break;
+    case WM_CHAR: {
+        // Letters, digits and signs as typed, with Shift and the keyboard layout.
+        const WPARAM c = w;
+        if (c > ' ' && c < 0x7F) pressKey(std::string(1, static_cast<char>(c)));
+        return 0;
+    }
+    case WM_GETMINMAXINFO: {
+        // Never smaller than 640 x 400.
+        int width = 0, height = 0;
+        clientSizeFor(SCREEN_WIDTH, SCREEN_HEIGHT, width, height);
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMinTrackSize.x = width;
+        info->ptMinTrackSize.y = height;
+        return 0;
+    }
+    case WM_SIZE: {
+        // Minimised, the game goes on but is not heard.
+        const bool minimised = w == SIZE_MINIMIZED;
+        if (minimised != minimised_) {
+            minimised_ = minimised;
+            updateSound();
+        }
+        scaledStale_ = true;
+        requestRepaint();
+        break;
+    }
+    case WM_ERASEBKGND:
+        return 1;  // paint draws every pixel of the client area
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(window, &ps);
+        if (window_) paint(dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, w, l);
+}
+
+// The keys of the key table: the old machine's keys and the window's own.
+// True when the key was taken (it then never reaches the system's menu keys).
+bool WindowsHost::handleKey(WPARAM vk, LPARAM l) {
+    const bool alt = (l & (1 << 29)) != 0;
+    const bool repeat = (l & (1 << 30)) != 0;
+    const keytable::Key* key = keyOf(static_cast<int>(vk), alt);
+    if (!key) return false;
+    switch (key->action) {
+    case keytable::Action::Text:
+        if (alt) return false;  // Alt+Space is the window menu
+        // Letters and signs come from WM_CHAR; the table's keys here are the
+        // special keys, Return, Space, Escape, Backspace and Tab.
+        pressKey(std::string(key->text));
+        break;
+    case keytable::Action::Help:
+        if (!repeat) pressTrappedKey(KEY_HELP);
+        break;
+    case keytable::Action::Stop:
+        if (!repeat) pressTrappedKey(KEY_STOP);
+        break;
+    // The host's own keys never reach the game.
+    case keytable::Action::FullScreen:
+        if (!repeat) toggleFullscreen();
+        break;
+    case keytable::Action::Aspect:
+        if (!repeat) toggleAspect();
+        break;
+    case keytable::Action::Sound:
+        if (!repeat) toggleSound();
+        break;
+    case keytable::Action::Fill:
+        if (!repeat) toggleFill();
+        break;
+    }
+    return true;
+}
+
+// ---- sound and fill: the player's settings ----
+
+void WindowsHost::toggleSound() {
+    soundOn_ = !soundOn_;
+    settings_.sound = soundOn_;
+    updateSound();
+    saveSettings();
+}
+
+void WindowsHost::toggleFill() {
+    settings_.sharpFill = !settings_.sharpFill;
+    scaledStale_ = true;
+    requestRepaint();
+    InvalidateRect(window_, nullptr, FALSE);
+    saveSettings();
+}
+
+// Heard only when sound is on and the window is not minimised; the title says when it is off.
+void WindowsHost::updateSound() {
+    const bool silent = !soundOn_ || minimised_;
+    synth().setSilent(silent);
+    audio_.setSilent(silent);
+    if (window_) SetWindowTextW(window_, soundOn_ ? L"nemotas" : L"nemotas (sound off)");
+}
+
+void WindowsHost::saveSettings() {
+    std::string error;
+    if (!desktop::saveSettings(settings_, error))
+        std::fprintf(stderr, "nemotas: cannot keep the settings in %s: %s\n", desktop::SETTINGS_FILE, error.c_str());
+}
+
+// ---- frames ----
+
+void WindowsHost::paint(HDC dc) {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    const view::Rect place = view::place(width, height, tallPixels_, settings_.sharpFill);
+    const RECT to{place.x, place.y, place.x + place.w, place.y + place.h};
+    // The border around the picture is black.
+    const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    const RECT bars[] = {{0, 0, width, to.top},
+                         {0, to.bottom, width, height},
+                         {0, to.top, to.left, to.bottom},
+                         {to.right, to.top, width, to.bottom}};
+    for (const RECT& r : bars)
+        if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, black);
+    if (!frame_ || frame_->size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT || place.w <= 0 ||
+        place.h <= 0) {
+        FillRect(dc, &to, black);
+        return;
+    }
+
+    // 0xRRGGBB words are the blue, green, red, unused bytes of a 32-bit DIB;
+    // a negative height puts the first row at the top.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (settings_.sharpFill) {
+        // The sharp fill, scaled by the processor to exactly its place, as
+        // on the other desktops: every game pixel keeps a block of whole
+        // screen pixels, the pixels left over blend two neighbours.
+        if (scaledStale_ || scaledFrom_ != frame_ ||
+            scaled_.size() != static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h)) {
+            scaler_.scale(*frame_, place.w, place.h, scaled_);
+            scaledFrom_ = frame_;
+            scaledStale_ = false;
+        }
+        info.bmiHeader.biWidth = place.w;
+        info.bmiHeader.biHeight = -place.h;
+        SetDIBitsToDevice(dc, place.x, place.y, static_cast<DWORD>(place.w), static_cast<DWORD>(place.h), 0, 0, 0,
+                          static_cast<UINT>(place.h), scaled_.data(), &info, DIB_RGB_COLORS);
+        return;
+    }
+    info.bmiHeader.biWidth = SCREEN_WIDTH;
+    info.bmiHeader.biHeight = -SCREEN_HEIGHT;
+    SetStretchBltMode(dc, COLORONCOLOR);  // nearest neighbour
+    StretchDIBits(dc, place.x, place.y, place.w, place.h, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, frame_->data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+}
+
+void WindowsHost::showFrame(const std::vector<std::uint32_t>& frame, bool fresh) {
+    frame_ = &frame;
+    if (fresh) scaledStale_ = true;
+    if (!window_) return;
+    const HDC dc = GetDC(window_);
+    paint(dc);
+    ReleaseDC(window_, dc);
+    ValidateRect(window_, nullptr);
+}
+
+void WindowsHost::toggleFullscreen() {
+    if (!fullscreen_) {
+        // A window without a frame over the whole monitor it is on.
+        placement_.length = sizeof placement_;
+        GetWindowPlacement(window_, &placement_);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+        SetWindowLongPtrW(window_, GWL_STYLE, windowStyle(true));
+        const RECT& r = monitor.rcMonitor;
+        SetWindowPos(window_, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        fullscreen_ = true;
+    } else {
+        SetWindowLongPtrW(window_, GWL_STYLE, windowStyle(false));
+        SetWindowPlacement(window_, &placement_);
+        SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        fullscreen_ = false;
+        // Back in a window after F10 in full screen: the window takes the new shape.
+        if (aspectChangedInFullScreen_) fitWindowToAspect();
+        aspectChangedInFullScreen_ = false;
+    }
+    requestRepaint();
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void WindowsHost::toggleAspect() {
+    tallPixels_ = !tallPixels_;
+    scaledStale_ = true;
+    requestRepaint();
+    InvalidateRect(window_, nullptr, FALSE);
+    if (fullscreen_) {
+        aspectChangedInFullScreen_ = !aspectChangedInFullScreen_;
+        return;
+    }
+    if (IsZoomed(window_)) return;
+    fitWindowToAspect();
+}
+
+// A plain window takes the picture's shape at the scale it has, if the work area has room.
+void WindowsHost::fitWindowToAspect() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int h = view::pictureHeight(tallPixels_);
+    int scale = std::max(1, static_cast<int>(client.right - client.left) / SCREEN_WIDTH);
+    MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    int width = 0, height = 0;
+    for (;;) {
+        clientSizeFor(SCREEN_WIDTH * scale, h * scale, width, height);
+        if (scale == 1 || (width <= work.right - work.left && height <= work.bottom - work.top)) break;
+        --scale;
+    }
+    RECT now{};
+    GetWindowRect(window_, &now);
+    int x = now.left, y = now.top;
+    if (x + width > work.right || y + height > work.bottom) {
+        x = work.left + std::max(0, static_cast<int>((work.right - work.left - width) / 2));
+        y = work.top + std::max(0, static_cast<int>((work.bottom - work.top - height) / 2));
+    }
+    SetWindowPos(window_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOOWNERZORDER);
+}
+
+// ---- the loader's message ----
+
+void WindowsHost::holdMessage() {
+    if (!window_) return;
+    presentNow();
+    // Keys already typed before the message came do not dismiss it.
+    MSG m;
+    while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (!quitSeen_ && window_) {
+        if (GetMessageW(&m, nullptr, 0, 0) <= 0) break;
+        if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && !(m.lParam & (1 << 30))) break;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+// ---- where the game plays ----
+
+std::wstring directoryOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring fullPath(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
+    std::wstring out = n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) : path;
+    while (out.size() > 3 && (out.back() == L'\\' || out.back() == L'/')) out.pop_back();
+    return out;
+}
+
+bool samePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// Whether a file can be made in the directory (and is gone again at once).
+bool writable(const std::wstring& directory) {
+    const std::wstring probe = directory + L"\\nemotas-write-test.tmp";
+    const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
+// Started in its own folder or in one it may not write, the game plays in
+// %APPDATA%\nemotas, with the shipped files copied there when missing. False
+// with a reason when that directory cannot be made or entered.
+bool chooseDataDirectory(std::string& error) {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD exeLength = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    if (exeLength == 0 || exeLength >= std::size(buffer)) return true;
+    const std::wstring exeDir = fullPath(directoryOf(std::wstring(buffer, exeLength)));
+    const DWORD cwdLength = GetCurrentDirectoryW(static_cast<DWORD>(std::size(buffer)), buffer);
+    const std::wstring cwd = cwdLength > 0 && cwdLength < std::size(buffer) ? fullPath(std::wstring(buffer, cwdLength))
+                                                                            : std::wstring();
+    if (!cwd.empty() && !samePath(cwd, exeDir) && writable(cwd)) return true;
+
+    const DWORD appLength = GetEnvironmentVariableW(L"APPDATA", buffer, static_cast<DWORD>(std::size(buffer)));
+    if (appLength == 0 || appLength >= std::size(buffer)) {
+        error = "cannot find the folder for your files (%APPDATA% is not set)";
+        return false;
+    }
+    const std::wstring dir = std::wstring(buffer, appLength) + L"\\nemotas";
+    if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        error = "cannot make " + utf8FromWide(dir) + ": " + systemReason(GetLastError());
+        return false;
+    }
+    for (const wchar_t* name : {L"ZUBA.CHR", L"ZUBA.STG"}) {
+        const std::wstring from = exeDir + L"\\" + name, to = dir + L"\\" + name;
+        // Never over the player's own file (the last argument).
+        if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES)
+            CopyFileW(from.c_str(), to.c_str(), TRUE);
+    }
+    if (!SetCurrentDirectoryW(dir.c_str())) {
+        error = "cannot enter " + utf8FromWide(dir) + ": " + systemReason(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+// A program without a console says so in a message box; one started from a
+// console (or with its output redirected) on standard error.
+void complain(const std::string& text) {
+    std::fprintf(stderr, "nemotas: %s\n", text.c_str());
+    if (GetStdHandle(STD_ERROR_HANDLE) == nullptr) MessageBoxW(nullptr, wideFromUtf8(text).c_str(), L"nemotas", MB_ICONERROR);
+}
+
+const char USAGE[] =
+    "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
+    "Plays nemotas in a window. Started in its own folder (a double click) or\n"
+    "in a folder it may not write, it plays in %APPDATA%\\nemotas, copying the\n"
+    "shipped ZUBA.CHR and ZUBA.STG there when they are missing; otherwise with\n"
+    "the data files of the current directory.\n"
+    "The WORDs, joined by single blanks, are the game's command line.\n"
+    "\n"
+    "  --fullscreen  start in full screen\n"
+    "  --mute        start with the sound off (F9 turns it on)\n"
+    "  --help        show this and end\n"
+    "\n"
+    "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
+    "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n"
+    "Sound and fill are remembered in nemotas-settings.txt of the data folder.\n";
+
+}  // namespace
+
+Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
+    exitStatus = 0;
+    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
+    commandLine = args.commandLine;
+    bool fullscreen = false;
+    bool mute = false;
+    for (const auto& [option, value] : args.options) {
+        if (option == "--help") {
+            std::fputs(USAGE, stdout);
+            if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr)
+                MessageBoxW(nullptr, wideFromUtf8(USAGE).c_str(), L"nemotas", MB_ICONINFORMATION);
+            return nullptr;
+        }
+        if (option == "--fullscreen") {
+            fullscreen = true;
+        } else if (option == "--mute") {
+            mute = true;
+        } else {
+            complain("unknown option " + option + " (try --help)");
+            exitStatus = 2;
+            return nullptr;
+        }
+    }
+
+    std::string error;
+    if (!chooseDataDirectory(error)) {
+        complain(error);
+        exitStatus = 1;
+        return nullptr;
+    }
+    auto* h = new WindowsHost;
+    if (!h->open(fullscreen, mute, error)) {
+        complain(error);
+        delete h;
+        exitStatus = 1;
+        return nullptr;
+    }
+    setClockStart(localEpochSeconds());
+    return h;
+}

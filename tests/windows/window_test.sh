@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# nemotas.exe under Wine on a virtual X display, played as a person would:
+#
+#   window_test.sh WINDOWS_BIN HEADLESS DATA_DIR ZIP
+#
+# WINDOWS_BIN holds nemotas.exe, HEADLESS is the native headless runner,
+# DATA_DIR holds the shipped ZUBA.CHR and ZUBA.STG, ZIP is the packed game
+# (nemotas-windows.zip), unpacked for the double click. The Wine prefix is
+# NEMOTAS_WINEPREFIX (tools/windows/wine.sh).
+# - The window opens at a whole scale, and a capture of it equals the
+#   headless runner's start screen at that scale, pixel for pixel.
+# - A cursor key sent to the window moves the piece: the capture then equals
+#   the headless runner's screen after the same key.
+# - F9 turns the sound off, says so in the title and keeps it in
+#   nemotas-settings.txt.
+# - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
+#   the system's close) then saves the new best like Q, and the program ends
+#   with status 0.
+# - Started in its own folder, as by a double click, the game plays in
+#   %APPDATA%\nemotas: it copies the shipped files there, never over the
+#   player's own (whose stages it then shows), and saves there, not beside
+#   the program.
+set -uo pipefail
+bin="$(realpath "$1")"
+headless="$2"
+data="$3"
+zip="$(realpath "$4")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+wine=(bash "$root/tools/windows/wine.sh")
+for tool in Xvfb xdotool import compare convert; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 2; }
+done
+
+# A scratch directory, and a virtual display of our own: Xvfb picks a free
+# number itself and says which, so that tests and measurements running at
+# the same time never share one.
+work="$(mktemp -d /tmp/nemotas-window-XXXXXX)"
+xpid=
+gpid=
+cleanup() {
+  if [ -n "$gpid" ] && kill -0 "$gpid" 2>/dev/null; then kill -KILL "$gpid" 2>/dev/null || true; fi
+  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+# The Wine session of our display (see tools/windows/wine.sh); afterwards a
+# server without one again, for the tests that follow.
+"${wine[@]}" --end-session
+trap 'cleanup; "${wine[@]}" --end-session; "${wine[@]}" --serve' EXIT INT TERM
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+xpid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+  i=$((i + 1))
+  [ $i -le 100 ] && kill -0 "$xpid" 2>/dev/null || { echo "$0: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+# Waits up to $2 seconds for the program ($gpid) to show a window; sets $window.
+await_window() {
+  local i=0
+  window=""
+  while [ $i -lt $(($2 * 10)) ]; do
+    window="$(xdotool search --name '^nemotas' 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && return 0
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until a capture of the window equals the picture $1;
+# the last capture stays in $work/capture.png.
+await_picture() {
+  local i=0
+  while [ $i -lt $(($2 * 4)) ]; do
+    if import -window "$window" "$work/capture.png" 2>/dev/null &&
+       [ "$(compare -metric AE "$work/capture.png" "$1" null: 2>&1)" = "0" ]; then
+      return 0
+    fi
+    sleep 0.25
+    i=$((i + 1))
+  done
+  return 1
+}
+
+# Types keys into the window as the keyboard would (XTEST, to the window with
+# the focus: Wine takes no synthetic events).
+send_keys() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
+  xdotool key "$@"
+}
+
+# Waits up to $2 seconds for the program $1 to end; its status in $status.
+await_end() {
+  local i=0
+  while kill -0 "$1" 2>/dev/null && [ $i -lt $(($2 * 10)) ]; do sleep 0.1; i=$((i + 1)); done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -KILL "$1" 2>/dev/null
+    status=killed
+    return 1
+  fi
+  wait "$1"
+  status=$?
+  return 0
+}
+
+# The expected pictures: the headless runner's screens, at the window's scale.
+mkdir -p "$work/expected"
+(cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
+ printf '' > none.keys && printf 'UP\n' > up.keys &&
+ "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
+ "$headless" --keys up.keys --screen up.png > /dev/null 2>&1) || { echo "$0: the headless runner failed" >&2; exit 1; }
+
+# ---- the window, its picture, a key and the close ----
+mkdir "$work/game"
+cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/game/"
+(cd "$work/game" && exec "${wine[@]}" "$bin/nemotas.exe" > "$work/game.log" 2>&1) &
+gpid=$!
+if ! await_window "$gpid" 60; then
+  cat "$work/game.log"
+  echo "FAILED: no window"
+  exit 1
+fi
+geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+width="${geometry%x*}"
+height="${geometry#*x}"
+scale=$((width / 640))
+echo "window $window: $geometry (scale $scale)"
+[ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
+  fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
+for f in start up; do
+  convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+done
+
+await_picture "$work/expected/start-scaled.png" 30 ||
+  fail "the window never showed the headless start screen ($(compare -metric AE "$work/capture.png" "$work/expected/start-scaled.png" null: 2>&1) pixels differ)"
+cp "$work/capture.png" "$work/window-start.png"
+
+send_keys Up
+await_picture "$work/expected/up-scaled.png" 10 ||
+  fail "after Up the window does not show the headless screen after UP ($(compare -metric AE "$work/capture.png" "$work/expected/up-scaled.png" null: 2>&1) pixels differ)"
+
+# F9: the sound goes off, the title says so, and the data folder remembers it.
+send_keys F9
+i=0
+while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+[ "$(xdotool getwindowname "$window" 2>/dev/null)" = "nemotas (sound off)" ] ||
+  fail "after F9 the title is '$(xdotool getwindowname "$window" 2>/dev/null)'"
+grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 was not kept in nemotas-settings.txt"
+
+# The rest of stage 1's shortest clear (5 moves), then the close at the clear's wait.
+for key in Left Return Up Return Left Down; do
+  send_keys "$key"
+  sleep 0.4
+done
+i=0
+while [ ! -f "$work/game/ZUBA01.TJN" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+[ "$(cat "$work/game/ZUBA01.TJN" 2>/dev/null)" = "$(printf 'HK\rH\rKP')" ] ||
+  fail "the clear wrote no procedure file of its keys: $(od -c "$work/game/ZUBA01.TJN" 2>/dev/null | head -n 1)"
+[ -f "$work/game/ZUBA.SCR" ] && fail "the score file was written before the close"
+send_keys alt+F4
+await_end "$gpid" 30 || fail "the program did not end after the close"
+gpid=
+[ "$status" = "0" ] || fail "the program ended with status $status after the close"
+first="$(head -n 1 "$work/game/ZUBA.SCR" 2>/dev/null | tr -d '\r')"
+case "$first" in
+  "   5,"*) ;;
+  *) fail "the close did not save the new best: first line of ZUBA.SCR '$first'" ;;
+esac
+
+# ---- a double click: the program's own folder ----
+appdata_win="$("${wine[@]}" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')"
+appdata="$("${wine[@]}" winepath -u "$appdata_win" 2>/dev/null | tr -d '\r')"
+if [ -z "$appdata" ] || [ ! -d "$appdata" ]; then
+  fail "cannot find %APPDATA% of the Wine prefix ($appdata_win)"
+else
+  player="$appdata/nemotas"
+  rm -rf "$player"
+  mkdir -p "$player"
+  # The player's own stage file, another than the shipped one: it must be kept and played.
+  own="$root/tests/golden/cases/moves_and_refusals/setup/ZUBA.STG"
+  cp "$own" "$player/ZUBA.STG"
+  (cd "$work/expected" && cp "$own" ZUBA.STG && "$headless" --keys none.keys --screen own.png > /dev/null 2>&1)
+  convert "$work/expected/own.png" -sample "$((scale * 100))%" "$work/expected/own-scaled.png"
+  # The zip as a player unpacks it: one folder with the programs and the data.
+  mkdir "$work/unpacked"
+  (cd "$work/unpacked" && cmake -E tar xf "$zip")
+  folder="$work/unpacked/nemotas"
+  listing="$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')"
+  [ "$listing" = "README.txt ZUBA.CHR ZUBA.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
+    fail "the zip holds: $listing"
+  (cd "$folder" && exec "${wine[@]}" ./nemotas.exe > "$work/click.log" 2>&1) &
+  gpid=$!
+  if await_window "$gpid" 60 && await_picture "$work/expected/own-scaled.png" 30; then
+    send_keys q
+  else
+    fail "the game started in its own folder did not show the start screen of the player's stages"
+  fi
+  await_end "$gpid" 30
+  gpid=
+  [ "$status" = "0" ] || fail "Q ended the game started in its own folder with $status"
+  cmp -s "$player/ZUBA.CHR" "$data/ZUBA.CHR" || fail "the shipped ZUBA.CHR was not copied to %APPDATA%\\nemotas"
+  cmp -s "$player/ZUBA.STG" "$own" || fail "the player's own ZUBA.STG was overwritten"
+  [ -f "$player/ZUBA.SCR" ] || fail "Q did not save in %APPDATA%\\nemotas"
+  [ -e "$folder/ZUBA.SCR" ] && fail "the game saved beside the program"
+  rm -rf "$player"
+fi
+
+if [ "$failed" -ne 0 ]; then
+  cat "$work/game.log" "$work/click.log" 2>/dev/null | grep -v '^ALSA lib' | head -20
+  echo "window test: failed"
+  exit 1
+fi
+echo "window test: passed"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds nemotas for 64-bit Windows with Debian's MinGW-w64 and packs
+# WINDOWS_BUILD/nemotas-windows.zip:
+#
+#   tools/windows/build.sh [NATIVE_BUILD [WINDOWS_BUILD]]   (defaults: build, build-windows)
+#
+# The font tables and the data files are made by native tools: the native
+# build NATIVE_BUILD is configured when it has no cache yet, and its targets
+# nemotas_text_tables and nemotas_data are built. Then the cross compiler
+# (g++-mingw-w64-x86-64-posix) builds nemotas.exe, nemotas-headless.exe and
+# nemotas-solve.exe, statically linked, and the zip holds them with
+# ZUBA.CHR, ZUBA.STG and README.txt.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+native="$(realpath -m "${1:-$root/build}")"
+windows="$(realpath -m "${2:-$root/build-windows}")"
+jobs="$(nproc)"
+
+command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+  { echo "$0: x86_64-w64-mingw32-g++-posix is missing (apt-get install g++-mingw-w64-x86-64-posix)" >&2; exit 2; }
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOTAS_TESTS=OFF > /dev/null
+fi
+cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data
+
+# RelWithDebInfo as the native build (GCC 12's -O3 warns falsely of
+# overlapping copies in std::string), warnings as errors.
+cmake -S "$root" -B "$windows" -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOTAS_DESKTOP=OFF -DNEMOTAS_TESTS=OFF -DNEMOTAS_WERROR=ON \
+  -DNEMOTAS_NATIVE_BUILD="$native" -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$windows/bin" > /dev/null
+cmake --build "$windows" -j"$jobs" --target nemotas nemotas-headless nemotas-solve
+
+# The zip: one folder of its own, so that unpacking it makes no mess.
+stage="$windows/zip/nemotas"
+rm -rf "$windows/zip"
+mkdir -p "$stage"
+for exe in nemotas nemotas-headless nemotas-solve; do
+  cp "$windows/bin/$exe.exe" "$stage/"
+  x86_64-w64-mingw32-strip "$stage/$exe.exe"
+done
+cp "$native/data/ZUBA.CHR" "$native/data/ZUBA.STG" "$stage/"
+# README.txt with Windows line ends, as Notepad shows any.
+sed 's/$/\r/' "$root/tools/windows/README.txt" > "$stage/README.txt"
+rm -f "$windows/nemotas-windows.zip"
+(cd "$windows/zip" && cmake -E tar cf "$windows/nemotas-windows.zip" --format=zip nemotas)
+echo "nemotas: $windows/nemotas-windows.zip ($(stat -c %s "$windows/nemotas-windows.zip") bytes)"
