@@ -32,30 +32,6 @@ struct OpenWrite {
 };
 OpenWrite w;
 
-FileFaultStep faultStep = FileFaultStep::None;
-int faultPasses = 0;
-
-bool faultAt(FileFaultStep step) {
-    if (faultStep != step) return false;
-    if (faultPasses > 0) {
-        --faultPasses;
-        return false;
-    }
-    faultStep = FileFaultStep::None;
-    return true;
-}
-
-std::string pauseName;
-FileFaultStep pauseStep = FileFaultStep::None;
-
-void pauseIfAt(FileFaultStep step) {
-    if (pauseStep != step || pauseName != w.name) return;
-    pauseStep = FileFaultStep::None;
-    static const char* const names[] = {"none", "create", "write", "flush", "rename"};
-    std::cerr << "nemotas: write of " << w.name << " paused at " << names[static_cast<int>(step)] << std::endl;
-    for (;;) ::pause();
-}
-
 // The lock of the data set while this game holds it (see lockDataSet).
 int lockFd = -1;
 bool lockWritable = false;
@@ -88,42 +64,15 @@ void dropTemp() {
     w = OpenWrite{};
 }
 
-[[noreturn]] void failWrite(const std::string& reason) {
-    // The message is printed while the file still counts as open, so that the
-    // check points of the printing do not act on a STOP press or a close of the
-    // window held back by the write: the program ends here, with this message.
-    // It gets the screen to itself, white on black from the top-left corner,
-    // so that no frame, panel or picture beneath hides a part of it.
-    const std::string message = utf8ToSjis("ファイルに書き込めません: ") + w.name + " (" + reason + ")";
-    clearScreen();
-    setTextColour(7);
-    locateText(1, 1);
-    printText(message, true);
-    dropTemp();
-    std::cerr << sjisToUtf8(message) << std::endl;
-    host().holdMessage();
-    throw ProgramEnd{2};
-}
+[[noreturn]] void failWrite(const std::string& reason) { ::failWrite(w.name, reason, dropTemp); }
 
 std::string reasonOf(int error) { return std::strerror(error); }
 
 }  // namespace
 
-void injectFileFault(FileFaultStep step, int passes) {
-    faultStep = step;
-    faultPasses = passes;
-}
-
-void pauseFileWrite(const std::string& name, FileFaultStep step) {
-    pauseName = name;
-    pauseStep = step;
-}
-
 void resetDataFiles() {
     if (w.open) dropTemp();
-    faultStep = FileFaultStep::None;
-    faultPasses = 0;
-    pauseStep = FileFaultStep::None;
+    resetFileFaults();
 }
 
 bool fileOpenForWriting() { return w.open; }
@@ -188,7 +137,7 @@ void createFile(const std::string& name) {
     w.name = name;
     if (!followLinks(name, w.target)) failWrite(reasonOf(ELOOP));
     std::string pattern = w.target + ".XXXXXX";
-    int fd = faultAt(FileFaultStep::Create) ? (errno = EACCES, -1) : ::mkstemp(pattern.data());
+    int fd = fileFaultAt(FileFaultStep::Create) ? (errno = EACCES, -1) : ::mkstemp(pattern.data());
     if (fd < 0) failWrite(reasonOf(errno));
     w.fd = fd;
     w.tempName = pattern;
@@ -197,14 +146,14 @@ void createFile(const std::string& name) {
     struct stat old {};
     const bool replacing = ::stat(w.target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     ::fchmod(fd, replacing ? (old.st_mode & 07777) : 0644);
-    pauseIfAt(FileFaultStep::Create);
+    pauseWriteIfAt(FileFaultStep::Create, w.name);
 }
 
 void writeFile(std::string_view bytes) {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    if (faultAt(FileFaultStep::Write)) {
+    if (fileFaultAt(FileFaultStep::Write)) {
         errno = ENOSPC;
         failWrite(reasonOf(errno));
     }
@@ -219,9 +168,9 @@ void writeFile(std::string_view bytes) {
         }
     };
     std::size_t done = 0;
-    if (pauseStep == FileFaultStep::Write) {
+    if (writeWillPauseAt(FileFaultStep::Write, w.name)) {
         writeUpTo(done, bytes.size() / 2);
-        pauseIfAt(FileFaultStep::Write);
+        pauseWriteIfAt(FileFaultStep::Write, w.name);
     }
     writeUpTo(done, bytes.size());
 }
@@ -230,20 +179,20 @@ void closeFile() {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    if (faultAt(FileFaultStep::Flush)) {
+    if (fileFaultAt(FileFaultStep::Flush)) {
         errno = EIO;
         failWrite(reasonOf(errno));
     }
-    pauseIfAt(FileFaultStep::Flush);
+    pauseWriteIfAt(FileFaultStep::Flush, w.name);
     if (::fsync(w.fd) != 0) failWrite(reasonOf(errno));
     const int fd = w.fd;
     w.fd = -1;
     if (::close(fd) != 0) failWrite(reasonOf(errno));
-    if (faultAt(FileFaultStep::Rename)) {
+    if (fileFaultAt(FileFaultStep::Rename)) {
         errno = EXDEV;
         failWrite(reasonOf(errno));
     }
-    pauseIfAt(FileFaultStep::Rename);
+    pauseWriteIfAt(FileFaultStep::Rename, w.name);
     if (::rename(w.tempName.c_str(), w.target.c_str()) != 0) failWrite(reasonOf(errno));
     forgetTemporary();
     const std::string name = w.name;

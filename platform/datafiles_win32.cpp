@@ -28,30 +28,6 @@ struct OpenWrite {
 };
 OpenWrite w;
 
-FileFaultStep faultStep = FileFaultStep::None;
-int faultPasses = 0;
-
-bool faultAt(FileFaultStep step) {
-    if (faultStep != step) return false;
-    if (faultPasses > 0) {
-        --faultPasses;
-        return false;
-    }
-    faultStep = FileFaultStep::None;
-    return true;
-}
-
-std::string pauseName;
-FileFaultStep pauseStep = FileFaultStep::None;
-
-void pauseIfAt(FileFaultStep step) {
-    if (pauseStep != step || pauseName != w.name) return;
-    pauseStep = FileFaultStep::None;
-    static const char* const names[] = {"none", "create", "write", "flush", "rename"};
-    std::cerr << "nemotas: write of " << w.name << " paused at " << names[static_cast<int>(step)] << std::endl;
-    for (;;) Sleep(INFINITE);
-}
-
 // The lock of the data set while this game holds it (see lockDataSet).
 HANDLE lockHandle = INVALID_HANDLE_VALUE;
 bool lockWritable = false;
@@ -86,22 +62,7 @@ void dropTemp() {
     w = OpenWrite{};
 }
 
-[[noreturn]] void failWrite(const std::string& reason) {
-    // The message is printed while the file still counts as open, so that the
-    // check points of the printing do not act on a STOP press or a close of the
-    // window held back by the write: the program ends here, with this message.
-    // It gets the screen to itself, white on black from the top-left corner,
-    // so that no frame, panel or picture beneath hides a part of it.
-    const std::string message = utf8ToSjis("ファイルに書き込めません: ") + w.name + " (" + reason + ")";
-    clearScreen();
-    setTextColour(7);
-    locateText(1, 1);
-    printText(message, true);
-    dropTemp();
-    std::cerr << sjisToUtf8(message) << std::endl;
-    host().holdMessage();
-    throw ProgramEnd{2};
-}
+[[noreturn]] void failWrite(const std::string& reason) { ::failWrite(w.name, reason, dropTemp); }
 
 // The file a name stands for: where a symbolic link leads (link after link),
 // or the name itself when it is no link or does not exist. (Wine shows a
@@ -186,21 +147,9 @@ Read readBytes(const std::string& name, std::string& bytes, std::size_t limit, s
 
 }  // namespace
 
-void injectFileFault(FileFaultStep step, int passes) {
-    faultStep = step;
-    faultPasses = passes;
-}
-
-void pauseFileWrite(const std::string& name, FileFaultStep step) {
-    pauseName = name;
-    pauseStep = step;
-}
-
 void resetDataFiles() {
     if (w.open) dropTemp();
-    faultStep = FileFaultStep::None;
-    faultPasses = 0;
-    pauseStep = FileFaultStep::None;
+    resetFileFaults();
 }
 
 bool fileOpenForWriting() { return w.open; }
@@ -224,7 +173,7 @@ void createFile(const std::string& name) {
     w.open = true;
     w.name = name;
     w.target = finalTarget(name);
-    if (faultAt(FileFaultStep::Create)) failWrite(systemReason(ERROR_ACCESS_DENIED));
+    if (fileFaultAt(FileFaultStep::Create)) failWrite(systemReason(ERROR_ACCESS_DENIED));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = temporaryName(w.target);
         const HANDLE h = CreateFileW(wideFromUtf8(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -233,7 +182,7 @@ void createFile(const std::string& name) {
             w.handle = h;
             w.tempName = temp;
             noteTemporary(temp);
-            pauseIfAt(FileFaultStep::Create);
+            pauseWriteIfAt(FileFaultStep::Create, w.name);
             return;
         }
         const DWORD error = GetLastError();
@@ -246,7 +195,7 @@ void writeFile(std::string_view bytes) {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    if (faultAt(FileFaultStep::Write)) failWrite(systemReason(ERROR_DISK_FULL));
+    if (fileFaultAt(FileFaultStep::Write)) failWrite(systemReason(ERROR_DISK_FULL));
     auto writeUpTo = [&](std::size_t& done, std::size_t end) {
         while (done < end) {
             DWORD wrote = 0;
@@ -257,9 +206,9 @@ void writeFile(std::string_view bytes) {
         }
     };
     std::size_t done = 0;
-    if (pauseStep == FileFaultStep::Write) {
+    if (writeWillPauseAt(FileFaultStep::Write, w.name)) {
         writeUpTo(done, bytes.size() / 2);
-        pauseIfAt(FileFaultStep::Write);
+        pauseWriteIfAt(FileFaultStep::Write, w.name);
     }
     writeUpTo(done, bytes.size());
 }
@@ -268,14 +217,14 @@ void closeFile() {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    if (faultAt(FileFaultStep::Flush)) failWrite(systemReason(ERROR_IO_DEVICE));
-    pauseIfAt(FileFaultStep::Flush);
+    if (fileFaultAt(FileFaultStep::Flush)) failWrite(systemReason(ERROR_IO_DEVICE));
+    pauseWriteIfAt(FileFaultStep::Flush, w.name);
     if (!FlushFileBuffers(w.handle)) failWrite(systemReason(GetLastError()));
     const HANDLE h = w.handle;
     w.handle = INVALID_HANDLE_VALUE;
     if (!CloseHandle(h)) failWrite(systemReason(GetLastError()));
-    if (faultAt(FileFaultStep::Rename)) failWrite(systemReason(ERROR_NOT_SAME_DEVICE));
-    pauseIfAt(FileFaultStep::Rename);
+    if (fileFaultAt(FileFaultStep::Rename)) failWrite(systemReason(ERROR_NOT_SAME_DEVICE));
+    pauseWriteIfAt(FileFaultStep::Rename, w.name);
     if (!MoveFileExW(wideFromUtf8(w.tempName).c_str(), wideFromUtf8(w.target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         failWrite(systemReason(GetLastError()));

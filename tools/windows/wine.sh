@@ -29,8 +29,12 @@ if [ "${1:-}" = "--init" ]; then
   set -- --serve
 fi
 if [ "${1:-}" = "--serve" ]; then
-  # Detached from our output, which a test runner waits to see closed.
+  # Detached from our output, which a test runner waits to see closed. The
+  # session's own programs (services, devices) start with its first program
+  # and keep that program's output open for as long as the server runs: they
+  # are started here too, so that they hold no test's output.
   wineserver -p < /dev/null > /dev/null 2>&1 || true
+  wine wineboot < /dev/null > /dev/null 2>&1 || true
   exit 0
 fi
 if [ "${1:-}" = "--end-session" ]; then
