@@ -517,6 +517,7 @@ public:
         const int d = colourDistance(pr_, c, x, y);
         return d == UNREACHABLE ? -1 : rest_[c] + d;
     }
+    int quick(int c, int x, int y) const { return child(c, x, y); }
 
 private:
     const Problem& pr_;
@@ -536,7 +537,15 @@ public:
         for (int o = 2; o <= COLOURS; ++o) best = std::max(best, v[1][o] + rest(v, 1, o));
         return best;
     }
+    // The sum of the colour tables: never above the pair bound.
+    int quick(int c, int x, int y) const {
+        const int d = colourDistance(pr_, c, x, y);
+        return d == UNREACHABLE ? -1 : colourRest_[c] + d;
+    }
     void prepare(const Positions& p, int) {
+        int sum = 0;
+        for (int c = 1; c <= COLOURS; ++c) sum += colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        for (int c = 1; c <= COLOURS; ++c) colourRest_[c] = sum - colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
         for (int c = 1; c <= COLOURS; ++c) pair_[c] = pairOf(p[2 * (c - 1)], p[2 * (c - 1) + 1]);
         values(pair_, v_);
         for (int c = 1; c <= COLOURS; ++c)
@@ -578,6 +587,7 @@ private:
     const Problem& pr_;
     const PairTables& t_;
     std::array<int, COLOURS + 1> pair_{};
+    std::array<int, COLOURS + 1> colourRest_{};
     Values v_{};
     std::array<std::array<int, COLOURS + 1>, COLOURS + 1> rest_{};
 };
@@ -777,6 +787,14 @@ Search search(const Problem& pr, Bound& bound, const Options& options, Clock::ti
                     const int partnerTo = (others & bit(m.partnerTo)) ? partner : m.partnerTo;
                     const int x = std::min<int>(m.to, partnerTo);
                     const int y = std::max<int>(m.to, partnerTo);
+                    // A cheap bound first: a child above the current bound
+                    // needs no more than a bound on its f for the re-queue.
+                    const int quickH = bound.quick(c, x, y);
+                    if (quickH < 0) continue;
+                    if (childG + quickH > f) {
+                        nextF = std::min(nextF, childG + quickH);
+                        continue;
+                    }
                     const int childH = bound.child(c, x, y);
                     if (childH < 0) continue;
                     const int childF = childG + childH;
