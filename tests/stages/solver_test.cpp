@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Solver, ProvesFromThePairTablesThatTwoColoursCannotPass) {
     // A corridor along the bottom row: colour 1 must get past colour 2 to its
     // goals and colour 2 past colour 1. Each colour alone clears its goals.
-    const StageCodes codes = codesOf("33445566/......../......../......../......../......../########/[b1][b1]....[a2][a2]");
+    const StageCodes codes = codesOf("33445566/......../......../......../......../......../########/[b1]1b..a2[a2]");
     solver::Options options;
     options.bound = solver::Bound::Colours;
     options.maxStates = 100'000;
