@@ -268,8 +268,8 @@ bool report(const Job& job, const solver::Result& r, bool interlock, const std::
         std::cout << (r.outcome == solver::Outcome::Unsolvable ? "cannot be cleared: " : "gave up: ") << r.reason << "\n";
     }
     std::cout << "  searched: " << r.statesExpanded << " states expanded, " << r.statesStored << " stored, "
-              << std::fixed << std::setprecision(3) << r.seconds << " s" << (r.searched ? "" : " (no search needed)")
-              << "\n";
+              << std::fixed << std::setprecision(3) << r.seconds << " s (tables " << r.tableSeconds << " s"
+              << (r.pairTables ? ", pairs of colours" : "") << ")" << (r.searched ? "" : ", no search needed") << "\n";
     std::cout.unsetf(std::ios::floatfield);
     if (interlock) {
         const std::vector<int> locked = solver::interlockedColours(job.codes);

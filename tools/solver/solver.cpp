@@ -14,8 +14,14 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <tuple>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "files/item_reader.h"
 #include "rules/move_rule.h"
@@ -37,6 +43,45 @@ constexpr Cell cellAt(int index) {
     return {static_cast<std::int16_t>(index % 8 + 1), static_cast<std::int16_t>(index / 8 + 1)};
 }
 constexpr std::uint64_t bit(int cell) { return std::uint64_t{1} << cell; }
+
+// An array of plain values in memory of its own, asked for in large pages
+// where the system has them: the search's tables are read at random, and
+// with small pages most reads would also miss the address cache.
+template <typename T>
+class PageArray {
+public:
+    PageArray() = default;
+    PageArray(std::size_t count, const T& value) : count_(count) {
+        constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
+        const std::size_t bytes = (count * sizeof(T) + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+        data_ = static_cast<T*>(std::aligned_alloc(LARGE_PAGE, bytes));
+        if (!data_) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(data_, bytes, MADV_HUGEPAGE);
+#endif
+        std::uninitialized_fill_n(data_, count, value);
+    }
+    PageArray(PageArray&& other) noexcept { swap(other); }
+    PageArray& operator=(PageArray&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    PageArray(const PageArray&) = delete;
+    PageArray& operator=(const PageArray&) = delete;
+    ~PageArray() { std::free(data_); }
+    void swap(PageArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(count_, other.count_);
+    }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* data() { return data_; }
+    std::size_t size() const { return count_; }
+
+private:
+    T* data_ = nullptr;
+    std::size_t count_ = 0;
+};
 
 // The unordered pairs of distinct cells, numbered 0..2015.
 struct PairNumbers {
@@ -392,11 +437,44 @@ void forEachBit(const Row& r, Visit visit) {
     }
 }
 
+int nonZeroWords(const Rows& rows) {
+    int n = 0;
+    for (const Row& r : rows)
+        for (const std::uint64_t w : r) n += w != 0;
+    return n;
+}
+
+// Bit j of row i becomes bit i of row j: bit by bit when few are set, else
+// by blocks of 64 x 64 bits.
 void transposeRows(const Rows& from, Rows& to) {
-    for (Row& r : to) r.fill(0);
-    for (int i = 0; i < UNORDERED; ++i) {
-        forEachBit(from[i], [&](int j) { to[j][i >> 6] |= bit(i & 63); });
+    if (nonZeroWords(from) < UNORDERED * ROW_WORDS / 8) {
+        for (Row& r : to) r.fill(0);
+        for (int i = 0; i < UNORDERED; ++i) forEachBit(from[i], [&](int j) { to[j][i >> 6] |= bit(i & 63); });
+        return;
     }
+    std::array<std::uint64_t, 64> block;
+    for (int bi = 0; bi < ROW_WORDS; ++bi)
+        for (int bj = 0; bj < ROW_WORDS; ++bj) {
+            std::uint64_t any = 0;
+            for (int r = 0; r < 64; ++r) {
+                const int i = bi * 64 + r;
+                block[r] = i < UNORDERED ? from[i][bj] : 0;
+                any |= block[r];
+            }
+            if (any) {
+                std::uint64_t m = 0x00000000FFFFFFFFULL;
+                for (int j = 32; j != 0; j >>= 1, m ^= (m << j))
+                    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+                        const std::uint64_t t = ((block[k] >> j) ^ block[k | j]) & m;
+                        block[k] ^= t << j;
+                        block[k | j] ^= t;
+                    }
+            }
+            for (int r = 0; r < 64; ++r) {
+                const int j = bj * 64 + r;
+                if (j < UNORDERED) to[j][bi] = block[r];
+            }
+        }
 }
 
 // One backward step of the rows' own colour: every placement one move before
@@ -416,7 +494,8 @@ struct PairTables {
     // distance[c][o][pair of o * 2016 + pair of c], for every two colours c != o:
     // one row of 2016 values per placement of o, so that the moves of c
     // from one state read one row.
-    std::array<std::array<std::vector<std::uint8_t>, COLOURS + 1>, COLOURS + 1> distance;
+    std::array<std::array<std::uint8_t*, COLOURS + 1>, COLOURS + 1> distance{};
+    PageArray<std::uint8_t> memory;  // all thirty
 };
 
 // The table of colours a and b, filled in both orientations.
@@ -431,8 +510,7 @@ void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<
         for (int w = 0; w < ROW_WORDS; ++w) r[w] = without[x][w] & without[y][w];
         return r;
     };
-    std::vector<std::uint8_t>& ba = tables.distance[b][a];  // [pair of a][pair of b]
-    ba.assign(static_cast<std::size_t>(UNORDERED) * UNORDERED, UNREACHABLE);
+    std::uint8_t* const ba = tables.distance[b][a];  // [pair of a][pair of b]
     Rows visited(UNORDERED), frontier(UNORDERED), next(UNORDERED), turned(UNORDERED), turnedNext(UNORDERED);
     bool any = false;
     for (int i = 0; i < UNORDERED; ++i) {
@@ -465,8 +543,7 @@ void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<
         }
         frontier.swap(next);
     }
-    std::vector<std::uint8_t>& ab = tables.distance[a][b];  // [pair of b][pair of a]
-    ab.assign(ba.size(), UNREACHABLE);
+    std::uint8_t* const ab = tables.distance[a][b];  // [pair of b][pair of a]
     constexpr int BLOCK = 32;
     for (int i0 = 0; i0 < UNORDERED; i0 += BLOCK)
         for (int j0 = 0; j0 < UNORDERED; j0 += BLOCK)
@@ -477,6 +554,12 @@ void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<
 
 std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph) {
     auto tables = std::make_unique<PairTables>();
+    constexpr std::size_t TABLE = static_cast<std::size_t>(UNORDERED) * UNORDERED;
+    tables->memory = PageArray<std::uint8_t>(TABLE * COLOURS * (COLOURS - 1), UNREACHABLE);
+    std::size_t next = 0;
+    for (int c = 1; c <= COLOURS; ++c)
+        for (int o = 1; o <= COLOURS; ++o)
+            if (c != o) tables->distance[c][o] = tables->memory.data() + TABLE * next++;
     const auto& cells = pairNumbers().cells;
     std::array<Row, CELLS> without{};
     for (int c = 0; c < CELLS; ++c)
@@ -612,7 +695,7 @@ static_assert(sizeof(Slot) == 16);
 // growing renames every state, and the caller renames what it holds.
 class StateTable {
 public:
-    StateTable() { slots_.assign(std::size_t{1} << 16, Slot{0, 0, FREE_SLOT, 0, NO_NODE}); }
+    StateTable() : slots_(std::size_t{1} << 16, Slot{0, 0, FREE_SLOT, 0, NO_NODE}) {}
 
     // The slot of a key: found, or free for it.
     std::uint32_t probe(std::uint64_t low, std::uint16_t high, std::uint64_t h) const {
@@ -634,7 +717,7 @@ public:
 
     // Twice the slots; the new name of every old slot.
     std::vector<std::uint32_t> grow() {
-        std::vector<Slot> old(slots_.size() * 2, Slot{0, 0, FREE_SLOT, 0, NO_NODE});
+        PageArray<Slot> old(slots_.size() * 2, Slot{0, 0, FREE_SLOT, 0, NO_NODE});
         old.swap(slots_);
         std::vector<std::uint32_t> renamed(old.size(), NO_NODE);
         for (std::size_t i = 0; i < old.size(); ++i) {
@@ -643,14 +726,16 @@ public:
             slots_[j] = old[i];
             renamed[i] = j;
         }
-        for (Slot& s : slots_)
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Slot& s = slots_[i];
             if (s.g != FREE_SLOT && s.parent != NO_NODE) s.parent = renamed[s.parent];
+        }
         return renamed;
     }
 
 private:
     std::uint64_t mask() const { return slots_.size() - 1; }
-    std::vector<Slot> slots_;
+    PageArray<Slot> slots_;
     std::uint64_t count_ = 0;
 };
 

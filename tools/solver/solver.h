@@ -24,7 +24,7 @@ struct Options {
     Bound bound = Bound::Automatic;
     // With the automatic bound: states expanded under the colour tables before
     // the search starts again under the pair tables.
-    std::uint64_t pairsAfter = 1'000'000;
+    std::uint64_t pairsAfter = 300'000;
 };
 
 enum class Outcome { Solved, Unsolvable, GaveUp };
