@@ -361,8 +361,15 @@ int main(int argc, char** argv) {
             } else if (arg == "--limit") {
                 std::size_t used = 0;
                 const std::string n = value("a number of seconds");
-                const double seconds = std::stod(n, &used);
-                if (used != n.size() || !(seconds > 0)) return usageError("--limit needs a number of seconds above 0");
+                double seconds = 0;
+                try {
+                    seconds = std::stod(n, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used == 0 || used != n.size() || !(seconds > 0) || seconds > 1e6) {
+                    return usageError("--limit needs a number of seconds above 0");
+                }
                 limit = seconds;
             } else if (arg == "--bound") {
                 const std::string b = value("colours, pairs or auto");
