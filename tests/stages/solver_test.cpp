@@ -175,10 +175,12 @@ TEST(Solver, GivesUpAtTheTimeLimit) {
     solver::Options options;
     options.secondsLimit = 0.05;
     options.bound = solver::Bound::Colours;
+    // A random board that the pair tables do not decide in ten seconds.
     const solver::Result r =
-        solver::solve(codesOf("c..a.#../#.c..a../.525..1./2...#..4/...#.#.#/64#...#b/6....3../.....3b1"), options);
+        solver::solve(codesOf(".4ea#64./..b#..3b/...[d6].#[f1]./d....1.f/...2..c./255.a.../.e...#.3/c....#.#"), options);
     EXPECT_EQ(r.outcome, solver::Outcome::GaveUp);
-    EXPECT_LT(r.seconds, 5.0);
+    EXPECT_NE(r.reason.find("within"), std::string::npos) << r.reason;
+    EXPECT_LT(r.seconds, 5.0) << "the limit was not kept";
 }
 
 struct Start {
