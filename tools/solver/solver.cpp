@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <cstdlib>
@@ -1136,7 +1137,9 @@ Result solve(const StageLayout& layout, Selection selected, const Options& optio
         return finish();
     default:
         result.outcome = Outcome::GaveUp;
-        result.reason = "no answer within " + std::to_string(options.secondsLimit) + " s";
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", options.secondsLimit);
+        result.reason = std::string("no answer within ") + limit + " s";
         return finish();
     }
     result.outcome = Outcome::Solved;
