@@ -9,9 +9,10 @@ target_compile_definitions(nemotas_stage_tests PRIVATE
   NEMOTAS_STAGEC="$<TARGET_FILE:nemotas-stagec>"
   NEMOTAS_SOLVE="$<TARGET_FILE:nemotas-solve>"
   NEMOTAS_HEADLESS="$<TARGET_FILE:nemotas-headless>")
-# The tests read the ZUBA.STG of the build, run the compiler and the solver,
-# and play the solver's hints in the game.
-add_dependencies(nemotas_stage_tests zuba_stg nemotas_data nemotas-stagec nemotas-solve nemotas-headless)
+target_include_directories(nemotas_stage_tests PRIVATE ${CMAKE_SOURCE_DIR})
+# The tests read the data files of the build, run the compiler and the solver,
+# and play the game, the solver's hints too.
+add_dependencies(nemotas_stage_tests nemotas_data nemotas-stagec nemotas-solve nemotas-headless)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT stage_tests_ipo LANGUAGES CXX)
 if(stage_tests_ipo)

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 
+#include "files/files.h"
 #include "tests/stages/read_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
 
@@ -21,8 +24,12 @@ const std::vector<stagesource::StageSource>& sources() {
 }
 
 // The stages as the game reads them from the built stage file.
-const std::vector<solver::StageEntry>& shipped() {
-    static const auto stages = solver::readStageFile(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"));
+const StageTable& shipped() {
+    static const StageTable stages = [] {
+        StageTable t;
+        readStageTable(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"), t);
+        return t;
+    }();
     return stages;
 }
 
@@ -31,7 +38,7 @@ class ShippedStage : public testing::TestWithParam<int> {};
 TEST_P(ShippedStage, ClearsInExactlyItsRecordedMoves) {
     const int n = GetParam();
     const stagesource::StageSource& source = sources()[n - 1];
-    const StageCodes& codes = shipped()[n - 1].codes;
+    const StageCodes& codes = shipped().codes[n];
     ASSERT_EQ(codes, source.codes) << "ZUBA.STG is not built from data/stages.txt";
     // Far more than any shipped stage needs: a stage made harder by mistake
     // fails here instead of running for minutes.
@@ -50,6 +57,34 @@ TEST_P(ShippedStage, ClearsInExactlyItsRecordedMoves) {
     EXPECT_GT(replay.heldByPiece, 0) << source.name;
 }
 
+// A whole number field of the game's state dump.
+long long stateField(const std::string& state, const std::string& field) {
+    const std::string key = "\"" + field + "\": ";
+    const std::size_t at = state.find(key);
+    return at == std::string::npos ? -1 : std::stoll(state.substr(at + key.size()));
+}
+
+// The solver's clear typed into the game itself: the stage's digit, then the
+// keys; the state is taken at the wait after the celebration.
+TEST_P(ShippedStage, ClearsInTheGameWithTheSolversKeys) {
+    const int n = GetParam();
+    const solver::Result r = solver::solve(shipped().codes[n]);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+    std::string script = std::to_string(n % 10);
+    for (const char k : r.keys) script += k == ' ' ? " SPACE" : k == '\r' ? " RETURN" : std::string(" ") + k;
+    script += " state:clear.json\n";
+    const ScratchDirectory scratch("nemotas-shipped-stage");
+    for (const char* f : {"ZUBA.CHR", "ZUBA.STG"})
+        std::filesystem::copy_file(std::string(NEMOTAS_DATA_DIR) + "/" + f, f);
+    putFile("keys.txt", script);
+    ASSERT_EQ(std::system("'" NEMOTAS_HEADLESS "' --keys keys.txt > out.txt 2>&1"), 0) << fileContents("out.txt");
+    const std::string clear = fileContents("clear.json");
+    EXPECT_EQ(stateField(clear, "stageNumber"), n);
+    EXPECT_EQ(stateField(clear, "moveCount"), sources()[n - 1].optimalMoves);
+    EXPECT_EQ(stateField(clear, "piecesHome"), stateField(clear, "goalTotal"));
+    EXPECT_EQ(fileContents(procedureFileName("", n)), r.keys) << "a new best writes the clear's keys";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, 11));
 
 // The pair tables guide the search to the same counts: a bound that ever
@@ -58,12 +93,12 @@ TEST_P(ShippedStage, ClearsInItsRecordedMovesUnderThePairBound) {
     const int n = GetParam();
     solver::Options options;
     options.bound = solver::Bound::Pairs;
-    const solver::Result r = solver::solve(shipped()[n - 1].codes, options);
+    const solver::Result r = solver::solve(shipped().codes[n], options);
     ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
     EXPECT_TRUE(r.pairTables);
     EXPECT_EQ(r.moves, sources()[n - 1].optimalMoves);
     EXPECT_LE(r.startBound, r.moves);
-    EXPECT_EQ(solver::replayKeys(shipped()[n - 1].codes, r.keys).keysUntilClear, static_cast<int>(r.keys.size()));
+    EXPECT_EQ(solver::replayKeys(shipped().codes[n], r.keys).keysUntilClear, static_cast<int>(r.keys.size()));
 }
 
 class LaterStage : public testing::TestWithParam<int> {};

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/random_layout.h"
+#include "files/files.h"
+#include "rules/puzzle.h"
 #include "tools/solver/solver.h"
 #include "tools/solver/state_file.h"
 #include "tools/stages/stage_source.h"
@@ -96,11 +97,7 @@ bool readFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-std::string procedureName(const std::string& dir, int stage) {
-    char name[16];
-    std::snprintf(name, sizeof name, "ZUBA%02d.TJN", stage);
-    return dir + "/" + name;
-}
+std::string procedureName(const std::string& dir, int stage) { return dir + "/" + procedureFileName("", stage); }
 
 // Writes the file through a temporary one beside it, so that a failed write
 // never leaves half a file in place of a good one.
@@ -219,7 +216,14 @@ bool randomBoards(int count, std::uint64_t seed, const solver::Options& options)
     std::vector<double> solvedTimes, unsolvableTimes, undecidedTimes, allTimes;
     std::vector<int> moves;
     for (int n = 1; n <= count; ++n) {
-        const StageLayout layout = randomStageLayout([&] { return unit(); });
+        Puzzle puzzle;
+        placeWalls(puzzle);
+        generateRandomStage(puzzle, [&] { return unit(); });
+        StageLayout layout;
+        layout.board = puzzle.board;
+        layout.goalGrid = puzzle.goalGrid;
+        layout.piecePos = puzzle.piecePos;
+        layout.goalTotal = puzzle.goalTotal;
         const solver::Result r = solver::solve(layout, Selection{}, options);
         std::printf("board %d: ", n);
         if (r.outcome == solver::Outcome::Solved) {
@@ -466,10 +470,11 @@ int main(int argc, char** argv) {
             std::cerr << path << ": cannot be read\n";
             return 2;
         }
-        const std::vector<solver::StageEntry> stages = solver::readStageFile(bytes);
-        for (int s = 1; s <= 10; ++s) {
+        StageTable stages;
+        readStageTable(bytes, stages);
+        for (int s = 1; s <= STAGES; ++s) {
             if (only != 0 && s != only) continue;
-            jobs.push_back({"stage " + std::to_string(s) + " \"" + stages[s - 1].name + "\"", s, stages[s - 1].codes});
+            jobs.push_back({"stage " + std::to_string(s) + " \"" + stages.names[s] + "\"", s, stages.codes[s]});
         }
     }
 
