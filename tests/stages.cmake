@@ -10,8 +10,8 @@ target_compile_definitions(nemotas_stage_tests PRIVATE
   NEMOTAS_SOLVE="$<TARGET_FILE:nemotas-solve>"
   NEMOTAS_HEADLESS="$<TARGET_FILE:nemotas-headless>")
 target_include_directories(nemotas_stage_tests PRIVATE ${CMAKE_SOURCE_DIR})
-# The tests read the data files of the build and run the compiler, the solver
-# and the game.
+# The tests read the data files of the build, run the compiler and the solver,
+# and play the game, the solver's hints too.
 add_dependencies(nemotas_stage_tests nemotas_data nemotas-stagec nemotas-solve nemotas-headless)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT stage_tests_ipo LANGUAGES CXX)

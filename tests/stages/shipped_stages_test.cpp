@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include "files/files.h"
 #include "tests/stages/read_file.h"
 #include "tests/support/scratch_dir.h"
@@ -85,6 +87,20 @@ TEST_P(ShippedStage, ClearsInTheGameWithTheSolversKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, 11));
 
+// The pair tables guide the search to the same counts: a bound that ever
+// overestimated would show here as a longer clear.
+TEST_P(ShippedStage, ClearsInItsRecordedMovesUnderThePairBound) {
+    const int n = GetParam();
+    solver::Options options;
+    options.bound = solver::Bound::Pairs;
+    const solver::Result r = solver::solve(shipped().codes[n], options);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+    EXPECT_TRUE(r.pairTables);
+    EXPECT_EQ(r.moves, sources()[n - 1].optimalMoves);
+    EXPECT_LE(r.startBound, r.moves);
+    EXPECT_EQ(solver::replayKeys(shipped().codes[n], r.keys).keysUntilClear, static_cast<int>(r.keys.size()));
+}
+
 class LaterStage : public testing::TestWithParam<int> {};
 
 TEST_P(LaterStage, HasAColourThatMustWaitForOthers) {
@@ -110,14 +126,29 @@ TEST(ShippedStages, GrowLongerTowardsTheEnd) {
 }
 
 TEST(ShippedStages, SolverWritesTheProcedureFileOfAStage) {
-    const std::string dir = testing::TempDir() + "procedures";
-    ASSERT_EQ(std::system(("mkdir -p " + dir + " && rm -f " + dir + "/ZUBA*.TJN").c_str()), 0);
+    // The directory is made, with its parent, when it is missing.
+    const std::string parent = testing::TempDir() + "procedures-made";
+    const std::string dir = parent + "/inner";
+    ASSERT_EQ(std::system(("rm -rf " + parent).c_str()), 0);
     const std::string command =
         std::string(NEMOTAS_SOLVE) + " --write-procedures " + dir + " " NEMOTAS_DATA_DIR "/ZUBA.STG 1 > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     // Stage 1's clear in five moves: the keys as the game logs them, nothing else.
     EXPECT_EQ(readFile(dir + "/ZUBA01.TJN"), "HK\rH\rKP");
     EXPECT_EQ(readFile(dir + "/ZUBA02.TJN"), "") << "only the stage asked for is written";
+    EXPECT_EQ(std::system(("test ! -e " + dir + "/ZUBA01.TJN.tmp").c_str()), 0) << "the temporary file stays behind";
+    ASSERT_EQ(std::system(("rm -rf " + parent).c_str()), 0);
+}
+
+TEST(ShippedStages, SolverSaysWhenTheProcedureDirectoryCannotBeMade) {
+    // A file stands where the directory should be.
+    const std::string file = testing::TempDir() + "procedures-blocked";
+    ASSERT_EQ(std::system(("rm -rf " + file + " && touch " + file).c_str()), 0);
+    const std::string command = std::string(NEMOTAS_SOLVE) + " --write-procedures " + file + "/inner " +
+                                NEMOTAS_DATA_DIR "/ZUBA.STG 1 > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    ASSERT_EQ(std::system(("rm -f " + file).c_str()), 0);
 }
 
 }  // namespace

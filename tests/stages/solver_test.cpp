@@ -1,10 +1,14 @@
 // The solver on small boards whose answers are known by hand.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "rules/move_rule.h"
 #include "tools/solver/solver.h"
+#include "tools/solver/state_file.h"
 #include "tools/stages/stage_source.h"
 
 namespace {
@@ -71,6 +75,198 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& c : name) if (c == ' ') c = '_';
         return name;
     });
+
+// A plain breadth-first search over whole boards by the game's rule, apart
+// from the solver: the fewest moves, -1 when no board within reach is
+// cleared, -2 past maxBoards.
+int plainSearch(const StageCodes& codes, std::size_t maxBoards) {
+    const StageLayout start = layoutStage(codes);
+    auto keyOf = [](const BoardGrid& b) { return std::string(reinterpret_cast<const char*>(&b), sizeof b); };
+    std::unordered_map<std::string, int> seen{{keyOf(start.board), 0}};
+    std::deque<BoardGrid> queue{start.board};
+    while (!queue.empty()) {
+        const BoardGrid board = queue.front();
+        queue.pop_front();
+        const int moves = seen[keyOf(board)];
+        if (countHome(board, start.goalGrid) == start.goalTotal) return moves;
+        for (std::int16_t x = 1; x <= 8; ++x)
+            for (std::int16_t y = 1; y <= 8; ++y) {
+                const int colour = board[x][y];
+                if (colour < 1 || colour > 6) continue;
+                Cell partner{};
+                for (std::int16_t px = 1; px <= 8; ++px)
+                    for (std::int16_t py = 1; py <= 8; ++py)
+                        if (board[px][py] == colour && (px != x || py != y)) partner = {px, py};
+                for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
+                    if (!firstCellFree(board, {x, y}, dir)) continue;
+                    const MovePlan plan = planMove(board, {x, y}, partner, dir);
+                    if (plan.refused) continue;
+                    BoardGrid next = board;
+                    applyMove(next, {x, y}, partner, plan);
+                    if (seen.emplace(keyOf(next), moves + 1).second) queue.push_back(next);
+                }
+            }
+        if (seen.size() > maxBoards) return -2;
+    }
+    return -1;
+}
+
+struct Small {
+    const char* what;
+    std::string board;
+};
+
+class AgainstPlainSearch : public testing::TestWithParam<Small> {};
+
+// Every bound the solver can use finds the fewest moves the plain search finds.
+TEST_P(AgainstPlainSearch, AgreesWithEveryBound) {
+    const StageCodes codes = codesOf(GetParam().board);
+    const int plain = plainSearch(codes, 3'000'000);
+    ASSERT_NE(plain, -2) << "the board is too big for the plain search";
+    for (const solver::Bound bound : {solver::Bound::Colours, solver::Bound::Pairs, solver::Bound::Automatic}) {
+        solver::Options options;
+        options.bound = bound;
+        options.pairsAfter = 1;  // the automatic bound switches to the pairs at once
+        const solver::Result r = solver::solve(codes, options);
+        SCOPED_TRACE(static_cast<int>(bound));
+        if (plain < 0) {
+            EXPECT_EQ(r.outcome, solver::Outcome::Unsolvable) << r.reason;
+            continue;
+        }
+        ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+        EXPECT_EQ(r.moves, plain);
+        EXPECT_LE(r.startBound, plain);
+        const solver::Replay replay = solver::replayKeys(codes, r.keys);
+        EXPECT_EQ(replay.moves, plain);
+        if (plain > 0) {
+            EXPECT_EQ(replay.keysUntilClear, static_cast<int>(r.keys.size()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, AgainstPlainSearch,
+    testing::Values(
+        Small{"mirror", "......../......../......../..a11a../......../......../66....55/22334.4."},
+        Small{"piece_holds", "......../..a...../......../..1...../......[a1]./......2./66....55/2.334.4."},
+        // Colour 1 in a corridor, held by the walls and an obstacle.
+        Small{"corridor", "......../......../......../......../####..../1.a.1#a./####66##/22334455"},
+        // Each colour alone can reach its goals; together they cannot.
+        Small{"shut_in", "......../......../......../......../####..../1a1a##../####66##/22334455"}),
+    [](const testing::TestParamInfo<Small>& info) { return std::string(info.param.what); });
+
+TEST(Solver, ProvesFromThePairTablesThatTwoColoursCannotPass) {
+    // A corridor along the bottom row: colour 1 must get past colour 2 to its
+    // goals and colour 2 past colour 1. Each colour alone clears its goals.
+    const StageCodes codes = codesOf("33445566/......../......../......../......../......../########/[b1]1b..a2[a2]");
+    solver::Options options;
+    options.bound = solver::Bound::Colours;
+    options.maxStates = 100'000;
+    EXPECT_EQ(solver::solve(codes, options).outcome, solver::Outcome::GaveUp) << "the colour tables see no fault";
+    options.bound = solver::Bound::Automatic;
+    options.pairsAfter = 1000;
+    const solver::Result r = solver::solve(codes, options);
+    EXPECT_EQ(r.outcome, solver::Outcome::Unsolvable);
+    EXPECT_TRUE(r.pairTables);
+    EXPECT_EQ(r.reason, "colours 1 and 2 can never both stand on their goals");
+}
+
+TEST(Solver, GivesUpAtTheTimeLimit) {
+    solver::Options options;
+    options.secondsLimit = 0.05;
+    options.bound = solver::Bound::Colours;
+    // A random board that the pair tables do not decide in ten seconds.
+    const solver::Result r =
+        solver::solve(codesOf(".4ea#64./..b#..3b/...[d6].#[f1]./d....1.f/...2..c./255.a.../.e...#.3/c....#.#"), options);
+    EXPECT_EQ(r.outcome, solver::Outcome::GaveUp);
+    EXPECT_NE(r.reason.find("within"), std::string::npos) << r.reason;
+    EXPECT_LT(r.seconds, 5.0) << "the limit was not kept";
+}
+
+struct Start {
+    const char* what;
+    std::string text;  // the --state file: a board and a selection
+    int moves;
+    const char* keys;
+};
+
+class FromAnyPiece : public testing::TestWithParam<Start> {};
+
+// The hint's keys start from the selected piece.
+TEST_P(FromAnyPiece, StartsWithTheSelectionKeys) {
+    solver::Position position;
+    std::string error;
+    ASSERT_TRUE(solver::readPosition(GetParam().text, position, error)) << error;
+    const solver::Result r = solver::solve(position.layout, position.selected);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+    EXPECT_EQ(r.moves, GetParam().moves);
+    EXPECT_EQ(r.keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, FromAnyPiece,
+    testing::Values(
+        Start{"default", "......../......../......../[a1]...1a../......../......../66....55/22334.4.", 1, "\rM"},
+        Start{"already_there", "......../......../......../[a1]...1a../......../......../66....55/22334.4. 1,2\n", 1, "M"},
+        // From colour 6, piece 2: Space goes on to colour 1, piece 1.
+        Start{"wrapping", "......../......../......../[a1]...1a../......../......../66....55/22334.4. 6,1", 1, " M"},
+        // Four Spaces to piece 1,1 and its move beat Return, four Spaces to piece 1,2 and its move.
+        Start{"other_colour", "......../......../......../..a11a../......../......../66....55/22334.4. 3,2", 1,
+              "    K"}),
+    [](const testing::TestParamInfo<Start>& info) { return std::string(info.param.what); });
+
+struct BadState {
+    const char* what;
+    std::string text;
+    const char* says;
+};
+
+class BadStates : public testing::TestWithParam<BadState> {};
+
+TEST_P(BadStates, AreRefusedWithAMessage) {
+    solver::Position position;
+    std::string error;
+    EXPECT_FALSE(solver::readPosition(GetParam().text, position, error));
+    EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+}
+
+// A dump of the mirror board, with one part changed by the case.
+std::string dump(const std::string& board, const std::string& pieces, const std::string& colour = "1") {
+    return "{\"goalTotal\": 2, \"controlledColour\": " + colour + ", \"controlledIndex\": 1, \"board\": " + board +
+           ", \"goalGrid\": [" +
+           "[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0],[0,0,0,1,0,0,0,0],[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0],"
+           "[0,0,0,1,0,0,0,0],[0,0,0,0,0,0,0,0],[0,0,0,0,0,0,0,0]], \"piecePos\": " + pieces + "}";
+}
+
+const std::string MIRROR_BOARD =
+    "[[9,9,9,9,9,9,9,9,9,9],[9,0,0,0,0,0,0,6,2,9],[9,0,0,0,0,0,0,6,2,9],[9,0,0,0,0,0,0,0,3,9],"
+    "[9,0,0,0,1,0,0,0,3,9],[9,0,0,0,1,0,0,0,4,9],[9,0,0,0,0,0,0,0,0,9],[9,0,0,0,0,0,0,5,4,9],"
+    "[9,0,0,0,0,0,0,5,0,9],[9,9,9,9,9,9,9,9,9,9]]";
+const std::string MIRROR_PIECES = "[[[4,4],[5,4]],[[1,8],[2,8]],[[3,8],[4,8]],[[5,8],[7,8]],[[7,7],[8,7]],[[1,7],[2,7]]]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, BadStates,
+    testing::Values(BadState{"empty", "  \n", "empty"},
+                    BadState{"no_board", "{\"moveCount\": 3}", "no field \"board\""},
+                    BadState{"cut_short", dump(MIRROR_BOARD.substr(0, 40), MIRROR_PIECES), "board"},
+                    BadState{"piece_elsewhere",
+                             dump(MIRROR_BOARD, "[[[4,5],[5,4]],[[1,8],[2,8]],[[3,8],[4,8]],[[5,8],[7,8]],[[7,7],[8,7]],[[1,7],[2,7]]]"),
+                             "piece 1,1"},
+                    BadState{"controlled_colour", dump(MIRROR_BOARD, MIRROR_PIECES, "7"), "controlled piece"},
+                    BadState{"bad_board_notation", "......../......", "the board"},
+                    BadState{"bad_selection", "......../......../......../..a11a../......../......../66....55/22334.4. 7,1",
+                             "COLOUR,INDEX"}),
+    [](const testing::TestParamInfo<BadState>& info) { return std::string(info.param.what); });
+
+TEST(Solver, ReadsTheStateDumpItWasMadeFor) {
+    solver::Position position;
+    std::string error;
+    ASSERT_TRUE(solver::readPosition(dump(MIRROR_BOARD, MIRROR_PIECES), position, error)) << error;
+    const solver::Result r = solver::solve(position.layout, position.selected);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+    EXPECT_EQ(r.moves, 1);
+    EXPECT_EQ(r.keys, "K");
+}
 
 struct Impossible {
     const char* what;

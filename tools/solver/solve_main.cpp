@@ -1,6 +1,9 @@
 // nemotas-solve: the fewest moves of the stages of a stage file, or of one board.
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -11,13 +14,17 @@
 #include <vector>
 
 #include "files/files.h"
+#include "rules/puzzle.h"
 #include "tools/solver/solver.h"
+#include "tools/solver/state_file.h"
 #include "tools/stages/stage_source.h"
 
 namespace {
 
 const char* const HELP = R"(usage: nemotas-solve [options] [STAGEFILE [STAGE]]
-       nemotas-solve [options] --board BOARD
+       nemotas-solve [options] --board BOARD [--selected COLOUR,INDEX]
+       nemotas-solve [options] --state FILE
+       nemotas-solve [options] --random N [--seed S] [--limit SECONDS]
 
 Solves the stages of STAGEFILE (default ZUBA.STG in the current directory),
 or only stage STAGE (1..10), or the one board BOARD. For each it prints whether
@@ -38,18 +45,41 @@ Every colour needs exactly two pieces. Example, one move (steer 1 left):
 and already cleared:
   [a1]......./......../......../.......[a1]/......../......../66....55/22334.4.
 
+A hint from any position: --state FILE reads the state dump of
+nemotas-headless (--state or state:FILE), or a file holding a board in the
+BOARD notation and, after a blank, the selected piece as COLOUR,INDEX. It
+prints the fewest moves from there and the keys in the key script's words
+(SPACE RETURN UP DOWN LEFT RIGHT), starting from the selected piece: appended
+to the key script that made the dump, they clear the board. --board with
+--selected gives the same from a board of the command line (the pieces of a
+colour are numbered in the order of their cell codes 10x + y).
+
+--random N solves N boards drawn as the game's R key draws them, from the
+seed S (default 1), each for at most SECONDS (default 10): solved (fewest
+moves), proven unsolvable, or undecided at the limit, with its time. The last
+line reads "decided D of N".
+
 Options:
   --write-procedures DIR  write each clear as the stage's procedure file,
-                          DIR/ZUBA01.TJN .. ZUBA10.TJN (the logged keys, nothing else)
+                          DIR/ZUBA01.TJN .. ZUBA10.TJN (the logged keys, nothing
+                          else); DIR is made when it is missing
   --check-interlock       also name the colours that cannot reach their goals
                           while every other piece stays on its start cell
-  --max-states N          give up on a stage after N distinct states (default 80000000)
+  --max-states N          give up on a stage after N distinct states (default 40000000,
+                          about 1.5 GB)
+  --limit SECONDS         give up on a stage after that long (default: no limit,
+                          10 with --random)
+  --bound colours|pairs|auto
+                          the lower bound: per colour, the best split into pairs of
+                          colours, or the colour tables first and the pair tables
+                          (about 130 MB) when that runs long (default auto)
   --bench [REPEAT]        solve every stage REPEAT times (default 3) and print the
                           time and states per second of each
   -h, --help              this text
 
 Exit status: 0 when every stage asked for was solved, 1 when one was not,
-2 for a bad command line or an unreadable file.
+2 for a bad command line or an unreadable file. With --random: 0 when every
+board was decided, 1 when one was not.
 )";
 
 std::string printable(const std::string& keys) {
@@ -69,11 +99,165 @@ bool readFile(const std::string& path, std::string& bytes) {
 
 std::string procedureName(const std::string& dir, int stage) { return dir + "/" + procedureFileName("", stage); }
 
+// Writes the file through a temporary one beside it, so that a failed write
+// never leaves half a file in place of a good one.
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.flush();
+        if (!out) {
+            std::cerr << path << ": cannot be written\n";
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::cerr << path << ": cannot be written: " << ec.message() << "\n";
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+// The keys in the key script's words.
+std::string scriptWords(const std::string& keys) {
+    std::string out;
+    for (const char k : keys) {
+        if (!out.empty()) out += ' ';
+        switch (k) {
+        case ' ': out += "SPACE"; break;
+        case '\r': out += "RETURN"; break;
+        case 'H': out += "UP"; break;
+        case 'P': out += "DOWN"; break;
+        case 'M': out += "RIGHT"; break;
+        case 'K': out += "LEFT"; break;
+        default: out += k;
+        }
+    }
+    return out;
+}
+
 struct Job {
     std::string label;
     int stage = 0;  // 0 for a board of the command line
     StageCodes codes{};
 };
+
+bool hint(const solver::Position& position, const solver::Options& options) {
+    const solver::Result r = solver::solve(position.layout, position.selected, options);
+    std::cout << "from piece " << position.selected.colour << "," << position.selected.index << ": ";
+    if (r.outcome == solver::Outcome::Solved) {
+        std::cout << r.moves << (r.moves == 1 ? " move" : " moves") << " to clear (lower bound " << r.startBound
+                  << ")\n";
+        if (r.moves == 0) std::cout << "  every piece stands on its goal: any key clears the board\n";
+        std::cout << "  keys: " << printable(r.keys) << "\n";
+        std::cout << "  script: " << scriptWords(r.keys) << "\n";
+    } else {
+        std::cout << (r.outcome == solver::Outcome::Unsolvable ? "cannot be cleared: " : "gave up: ") << r.reason << "\n";
+    }
+    std::cout << "  searched: " << r.statesExpanded << " states expanded, " << r.statesStored << " stored, "
+              << std::fixed << std::setprecision(3) << r.seconds << " s\n";
+    return r.outcome == solver::Outcome::Solved;
+}
+
+// The game's random numbers are seeded from the clock; these boards come from
+// the same drawing over numbers of a seed of the command line.
+class SeededUnit {
+public:
+    explicit SeededUnit(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
+    double operator()() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+std::string compactOf(const StageLayout& layout) {
+    stagesource::BoardPicture picture;
+    for (int x = 1; x <= 8; ++x)
+        for (int y = 1; y <= 8; ++y) {
+            picture.goal[y - 1][x - 1] = layout.goalGrid[x][y];
+            const int code = layout.board[x][y];
+            if (code >= 1 && code <= 6) picture.piece[y - 1][x - 1] = code;
+            picture.obstacle[y - 1][x - 1] = code == CELL_OBSTACLE;
+        }
+    return stagesource::compactBoard(picture);
+}
+
+double quartile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const double at = q * static_cast<double>(v.size() - 1);
+    const std::size_t lo = static_cast<std::size_t>(at);
+    const std::size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+}
+
+std::string quartiles(const std::vector<double>& v) {
+    if (v.empty()) return "-";
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f / %.2f / %.2f s", quartile(v, 0), quartile(v, 0.25),
+                  quartile(v, 0.5), quartile(v, 0.75), quartile(v, 1));
+    return text;
+}
+
+bool randomBoards(int count, std::uint64_t seed, const solver::Options& options) {
+    SeededUnit unit(seed);
+    std::vector<double> solvedTimes, unsolvableTimes, undecidedTimes, allTimes;
+    std::vector<int> moves;
+    for (int n = 1; n <= count; ++n) {
+        Puzzle puzzle;
+        placeWalls(puzzle);
+        generateRandomStage(puzzle, [&] { return unit(); });
+        StageLayout layout;
+        layout.board = puzzle.board;
+        layout.goalGrid = puzzle.goalGrid;
+        layout.piecePos = puzzle.piecePos;
+        layout.goalTotal = puzzle.goalTotal;
+        const solver::Result r = solver::solve(layout, Selection{}, options);
+        std::printf("board %d: ", n);
+        if (r.outcome == solver::Outcome::Solved) {
+            std::printf("solved in %d moves", r.moves);
+            solvedTimes.push_back(r.seconds);
+            moves.push_back(r.moves);
+        } else if (r.outcome == solver::Outcome::Unsolvable) {
+            std::printf("unsolvable (%s)", r.reason.c_str());
+            unsolvableTimes.push_back(r.seconds);
+        } else {
+            std::printf("undecided (%s)", r.reason.c_str());
+            undecidedTimes.push_back(r.seconds);
+        }
+        allTimes.push_back(r.seconds);
+        std::printf(", %.3f s (tables %.3f s), bound at the start %d, %llu expanded%s  %s\n", r.seconds, r.tableSeconds,
+                    r.startBound, static_cast<unsigned long long>(r.statesExpanded),
+                    r.pairTables ? ", pair tables" : "", compactOf(layout).c_str());
+        std::fflush(stdout);
+    }
+    std::sort(moves.begin(), moves.end());
+    std::printf("solved %zu, unsolvable %zu, undecided %zu\n", solvedTimes.size(), unsolvableTimes.size(),
+                undecidedTimes.size());
+    if (!moves.empty()) {
+        std::printf("moves of the solved: %d / %d / %d / %d / %d (minimum, quartiles, maximum)\n", moves.front(),
+                    moves[(moves.size() - 1) / 4], moves[(moves.size() - 1) / 2], moves[3 * (moves.size() - 1) / 4],
+                    moves.back());
+    }
+    std::printf("time, minimum / quartiles / maximum: all %s\n", quartiles(allTimes).c_str());
+    std::printf("  solved %s\n  unsolvable %s\n  undecided %s\n", quartiles(solvedTimes).c_str(),
+                quartiles(unsolvableTimes).c_str(), quartiles(undecidedTimes).c_str());
+    const std::size_t decided = solvedTimes.size() + unsolvableTimes.size();
+    std::printf("decided %zu of %d\n", decided, count);
+    return decided == static_cast<std::size_t>(count);
+}
 
 bool report(const Job& job, const solver::Result& r, bool interlock, const std::string& procedureDir) {
     std::cout << job.label << ": ";
@@ -88,8 +272,8 @@ bool report(const Job& job, const solver::Result& r, bool interlock, const std::
         std::cout << (r.outcome == solver::Outcome::Unsolvable ? "cannot be cleared: " : "gave up: ") << r.reason << "\n";
     }
     std::cout << "  searched: " << r.statesExpanded << " states expanded, " << r.statesStored << " stored, "
-              << std::fixed << std::setprecision(3) << r.seconds << " s" << (r.searched ? "" : " (no search needed)")
-              << "\n";
+              << std::fixed << std::setprecision(3) << r.seconds << " s (tables " << r.tableSeconds << " s"
+              << (r.pairTables ? ", pairs of colours" : "") << ")" << (r.searched ? "" : ", no search needed") << "\n";
     std::cout.unsetf(std::ios::floatfield);
     if (interlock) {
         const std::vector<int> locked = solver::interlockedColours(job.codes);
@@ -100,13 +284,7 @@ bool report(const Job& job, const solver::Result& r, bool interlock, const std::
     }
     if (!procedureDir.empty() && r.outcome == solver::Outcome::Solved) {
         const std::string path = procedureName(procedureDir, job.stage);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << r.keys;
-        out.flush();
-        if (!out) {
-            std::cerr << path << ": cannot be written\n";
-            return false;
-        }
+        if (!writeWhole(path, r.keys)) return false;
     }
     return r.outcome == solver::Outcome::Solved;
 }
@@ -147,6 +325,11 @@ int usageError(const std::string& message) {
 int main(int argc, char** argv) {
     std::vector<std::string> positional;
     std::string board;
+    std::string selected;
+    std::string stateFile;
+    std::optional<int> randomCount;
+    std::uint64_t seed = 1;
+    std::optional<double> limit;
     std::string procedureDir;
     bool interlock = false;
     std::optional<int> benchRepeat;
@@ -163,6 +346,41 @@ int main(int argc, char** argv) {
                 return 0;
             } else if (arg == "--board") {
                 board = value("a board");
+            } else if (arg == "--selected") {
+                selected = value("a piece as COLOUR,INDEX");
+            } else if (arg == "--state") {
+                stateFile = value("a file");
+            } else if (arg == "--random") {
+                const std::string n = value("a number of boards");
+                if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1) {
+                    return usageError("--random needs a number of boards, 1 or more");
+                }
+                randomCount = std::stoi(n);
+            } else if (arg == "--seed") {
+                const std::string n = value("a number");
+                if (n.empty() || n.size() > 19 || n.find_first_not_of("0123456789") != std::string::npos) {
+                    return usageError("--seed needs a whole number");
+                }
+                seed = std::stoull(n);
+            } else if (arg == "--limit") {
+                std::size_t used = 0;
+                const std::string n = value("a number of seconds");
+                double seconds = 0;
+                try {
+                    seconds = std::stod(n, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used == 0 || used != n.size() || !(seconds > 0) || seconds > 1e6) {
+                    return usageError("--limit needs a number of seconds above 0");
+                }
+                limit = seconds;
+            } else if (arg == "--bound") {
+                const std::string b = value("colours, pairs or auto");
+                if (b == "colours") options.bound = solver::Bound::Colours;
+                else if (b == "pairs") options.bound = solver::Bound::Pairs;
+                else if (b == "auto") options.bound = solver::Bound::Automatic;
+                else return usageError("--bound takes colours, pairs or auto");
             } else if (arg == "--write-procedures") {
                 procedureDir = value("a directory");
             } else if (arg == "--check-interlock") {
@@ -185,10 +403,47 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (limit) options.secondsLimit = *limit;
+    const int modes = (randomCount ? 1 : 0) + (stateFile.empty() ? 0 : 1) + (board.empty() ? 0 : 1);
+    if (modes > 1) return usageError("--board, --state and --random go alone");
+    if (!selected.empty() && board.empty()) return usageError("--selected goes with --board");
+    if (modes == 1 && !positional.empty()) return usageError("no stage file with --board, --state or --random");
+    if (modes == 1 && (!procedureDir.empty() || benchRepeat)) {
+        return usageError("--write-procedures and --bench need stages of a stage file");
+    }
+    if (randomCount) {
+        if (!limit) options.secondsLimit = 10;
+        return randomBoards(*randomCount, seed, options) ? 0 : 1;
+    }
+    if (!stateFile.empty() || !selected.empty()) {
+        solver::Position position;
+        std::string error;
+        if (!stateFile.empty()) {
+            std::string text;
+            if (!readFile(stateFile, text)) {
+                std::cerr << stateFile << ": cannot be read\n";
+                return 2;
+            }
+            if (!solver::readPosition(text, position, error)) {
+                std::cerr << stateFile << ": " << error << "\n";
+                return 2;
+            }
+        } else if (!solver::positionOfBoard(board, selected, position, error)) {
+            return usageError(error);
+        }
+        return hint(position, options) ? 0 : 1;
+    }
+    if (!procedureDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(procedureDir, ec);
+        if (ec) {
+            std::cerr << procedureDir << ": cannot be made: " << ec.message() << "\n";
+            return 2;
+        }
+    }
+
     std::vector<Job> jobs;
     if (!board.empty()) {
-        if (!positional.empty()) return usageError("--board takes no stage file");
-        if (!procedureDir.empty()) return usageError("--write-procedures needs stages of a stage file");
         try {
             const stagesource::BoardPicture picture = stagesource::parseCompactBoard(board);
             if (const std::string fault = stagesource::pictureFault(picture); !fault.empty()) {

@@ -1,12 +1,31 @@
 // A* search for the fewest moves of a stage, over the game's own move rule.
+//
+// The search keeps one transposition table of 16-byte slots (the state's key,
+// its depth and its parent in one slot, so a probe reads one cache line) and
+// expands partially: a state is expanded at a bound f, only its children of
+// that f are stored, and the state goes back to the open list at the f of its
+// next-best child. Moves of different colours commute, so a position is
+// reached along very many paths; iterative deepening without a table would
+// walk each of them, which is why this is A* and not IDA*.
 #include "tools/solver/solver.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <map>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <tuple>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 #include "rules/move_rule.h"
 #include "rules/puzzle.h"
@@ -18,6 +37,7 @@ namespace {
 constexpr int PIECES = 2 * COLOURS;
 constexpr int CELLS = 64;
 constexpr int PAIRS = CELLS * CELLS;
+constexpr int UNORDERED = CELLS * (CELLS - 1) / 2;  // 2016 pairs of distinct cells
 constexpr std::uint8_t UNREACHABLE = 255;
 constexpr int MAX_DEPTH = 250;  // moves; g is kept in one byte
 
@@ -26,6 +46,82 @@ constexpr int cellIndex(Cell c) { return (c.y - 1) * 8 + (c.x - 1); }
 constexpr Cell cellAt(int index) {
     return {static_cast<std::int16_t>(index % 8 + 1), static_cast<std::int16_t>(index / 8 + 1)};
 }
+constexpr std::uint64_t bit(int cell) { return std::uint64_t{1} << cell; }
+
+// Memory aligned to a large page; Windows' C library has no aligned_alloc.
+void* allocateAligned(std::size_t alignment, std::size_t bytes) {
+#ifdef _WIN32
+    return _aligned_malloc(bytes, alignment);
+#else
+    return std::aligned_alloc(alignment, bytes);
+#endif
+}
+
+void freeAligned(void* p) {
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
+}
+
+// An array of plain values in memory of its own, asked for in large pages
+// where the system has them: the search's tables are read at random, and
+// with small pages most reads would also miss the address cache.
+template <typename T>
+class PageArray {
+public:
+    PageArray() = default;
+    PageArray(std::size_t count, const T& value) : count_(count) {
+        constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
+        const std::size_t bytes = (count * sizeof(T) + LARGE_PAGE - 1) / LARGE_PAGE * LARGE_PAGE;
+        data_ = static_cast<T*>(allocateAligned(LARGE_PAGE, bytes));
+        if (!data_) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(data_, bytes, MADV_HUGEPAGE);
+#endif
+        std::uninitialized_fill_n(data_, count, value);
+    }
+    PageArray(PageArray&& other) noexcept { swap(other); }
+    PageArray& operator=(PageArray&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    PageArray(const PageArray&) = delete;
+    PageArray& operator=(const PageArray&) = delete;
+    ~PageArray() { freeAligned(data_); }
+    void swap(PageArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(count_, other.count_);
+    }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* data() { return data_; }
+    std::size_t size() const { return count_; }
+
+private:
+    T* data_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// The unordered pairs of distinct cells, numbered 0..2015.
+struct PairNumbers {
+    std::array<std::uint16_t, PAIRS> number{};
+    std::array<std::array<std::uint8_t, 2>, UNORDERED> cells{};
+    PairNumbers() {
+        int n = 0;
+        for (int a = 0; a < CELLS; ++a)
+            for (int b = a + 1; b < CELLS; ++b, ++n) {
+                number[a * CELLS + b] = number[b * CELLS + a] = static_cast<std::uint16_t>(n);
+                cells[n] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
+            }
+    }
+};
+const PairNumbers& pairNumbers() {
+    static const PairNumbers numbers;
+    return numbers;
+}
+int pairOf(int a, int b) { return pairNumbers().number[a * CELLS + b]; }
 
 // Slot 2(c-1) and 2(c-1)+1 hold the pieces of colour c; a canonical state keeps
 // the lower cell in the first slot, so both orders of a colour's pair are one state.
@@ -50,29 +146,47 @@ Key pack(const Positions& p) {
     return k;
 }
 
-Positions unpack(const Key& k) {
+Positions unpack(std::uint64_t low, std::uint16_t high) {
     Positions p{};
-    for (int s = 0; s < 10; ++s) p[s] = static_cast<std::uint8_t>((k.low >> (6 * s)) & 63);
-    p[10] = static_cast<std::uint8_t>(k.high & 63);
-    p[11] = static_cast<std::uint8_t>(k.high >> 6);
+    for (int s = 0; s < 10; ++s) p[s] = static_cast<std::uint8_t>((low >> (6 * s)) & 63);
+    p[10] = static_cast<std::uint8_t>(high & 63);
+    p[11] = static_cast<std::uint8_t>(high >> 6);
     return p;
 }
 
-std::uint64_t hashKey(const Key& k) {
-    std::uint64_t z = k.low ^ (static_cast<std::uint64_t>(k.high) * 0x9E3779B97F4A7C15ULL);
+std::uint64_t hashKey(std::uint64_t low, std::uint16_t high) {
+    std::uint64_t z = low ^ (static_cast<std::uint64_t>(high) * 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
 }
 
+// One move of a pair on the board of walls and obstacles with only that pair
+// on it, worked out by the game's rule: the controlled piece's target, and the
+// partner's cell after the move. Another piece in the controlled piece's
+// target refuses the key; another piece in the partner's target holds the
+// partner back, as a wall would.
+struct PairMove {
+    std::uint8_t to = UNREACHABLE;  // UNREACHABLE: the key or the move is refused
+    std::uint8_t partnerTo = 0;
+};
+
 // The stage as the search sees it.
 struct Problem {
     StageLayout layout;
     BoardGrid bare{};                                   // walls and obstacles only
+    std::uint64_t freeCells = 0;                        // the cells without an obstacle
     std::array<std::vector<int>, COLOURS + 1> goals;    // goal cell indices per colour
     std::array<std::vector<std::uint8_t>, COLOURS + 1> table;  // per colour: pair -> moves; empty: no goals
-    Positions start{};
+    std::vector<PairMove> moves;                        // [controlled * 64 + partner][dir - 1]
+    Positions start{};                                  // canonical
+    Positions startReal{};                              // slot 2(c-1) + i - 1: piece (c, i)
+    Selection selected;
 };
+
+const PairMove& pairMove(const Problem& pr, int controlled, int partner, int dir) {
+    return pr.moves[(controlled * CELLS + partner) * 4 + (dir - 1)];
+}
 
 std::uint8_t colourDistance(const Problem& pr, int colour, int a, int b) {
     const std::vector<std::uint8_t>& t = pr.table[colour];
@@ -166,22 +280,25 @@ void placePair(BoardGrid& board, int a, int b, std::int16_t code) {
     board[cb.x][cb.y] = code;
 }
 
-Problem makeProblem(const StageCodes& codes) {
+Problem makeProblem(const StageLayout& layout, Selection selected) {
     Problem pr;
-    pr.layout = layoutStage(codes);
+    pr.layout = layout;
+    pr.selected = selected;
     pr.bare = pr.layout.board;
     for (int x = 1; x <= 8; ++x) {
         for (int y = 1; y <= 8; ++y) {
             if (pr.bare[x][y] != CELL_OBSTACLE) pr.bare[x][y] = CELL_EMPTY;
             const Cell cell{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+            if (pr.bare[x][y] == CELL_EMPTY) pr.freeCells |= bit(cellIndex(cell));
             if (const int g = pr.layout.goalGrid[x][y]) pr.goals[g].push_back(cellIndex(cell));
         }
     }
     for (int c = 1; c <= COLOURS; ++c) {
-        pr.start[2 * (c - 1)] = static_cast<std::uint8_t>(cellIndex(pr.layout.piecePos[c][1]));
-        pr.start[2 * (c - 1) + 1] = static_cast<std::uint8_t>(cellIndex(pr.layout.piecePos[c][2]));
-        canonicalise(pr.start, c);
+        pr.startReal[2 * (c - 1)] = static_cast<std::uint8_t>(cellIndex(pr.layout.piecePos[c][1]));
+        pr.startReal[2 * (c - 1) + 1] = static_cast<std::uint8_t>(cellIndex(pr.layout.piecePos[c][2]));
     }
+    pr.start = pr.startReal;
+    for (int c = 1; c <= COLOURS; ++c) canonicalise(pr.start, c);
     return pr;
 }
 
@@ -204,67 +321,446 @@ std::string obviousFault(const Problem& pr) {
     return {};
 }
 
-void buildTables(Problem& pr) {
-    for (int c = 1; c <= COLOURS; ++c) {
-        if (pr.goals[c].empty()) continue;
-        BoardGrid board = pr.bare;
-        pr.table[c] = pairDistances(pr.goals[c], pr.bare, [&](int a, int b, auto emit) {
-            placePair(board, a, b, static_cast<std::int16_t>(c));
-            pairMoves(board, a, b, true, emit);
+// The move of every pair on every free cell, from the game's rule.
+void buildMoves(Problem& pr) {
+    pr.moves.assign(static_cast<std::size_t>(PAIRS) * 4, PairMove{});
+    BoardGrid board = pr.bare;
+    for (int a = 0; a < CELLS; ++a) {
+        if (!(pr.freeCells & bit(a))) continue;
+        for (int b = 0; b < CELLS; ++b) {
+            if (a == b || !(pr.freeCells & bit(b))) continue;
+            placePair(board, a, b, 1);
+            for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
+                if (!firstCellFree(board, cellAt(a), dir)) continue;
+                const MovePlan plan = planMove(board, cellAt(a), cellAt(b), dir);
+                if (plan.refused) continue;
+                PairMove& m = pr.moves[(a * CELLS + b) * 4 + (dir - 1)];
+                m.to = static_cast<std::uint8_t>(cellIndex(plan.controlledTo));
+                m.partnerTo = static_cast<std::uint8_t>(cellIndex(plan.partnerTo));
+            }
             placePair(board, a, b, CELL_EMPTY);
-        });
+        }
     }
 }
 
-// --- the search -----------------------------------------------------------
-
-struct Node {
-    std::uint64_t low;
-    std::uint32_t parent;
-    std::uint16_t high;
-    std::uint8_t g;
-};
-static_assert(sizeof(Node) == 16);
-
-constexpr std::uint32_t NO_NODE = std::numeric_limits<std::uint32_t>::max();
-
-class NodeTable {
-public:
-    explicit NodeTable(std::vector<Node>& nodes) : nodes_(nodes), slots_(1u << 16, 0), mask_((1u << 16) - 1) {}
-
-    // The node of a key, or NO_NODE.
-    std::uint32_t find(const Key& k, std::uint64_t h) const {
-        for (std::uint64_t i = h & mask_;; i = (i + 1) & mask_) {
-            const std::uint32_t s = slots_[i];
-            if (s == 0) return NO_NODE;
-            const Node& n = nodes_[s - 1];
-            if (n.low == k.low && n.high == k.high) return s - 1;
+// Every pair one move of its own takes (a, b) to, with the partner held back
+// by some other piece where it would step: emit(first, second) in slot order.
+template <typename Emit>
+void relaxedMoves(const Problem& pr, int a, int b, Emit emit) {
+    for (int k = 0; k < 2; ++k) {
+        const int controlled = k == 0 ? a : b;
+        const int partner = k == 0 ? b : a;
+        for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
+            const PairMove& m = pairMove(pr, controlled, partner, dir);
+            if (m.to == UNREACHABLE) continue;
+            if (k == 0) emit(m.to, m.partnerTo);
+            else emit(m.partnerTo, m.to);
+            if (m.partnerTo == partner) continue;
+            if (k == 0) emit(m.to, partner);
+            else emit(partner, m.to);
         }
     }
-    void insert(std::uint32_t node, std::uint64_t h) {
-        if (2 * (count_ + 1) > slots_.size()) grow();
-        place(node, h);
-        ++count_;
+}
+
+
+// --- the pair tables ----------------------------------------------------------
+//
+// For two colours A and B, the fewest moves that bring both onto their goals
+// when only these four pieces stand on the board and any piece of the other
+// colours may be wherever it would hold a partner back. A move of the real game
+// is a move of at most one pair's colours, so the sum over three disjoint pairs
+// never overestimates; the bound is the best of the 15 ways to split the six
+// colours into pairs.
+//
+// The tables are built by a breadth-first search backwards from the goals over
+// the 2016 x 2016 placements of the two pairs, held as bit rows: row i (the
+// pair A stands on) holds one bit per pair j that B stands on. A move of A with
+// B standing still is a move of A's pair graph that needs only the cells it
+// enters to be free of B, so one move of A takes a whole row to its
+// predecessor row at once, masked by the placements of B that are still
+// possible; B's moves are the same on the transposed rows.
+
+constexpr int ROW_WORDS = 32;  // 2048 bits; bits 2016..2047 stay clear
+using Row = std::array<std::uint64_t, ROW_WORDS>;
+using Rows = std::vector<Row>;
+
+bool rowEmpty(const Row& r) {
+    std::uint64_t any = 0;
+    for (const std::uint64_t w : r) any |= w;
+    return any == 0;
+}
+
+// For each pair of cells, the pairs one relaxed move comes from, in one list.
+struct PairGraph {
+    std::vector<std::uint32_t> start;  // UNORDERED + 1
+    std::vector<std::uint16_t> before;
+};
+
+PairGraph reverseGraph(const Problem& pr) {
+    std::vector<std::vector<std::uint16_t>> lists(UNORDERED);
+    for (int i = 0; i < UNORDERED; ++i) {
+        const auto [a, b] = pairNumbers().cells[i];
+        if (!(pr.freeCells & bit(a)) || !(pr.freeCells & bit(b))) continue;
+        relaxedMoves(pr, a, b, [&](int na, int nb) {
+            std::vector<std::uint16_t>& l = lists[pairOf(na, nb)];
+            if (std::find(l.begin(), l.end(), i) == l.end()) l.push_back(static_cast<std::uint16_t>(i));
+        });
+    }
+    PairGraph g;
+    g.start.reserve(UNORDERED + 1);
+    for (const auto& l : lists) {
+        g.start.push_back(static_cast<std::uint32_t>(g.before.size()));
+        g.before.insert(g.before.end(), l.begin(), l.end());
+    }
+    g.start.push_back(static_cast<std::uint32_t>(g.before.size()));
+    return g;
+}
+
+// The colour tables: breadth-first backwards from the goals over the pair graph.
+void buildColourTables(Problem& pr, const PairGraph& graph) {
+    const auto& cells = pairNumbers().cells;
+    for (int c = 1; c <= COLOURS; ++c) {
+        if (pr.goals[c].empty()) continue;
+        std::vector<std::uint8_t> distance(UNORDERED, UNREACHABLE);
+        std::vector<std::uint16_t> frontier;
+        for (int i = 0; i < UNORDERED; ++i) {
+            const auto [a, b] = cells[i];
+            if ((pr.freeCells & bit(a)) && (pr.freeCells & bit(b)) && pairCoversGoals(pr.goals[c], a, b)) {
+                distance[i] = 0;
+                frontier.push_back(static_cast<std::uint16_t>(i));
+            }
+        }
+        std::vector<std::uint16_t> next;
+        for (int d = 1; !frontier.empty() && d < UNREACHABLE; ++d) {
+            next.clear();
+            for (const std::uint16_t i : frontier)
+                for (std::uint32_t e = graph.start[i]; e < graph.start[i + 1]; ++e) {
+                    const std::uint16_t before = graph.before[e];
+                    if (distance[before] != UNREACHABLE) continue;
+                    distance[before] = static_cast<std::uint8_t>(d);
+                    next.push_back(before);
+                }
+            frontier.swap(next);
+        }
+        std::vector<std::uint8_t>& table = pr.table[c];
+        table.assign(PAIRS, UNREACHABLE);
+        for (int i = 0; i < UNORDERED; ++i) {
+            const auto [a, b] = cells[i];
+            table[a * CELLS + b] = table[b * CELLS + a] = distance[i];
+        }
+    }
+}
+
+template <typename Visit>
+void forEachBit(const Row& r, Visit visit) {
+    for (int w = 0; w < ROW_WORDS; ++w) {
+        for (std::uint64_t x = r[w]; x; x &= x - 1) visit(w * 64 + __builtin_ctzll(x));
+    }
+}
+
+int nonZeroWords(const Rows& rows) {
+    int n = 0;
+    for (const Row& r : rows)
+        for (const std::uint64_t w : r) n += w != 0;
+    return n;
+}
+
+// Bit j of row i becomes bit i of row j: bit by bit when few are set, else
+// by blocks of 64 x 64 bits.
+void transposeRows(const Rows& from, Rows& to) {
+    if (nonZeroWords(from) < UNORDERED * ROW_WORDS / 8) {
+        for (Row& r : to) r.fill(0);
+        for (int i = 0; i < UNORDERED; ++i) forEachBit(from[i], [&](int j) { to[j][i >> 6] |= bit(i & 63); });
+        return;
+    }
+    std::array<std::uint64_t, 64> block;
+    for (int bi = 0; bi < ROW_WORDS; ++bi)
+        for (int bj = 0; bj < ROW_WORDS; ++bj) {
+            std::uint64_t any = 0;
+            for (int r = 0; r < 64; ++r) {
+                const int i = bi * 64 + r;
+                block[r] = i < UNORDERED ? from[i][bj] : 0;
+                any |= block[r];
+            }
+            if (any) {
+                std::uint64_t m = 0x00000000FFFFFFFFULL;
+                for (int j = 32; j != 0; j >>= 1, m ^= (m << j))
+                    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+                        const std::uint64_t t = ((block[k] >> j) ^ block[k | j]) & m;
+                        block[k] ^= t << j;
+                        block[k | j] ^= t;
+                    }
+            }
+            for (int r = 0; r < 64; ++r) {
+                const int j = bj * 64 + r;
+                if (j < UNORDERED) to[j][bi] = block[r];
+            }
+        }
+}
+
+// One backward step of the rows' own colour: every placement one move before
+// a frontier placement.
+void stepBack(const PairGraph& graph, const Rows& frontier, Rows& out) {
+    for (int i = 0; i < UNORDERED; ++i) {
+        if (rowEmpty(frontier[i])) continue;
+        const Row& f = frontier[i];
+        for (std::uint32_t e = graph.start[i]; e < graph.start[i + 1]; ++e) {
+            Row& o = out[graph.before[e]];
+            for (int w = 0; w < ROW_WORDS; ++w) o[w] |= f[w];
+        }
+    }
+}
+
+struct PairTables {
+    // distance[c][o][pair of o * 2016 + pair of c], for every two colours c != o:
+    // one row of 2016 values per placement of o, so that the moves of c
+    // from one state read one row.
+    std::array<std::array<std::uint8_t*, COLOURS + 1>, COLOURS + 1> distance{};
+    PageArray<std::uint8_t> memory;  // all thirty
+};
+
+// The table of colours a and b, filled in both orientations.
+void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<Row, CELLS>& without,
+                    const std::array<Row, COLOURS + 1>& covering, int a, int b, PairTables& tables) {
+    const auto& cells = pairNumbers().cells;
+    // The placements of b that leave room for a on pair i.
+    auto possible = [&](int i) {
+        Row r{};
+        const auto [x, y] = cells[i];
+        if (!(pr.freeCells & bit(x)) || !(pr.freeCells & bit(y))) return r;
+        for (int w = 0; w < ROW_WORDS; ++w) r[w] = without[x][w] & without[y][w];
+        return r;
+    };
+    std::uint8_t* const ba = tables.distance[b][a];  // [pair of a][pair of b]
+    Rows visited(UNORDERED), frontier(UNORDERED), next(UNORDERED), turned(UNORDERED), turnedNext(UNORDERED);
+    bool any = false;
+    for (int i = 0; i < UNORDERED; ++i) {
+        const auto [x, y] = cells[i];
+        if (!pairCoversGoals(pr.goals[a], x, y)) continue;
+        const Row p = possible(i);
+        for (int w = 0; w < ROW_WORDS; ++w) frontier[i][w] = p[w] & covering[b][w];
+        visited[i] = frontier[i];
+        forEachBit(frontier[i], [&](int j) { ba[i * UNORDERED + j] = 0; });
+        any = any || !rowEmpty(frontier[i]);
+    }
+    for (int d = 1; any && d < UNREACHABLE; ++d) {
+        for (Row& r : next) r.fill(0);
+        stepBack(graph, frontier, next);
+        transposeRows(frontier, turned);
+        for (Row& r : turnedNext) r.fill(0);
+        stepBack(graph, turned, turnedNext);
+        transposeRows(turnedNext, turned);
+        any = false;
+        for (int i = 0; i < UNORDERED; ++i) {
+            const Row p = possible(i);
+            Row& n = next[i];
+            for (int w = 0; w < ROW_WORDS; ++w) {
+                n[w] = (n[w] | turned[i][w]) & p[w] & ~visited[i][w];
+                visited[i][w] |= n[w];
+            }
+            if (rowEmpty(n)) continue;
+            any = true;
+            forEachBit(n, [&](int j) { ba[i * UNORDERED + j] = static_cast<std::uint8_t>(d); });
+        }
+        frontier.swap(next);
+    }
+    std::uint8_t* const ab = tables.distance[a][b];  // [pair of b][pair of a]
+    constexpr int BLOCK = 32;
+    for (int i0 = 0; i0 < UNORDERED; i0 += BLOCK)
+        for (int j0 = 0; j0 < UNORDERED; j0 += BLOCK)
+            for (int i = i0; i < std::min(i0 + BLOCK, UNORDERED); ++i)
+                for (int j = j0; j < std::min(j0 + BLOCK, UNORDERED); ++j)
+                    ab[j * UNORDERED + i] = ba[i * UNORDERED + j];
+}
+
+std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph) {
+    auto tables = std::make_unique<PairTables>();
+    constexpr std::size_t TABLE = static_cast<std::size_t>(UNORDERED) * UNORDERED;
+    tables->memory = PageArray<std::uint8_t>(TABLE * COLOURS * (COLOURS - 1), UNREACHABLE);
+    std::size_t next = 0;
+    for (int c = 1; c <= COLOURS; ++c)
+        for (int o = 1; o <= COLOURS; ++o)
+            if (c != o) tables->distance[c][o] = tables->memory.data() + TABLE * next++;
+    const auto& cells = pairNumbers().cells;
+    std::array<Row, CELLS> without{};
+    for (int c = 0; c < CELLS; ++c)
+        for (int j = 0; j < UNORDERED; ++j) {
+            const auto [x, y] = cells[j];
+            if (x != c && y != c && (pr.freeCells & bit(x)) && (pr.freeCells & bit(y))) without[c][j >> 6] |= bit(j & 63);
+        }
+    std::array<Row, COLOURS + 1> covering{};
+    for (int c = 1; c <= COLOURS; ++c)
+        for (int j = 0; j < UNORDERED; ++j)
+            if (pairCoversGoals(pr.goals[c], cells[j][0], cells[j][1])) covering[c][j >> 6] |= bit(j & 63);
+    for (int a = 1; a <= COLOURS; ++a)
+        for (int b = a + 1; b <= COLOURS; ++b) buildPairTable(pr, graph, without, covering, a, b, *tables);
+    return tables;
+}
+
+// --- the lower bounds -----------------------------------------------------------
+
+// The sum of the colour tables. prepare() is called once per expanded state;
+// child() gives the bound after a move of colour c to the pair (x, y), or -1
+// when that state can never be cleared.
+class ColourBound {
+public:
+    explicit ColourBound(const Problem& pr) : pr_(pr) {}
+    int full(const Positions& p) const {
+        int h = 0;
+        for (int c = 1; c <= COLOURS; ++c) {
+            const int d = colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+            if (d == UNREACHABLE) return -1;
+            h += d;
+        }
+        return h;
+    }
+    void prepare(const Positions& p, int h) {
+        for (int c = 1; c <= COLOURS; ++c) rest_[c] = h - colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+    }
+    int child(int c, int x, int y) const {
+        const int d = colourDistance(pr_, c, x, y);
+        return d == UNREACHABLE ? -1 : rest_[c] + d;
+    }
+    int quick(int c, int x, int y) const { return child(c, x, y); }
+
+private:
+    const Problem& pr_;
+    std::array<int, COLOURS + 1> rest_{};
+};
+
+// The best split of the six colours into pairs, over the pair tables.
+class PairBound {
+public:
+    PairBound(const Problem& pr, const PairTables& t) : pr_(pr), t_(t) {}
+    int full(const Positions& p) const {
+        std::array<int, COLOURS + 1> pair{};
+        for (int c = 1; c <= COLOURS; ++c) pair[c] = pairOf(p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        Values v;
+        if (!values(pair, v)) return -1;
+        int best = 0;
+        for (int o = 2; o <= COLOURS; ++o) best = std::max(best, v[1][o] + rest(v, 1, o));
+        return best;
+    }
+    // The sum of the colour tables: never above the pair bound.
+    int quick(int c, int x, int y) const {
+        const int d = colourDistance(pr_, c, x, y);
+        return d == UNREACHABLE ? -1 : colourRest_[c] + d;
+    }
+    void prepare(const Positions& p, int) {
+        int sum = 0;
+        for (int c = 1; c <= COLOURS; ++c) sum += colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        for (int c = 1; c <= COLOURS; ++c) colourRest_[c] = sum - colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        for (int c = 1; c <= COLOURS; ++c) pair_[c] = pairOf(p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        values(pair_, v_);
+        for (int c = 1; c <= COLOURS; ++c)
+            for (int o = 1; o <= COLOURS; ++o)
+                if (o != c) rest_[c][o] = rest(v_, c, o);
+    }
+    int child(int c, int x, int y) const {
+        const int moved = pairOf(x, y);
+        int best = 0;
+        for (int o = 1; o <= COLOURS; ++o) {
+            if (o == c) continue;
+            const int d = t_.distance[c][o][pair_[o] * UNORDERED + moved];
+            if (d == UNREACHABLE) return -1;
+            best = std::max(best, d + rest_[c][o]);
+        }
+        return best;
     }
 
 private:
-    void place(std::uint32_t node, std::uint64_t h) {
-        std::uint64_t i = h & mask_;
-        while (slots_[i] != 0) i = (i + 1) & mask_;
-        slots_[i] = node + 1;
+    using Values = std::array<std::array<int, COLOURS + 1>, COLOURS + 1>;
+    bool values(const std::array<int, COLOURS + 1>& pair, Values& v) const {
+        for (int c = 1; c <= COLOURS; ++c)
+            for (int o = c + 1; o <= COLOURS; ++o) {
+                const int d = t_.distance[c][o][pair[o] * UNORDERED + pair[c]];
+                if (d == UNREACHABLE) return false;
+                v[c][o] = v[o][c] = d;
+            }
+        return true;
     }
-    void grow() {
-        slots_.assign(slots_.size() * 2, 0);
-        mask_ = slots_.size() - 1;
-        for (std::uint32_t n = 0; n < count_; ++n) place(n, hashKey({nodes_[n].low, nodes_[n].high}));
+    // The best split of the four colours other than c and o into two pairs.
+    static int rest(const Values& v, int c, int o) {
+        std::array<int, 4> r{};
+        int n = 0;
+        for (int k = 1; k <= COLOURS; ++k)
+            if (k != c && k != o) r[n++] = k;
+        return std::max({v[r[0]][r[1]] + v[r[2]][r[3]], v[r[0]][r[2]] + v[r[1]][r[3]],
+                         v[r[0]][r[3]] + v[r[1]][r[2]]});
     }
-    std::vector<Node>& nodes_;
-    std::vector<std::uint32_t> slots_;
-    std::uint64_t mask_;
-    std::uint32_t count_ = 0;
+    const Problem& pr_;
+    const PairTables& t_;
+    std::array<int, COLOURS + 1> pair_{};
+    std::array<int, COLOURS + 1> colourRest_{};
+    Values v_{};
+    std::array<std::array<int, COLOURS + 1>, COLOURS + 1> rest_{};
 };
 
-// Open nodes by f = g + h, and within one f by g, deepest first.
+// --- the search -----------------------------------------------------------
+
+constexpr std::uint32_t NO_NODE = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint8_t FREE_SLOT = 255;
+
+// One state: its key, the fewest moves it is known to take from the start and
+// the slot of the state it was reached from.
+struct Slot {
+    std::uint64_t low;
+    std::uint16_t high;
+    std::uint8_t g;
+    std::uint8_t h;  // the lower bound of the state, worked out once
+    std::uint32_t parent;
+};
+static_assert(sizeof(Slot) == 16);
+
+// Open addressing with linear probing; the slot index is the state's name, so
+// growing renames every state, and the caller renames what it holds.
+class StateTable {
+public:
+    StateTable() : slots_(std::size_t{1} << 16, Slot{0, 0, FREE_SLOT, 0, NO_NODE}) {}
+
+    // The slot of a key: found, or free for it.
+    std::uint32_t probe(std::uint64_t low, std::uint16_t high, std::uint64_t h) const {
+        for (std::uint64_t i = h & mask();; i = (i + 1) & mask()) {
+            const Slot& s = slots_[i];
+            if (s.g == FREE_SLOT || (s.low == low && s.high == high)) return static_cast<std::uint32_t>(i);
+        }
+    }
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
+    Slot& operator[](std::uint32_t i) { return slots_[i]; }
+    const Slot& operator[](std::uint32_t i) const { return slots_[i]; }
+    void fill(std::uint32_t i, std::uint64_t low, std::uint16_t high, int g, int h, std::uint32_t parent) {
+        slots_[i] = {low, high, static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(h), parent};
+        ++count_;
+    }
+    std::uint64_t count() const { return count_; }
+    // Room for `more` states without passing 4/5 full.
+    bool roomFor(std::uint64_t more) const { return 5 * (count_ + more) <= 4 * slots_.size(); }
+
+    // Twice the slots; the new name of every old slot.
+    std::vector<std::uint32_t> grow() {
+        PageArray<Slot> old(slots_.size() * 2, Slot{0, 0, FREE_SLOT, 0, NO_NODE});
+        old.swap(slots_);
+        std::vector<std::uint32_t> renamed(old.size(), NO_NODE);
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (old[i].g == FREE_SLOT) continue;
+            const std::uint32_t j = probe(old[i].low, old[i].high, hashKey(old[i].low, old[i].high));
+            slots_[j] = old[i];
+            renamed[i] = j;
+        }
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Slot& s = slots_[i];
+            if (s.g != FREE_SLOT && s.parent != NO_NODE) s.parent = renamed[s.parent];
+        }
+        return renamed;
+    }
+
+private:
+    std::uint64_t mask() const { return slots_.size() - 1; }
+    PageArray<Slot> slots_;
+    std::uint64_t count_ = 0;
+};
+
+// Open states by f, and within one f by g, deepest first.
 class OpenList {
 public:
     void push(int f, int g, std::uint32_t node) {
@@ -274,11 +770,9 @@ public:
         level.byDepth[g].push_back(node);
         level.top = std::max(level.top, g);
         ++level.count;
-        // Never below the bound in use with tables that keep their promise, but
-        // a node must not be lost if a table ever breaks it.
         f_ = std::min(f_, static_cast<std::size_t>(f));
     }
-    // The next node; false when the list is empty.
+    // The next state; false when the list is empty.
     bool pop(int& f, int& g, std::uint32_t& node) {
         while (f_ < levels_.size() && levels_[f_].count == 0) {
             levels_[f_] = Level{};  // frees the finished level
@@ -294,6 +788,11 @@ public:
         --level.count;
         return true;
     }
+    void rename(const std::vector<std::uint32_t>& renamed) {
+        for (Level& level : levels_)
+            for (auto& nodes : level.byDepth)
+                for (std::uint32_t& n : nodes) n = renamed[n];
+    }
 
 private:
     struct Level {
@@ -305,14 +804,156 @@ private:
     std::size_t f_ = 0;
 };
 
-int heuristic(const Problem& pr, const Positions& p) {
-    int h = 0;
-    for (int c = 1; c <= COLOURS; ++c) {
-        const int d = colourDistance(pr, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
-        if (d == UNREACHABLE) return -1;
-        h += d;
+enum class Ended { Cleared, Exhausted, Full, OutOfTime, OverBudget };
+
+struct Search {
+    Ended ended = Ended::Exhausted;
+    std::vector<Positions> path;  // canonical states from the start to the clear
+    std::uint64_t expanded = 0;
+    std::uint64_t stored = 0;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// budget: the expansions after which the search stops (OverBudget); 0 for none.
+template <typename Bound>
+Search search(const Problem& pr, Bound& bound, const Options& options, Clock::time_point deadline, bool timed,
+              std::uint64_t budget) {
+    Search out;
+    StateTable table;
+    OpenList open;
+    const int h0 = bound.full(pr.start);
+    const Key startKey = pack(pr.start);
+    const std::uint32_t first = table.probe(startKey.low, startKey.high, hashKey(startKey.low, startKey.high));
+    table.fill(first, startKey.low, startKey.high, 0, h0, NO_NODE);
+    open.push(h0, 0, first);
+
+    std::uint32_t goal = h0 == 0 ? first : NO_NODE;
+    int f = 0;
+    int g = 0;
+    std::uint32_t current = 0;
+    while (goal == NO_NODE) {
+        if (!table.roomFor(2 * PIECES * 4)) {
+            const std::vector<std::uint32_t> renamed = table.grow();
+            open.rename(renamed);
+        }
+        if (!open.pop(f, g, current)) break;
+        const Slot node = table[current];
+        if (node.g != g) continue;  // reached again by a shorter way
+        if ((out.expanded & 1023) == 0) {
+            if (timed && Clock::now() > deadline) {
+                out.ended = Ended::OutOfTime;
+                break;
+            }
+            if (budget && out.expanded >= budget) {
+                out.ended = Ended::OverBudget;
+                break;
+            }
+        }
+        ++out.expanded;
+        const Positions p = unpack(node.low, node.high);
+        const int h = node.h;
+        if (h == 0) {
+            goal = current;
+            break;
+        }
+        if (g + 1 > MAX_DEPTH) continue;
+        bound.prepare(p, h);
+        std::uint64_t occupied = 0;
+        for (const std::uint8_t cell : p) occupied |= bit(cell);
+        const int childG = g + 1;
+        int nextF = std::numeric_limits<int>::max();
+        // The children on the current bound, gathered first so that their
+        // slots can be fetched while the next ones are worked out.
+        struct Child {
+            std::uint64_t low;
+            std::uint64_t hash;
+            std::uint16_t high;
+            std::uint8_t h;
+        };
+        std::array<Child, PIECES * 4> children;
+        int count = 0;
+        for (int c = 1; c <= COLOURS; ++c) {
+            const int s = 2 * (c - 1);
+            const int a = p[s];
+            const int b = p[s + 1];
+            const std::uint64_t others = occupied & ~(bit(a) | bit(b));
+            // The key without colour c's slots.
+            const int shiftA = s < 10 ? 6 * s : 0;
+            std::uint64_t lowRest = node.low;
+            std::uint16_t highRest = node.high;
+            if (s < 10) lowRest &= ~(std::uint64_t{4095} << shiftA);
+            else highRest = 0;
+            for (int k = 0; k < 2; ++k) {
+                const int controlled = k == 0 ? a : b;
+                const int partner = k == 0 ? b : a;
+                for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
+                    const PairMove& m = pairMove(pr, controlled, partner, dir);
+                    if (m.to == UNREACHABLE || (others & bit(m.to))) continue;
+                    const int partnerTo = (others & bit(m.partnerTo)) ? partner : m.partnerTo;
+                    const int x = std::min<int>(m.to, partnerTo);
+                    const int y = std::max<int>(m.to, partnerTo);
+                    // A cheap bound first: a child above the current bound
+                    // needs no more than a bound on its f for the re-queue.
+                    const int quickH = bound.quick(c, x, y);
+                    if (quickH < 0) continue;
+                    if (childG + quickH > f) {
+                        nextF = std::min(nextF, childG + quickH);
+                        continue;
+                    }
+                    const int childH = bound.child(c, x, y);
+                    if (childH < 0) continue;
+                    const int childF = childG + childH;
+                    if (childF < f) continue;  // stored when this state was expanded at that bound
+                    if (childF > f) {
+                        nextF = std::min(nextF, childF);
+                        continue;
+                    }
+                    Child& ch = children[count++];
+                    const std::uint64_t pair = static_cast<std::uint64_t>(x | (y << 6));
+                    ch.low = s < 10 ? lowRest | (pair << shiftA) : lowRest;
+                    ch.high = s < 10 ? highRest : static_cast<std::uint16_t>(pair);
+                    ch.hash = hashKey(ch.low, ch.high);
+                    ch.h = static_cast<std::uint8_t>(childH);
+                    table.prefetch(ch.hash);
+                }
+            }
+        }
+        bool full = false;
+        for (int i = 0; i < count; ++i) {
+            const Child& ch = children[i];
+            const std::uint32_t slot = table.probe(ch.low, ch.high, ch.hash);
+            Slot& found = table[slot];
+            if (found.g != FREE_SLOT) {
+                if (found.g <= childG) continue;
+                found.g = static_cast<std::uint8_t>(childG);
+                found.parent = current;
+            } else {
+                if (table.count() >= options.maxStates) {
+                    full = true;
+                    break;
+                }
+                table.fill(slot, ch.low, ch.high, childG, ch.h, current);
+            }
+            // Nothing still open can beat a clear at the current bound.
+            if (ch.h == 0) {
+                goal = slot;
+                break;
+            }
+            open.push(f, childG, slot);
+        }
+        if (full) {
+            out.ended = Ended::Full;
+            break;
+        }
+        if (goal == NO_NODE && nextF != std::numeric_limits<int>::max()) open.push(nextF, g, current);
     }
-    return h;
+    out.stored = table.count();
+    if (goal == NO_NODE) return out;
+    out.ended = Ended::Cleared;
+    for (std::uint32_t n = goal; n != NO_NODE; n = table[n].parent) out.path.push_back(unpack(table[n].low, table[n].high));
+    std::reverse(out.path.begin(), out.path.end());
+    return out;
 }
 
 // --- turning the path into keys ---------------------------------------------
@@ -337,12 +978,7 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
         std::string keys;  // the keys of the step into this entry
     };
     std::vector<std::vector<Entry>> layers(1);
-    Positions real{};
-    for (int c = 1; c <= COLOURS; ++c) {
-        real[2 * (c - 1)] = static_cast<std::uint8_t>(cellIndex(pr.layout.piecePos[c][1]));
-        real[2 * (c - 1) + 1] = static_cast<std::uint8_t>(cellIndex(pr.layout.piecePos[c][2]));
-    }
-    layers[0].push_back({real, ringPlace(1, 1), 0, -1, {}});
+    layers[0].push_back({pr.startReal, ringPlace(pr.selected.colour, pr.selected.index), 0, -1, {}});
     for (std::size_t step = 1; step < path.size(); ++step) {
         std::map<std::tuple<std::uint64_t, std::uint16_t, int>, std::size_t> seen;
         std::vector<Entry> next;
@@ -416,116 +1052,103 @@ std::string selectionKeys(int fromColour, int fromIndex, int toColour, int toInd
     return keys;
 }
 
-Result solve(const StageCodes& codes, const Options& options) {
-    const auto started = std::chrono::steady_clock::now();
+
+Result solve(const StageLayout& layout, Selection selected, const Options& options) {
+    const auto started = Clock::now();
+    const bool timed = options.secondsLimit > 0;
+    const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(timed ? options.secondsLimit : 0));
     Result result;
     auto finish = [&]() -> Result {
-        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     };
-    Problem pr = makeProblem(codes);
+    Problem pr = makeProblem(layout, selected);
     if (std::string fault = obviousFault(pr); !fault.empty()) {
         result.outcome = Outcome::Unsolvable;
         result.reason = fault;
         return finish();
     }
-    buildTables(pr);
-    const int h0 = heuristic(pr, pr.start);
+    buildMoves(pr);
+    const PairGraph graph = reverseGraph(pr);
+    buildColourTables(pr, graph);
+    ColourBound colours(pr);
+    const int h0 = colours.full(pr.start);
     result.startBound = h0;
     if (h0 < 0) {
         for (int c = 1; c <= COLOURS; ++c) {
             if (colourDistance(pr, c, pr.start[2 * (c - 1)], pr.start[2 * (c - 1) + 1]) == UNREACHABLE) {
                 result.outcome = Outcome::Unsolvable;
                 result.reason = "no sequence of moves brings colour " + std::to_string(c) + " onto its goals";
+                result.tableSeconds = std::chrono::duration<double>(Clock::now() - started).count();
                 return finish();
             }
         }
     }
+    result.tableSeconds = std::chrono::duration<double>(Clock::now() - started).count();
 
-    result.searched = true;
-    std::vector<Node> nodes;
-    NodeTable table(nodes);
-    OpenList open;
-    const Key startKey = pack(pr.start);
-    nodes.push_back({startKey.low, NO_NODE, startKey.high, 0});
-    table.insert(0, hashKey(startKey));
-    open.push(h0, 0, 0);
-
-    std::uint32_t goal = h0 == 0 ? 0 : NO_NODE;
-    int f = 0;
-    int g = 0;
-    std::uint32_t current = 0;
-    while (goal == NO_NODE && open.pop(f, g, current)) {
-        if (nodes[current].g != g) continue;  // reached again by a shorter way
-        const Positions p = unpack({nodes[current].low, nodes[current].high});
-        const int h = f - g;
-        if (h == 0) {
-            goal = current;
-            break;
-        }
-        ++result.statesExpanded;
-        if (g + 1 > MAX_DEPTH) continue;
-        const BoardGrid board = boardWith(pr.bare, p);
-        bool full = false;
-        for (int c = 1; c <= COLOURS && goal == NO_NODE && !full; ++c) {
-            const int s = 2 * (c - 1);
-            const int hc = colourDistance(pr, c, p[s], p[s + 1]);
-            forEachMove(board, cellAt(p[s]), cellAt(p[s + 1]), [&](int k, int, const MovePlan& plan) {
-                if (goal != NO_NODE || full) return;
-                Positions q = p;
-                q[s + k] = static_cast<std::uint8_t>(cellIndex(plan.controlledTo));
-                q[s + 1 - k] = static_cast<std::uint8_t>(cellIndex(plan.partnerTo));
-                canonicalise(q, c);
-                const int hq = colourDistance(pr, c, q[s], q[s + 1]);
-                if (hq == UNREACHABLE) return;
-                const int childH = h - hc + hq;
-                const int childG = g + 1;
-                const Key key = pack(q);
-                const std::uint64_t hash = hashKey(key);
-                std::uint32_t child = table.find(key, hash);
-                if (child != NO_NODE && nodes[child].g <= childG) return;
-                if (child == NO_NODE) {
-                    if (nodes.size() >= options.maxStates) {
-                        full = true;
-                        return;
-                    }
-                    child = static_cast<std::uint32_t>(nodes.size());
-                    nodes.push_back({key.low, current, key.high, static_cast<std::uint8_t>(childG)});
-                    table.insert(child, hash);
-                } else {
-                    nodes[child].g = static_cast<std::uint8_t>(childG);
-                    nodes[child].parent = current;
+    Search found;
+    auto account = [&](const Search& s) {
+        result.statesExpanded += s.expanded;
+        result.statesStored += s.stored;
+    };
+    if (options.bound != Bound::Pairs) {
+        result.searched = true;
+        const std::uint64_t budget = options.bound == Bound::Automatic ? std::max<std::uint64_t>(options.pairsAfter, 1) : 0;
+        found = search(pr, colours, options, deadline, timed, budget);
+        account(found);
+    }
+    if (options.bound == Bound::Pairs || found.ended == Ended::OverBudget) {
+        const auto building = Clock::now();
+        const std::unique_ptr<PairTables> tables = buildPairTables(pr, graph);
+        result.tableSeconds += std::chrono::duration<double>(Clock::now() - building).count();
+        result.pairTables = true;
+        PairBound pairs(pr, *tables);
+        const int start = pairs.full(pr.start);
+        if (start < 0) {
+            for (int a = 1; a <= COLOURS; ++a)
+                for (int b = a + 1; b <= COLOURS; ++b) {
+                    const int d = tables->distance[a][b][pairOf(pr.start[2 * (b - 1)], pr.start[2 * b - 1]) * UNORDERED +
+                                                         pairOf(pr.start[2 * (a - 1)], pr.start[2 * a - 1])];
+                    if (d != UNREACHABLE || !result.reason.empty()) continue;
+                    result.reason = "colours " + std::to_string(a) + " and " + std::to_string(b) +
+                                    " can never both stand on their goals";
                 }
-                // The tables never drop by more than one a move, so nothing
-                // still open can beat a clear at the current bound.
-                if (childH == 0 && childG == f) goal = child;
-                else open.push(childG + childH, childG, child);
-            });
-        }
-        if (full) {
-            result.outcome = Outcome::GaveUp;
-            result.reason = "more than " + std::to_string(options.maxStates) + " states";
-            result.statesStored = nodes.size();
+            result.outcome = Outcome::Unsolvable;
             return finish();
         }
+        result.startBound = start;
+        result.searched = true;
+        found = search(pr, pairs, options, deadline, timed, 0);
+        account(found);
     }
-    result.statesStored = nodes.size();
-    if (goal == NO_NODE) {
+    switch (found.ended) {
+    case Ended::Cleared: break;
+    case Ended::Exhausted:
         result.outcome = Outcome::Unsolvable;
         result.reason = "no state within reach clears the stage";
         return finish();
+    case Ended::Full:
+        result.outcome = Outcome::GaveUp;
+        result.reason = "more than " + std::to_string(options.maxStates) + " states";
+        return finish();
+    default:
+        result.outcome = Outcome::GaveUp;
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", options.secondsLimit);
+        result.reason = std::string("no answer within ") + limit + " s";
+        return finish();
     }
-    std::vector<Positions> path;
-    for (std::uint32_t n = goal; n != NO_NODE; n = nodes[n].parent) path.push_back(unpack({nodes[n].low, nodes[n].high}));
-    std::reverse(path.begin(), path.end());
     result.outcome = Outcome::Solved;
-    result.moves = static_cast<int>(path.size()) - 1;
-    result.keys = keysOfPath(pr, path);
+    result.moves = static_cast<int>(found.path.size()) - 1;
+    result.keys = keysOfPath(pr, found.path);
     return finish();
 }
 
+Result solve(const StageCodes& codes, const Options& options) { return solve(layoutStage(codes), Selection{}, options); }
+
 std::vector<int> interlockedColours(const StageCodes& codes) {
-    const Problem pr = makeProblem(codes);
+    const Problem pr = makeProblem(layoutStage(codes), Selection{});
     std::vector<int> locked;
     for (int c = 1; c <= COLOURS; ++c) {
         if (pr.goals[c].empty()) continue;

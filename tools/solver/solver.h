@@ -9,9 +9,22 @@
 
 namespace solver {
 
+// The lower bound that guides the search.
+enum class Bound {
+    Colours,  // per colour: the fewest moves of that colour alone
+    Pairs,    // per pair of colours, the best of the 15 ways to split six colours into three pairs
+    Automatic,  // the colour tables first; the pair tables when that search runs long
+};
+
 struct Options {
     // Distinct states kept before the search gives up (about 24 bytes each).
-    std::uint64_t maxStates = 80'000'000;
+    std::uint64_t maxStates = 40'000'000;
+    // Seconds of search before it gives up; 0 for no limit.
+    double secondsLimit = 0;
+    Bound bound = Bound::Automatic;
+    // With the automatic bound: states expanded under the colour tables before
+    // the search starts again under the pair tables.
+    std::uint64_t pairsAfter = 300'000;
 };
 
 enum class Outcome { Solved, Unsolvable, GaveUp };
@@ -25,6 +38,8 @@ struct Result {
     std::string keys;              // one optimal clear as the game logs it: ' ', '\r', 'H', 'P', 'M', 'K'
     std::uint64_t statesStored = 0;    // distinct states generated
     std::uint64_t statesExpanded = 0;  // states whose moves were tried
+    bool pairTables = false;           // the pair tables were built and guided the final search
+    double tableSeconds = 0;           // of seconds: building the distance tables
     double seconds = 0;
 };
 
@@ -34,6 +49,11 @@ struct Result {
 // may or may not hold its partner back; the tables never overestimate, so the
 // first clear found is optimal.
 Result solve(const StageCodes& codes, const Options& options = {});
+
+// The same from any position: a board with its goals and pieces (pieces keep
+// their index, as in the game) and the piece the character stands on. The
+// keys start with the selection keys from that piece.
+Result solve(const StageLayout& layout, Selection selected, const Options& options = {});
 
 // The colours with goals that cannot reach them while every other piece
 // stays on its start cell: the stage forces them to wait for the others.

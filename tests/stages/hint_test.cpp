@@ -1,0 +1,121 @@
+// The hint from a position of a real game: the keys the solver prints, appended
+// to the key script that made the state dump, clear the board in the game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/stages/read_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The output of a command, and its exit status.
+std::string runCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int raw = pclose(pipe);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
+}
+
+// A number field of the state dump; for an array, its entry `at`.
+long stateField(const std::string& state, const std::string& field, int at = 0) {
+    std::size_t i = state.find("\"" + field + "\"");
+    if (i == std::string::npos) return -1;
+    i = state.find(':', i) + 1;
+    while (state[i] == ' ' || state[i] == '[') ++i;
+    for (int k = 0; k < at; ++k) i = state.find(',', i) + 1;
+    return std::stol(state.substr(i, 12));
+}
+
+std::string lineAfter(const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string::npos) return {};
+    const std::size_t end = text.find('\n', at);
+    return text.substr(at + label.size(), end - at - label.size());
+}
+
+struct Played {
+    const char* what;
+    const char* clock;
+    const char* keys;  // the player's keys before asking
+    int bestSlot;      // the best-score entry the clear records: the stage last set up
+};
+
+class HintFromTheGame : public testing::TestWithParam<Played> {
+protected:
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) / (std::string("hint-") + GetParam().what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* name : {"ZUBA.CHR", "ZUBA.STG"}) fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / name, dir / name);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game in the scratch directory with this key script.
+    void play(const std::string& script, const std::string& extra) {
+        std::ofstream(dir / "keys") << script << "\n";
+        int status = -1;
+        runCommand("cd " + dir.string() + " && " + NEMOTAS_HEADLESS + " --clock " + GetParam().clock +
+                       " --keys keys " + extra + " 2>&1",
+                   status);
+        ASSERT_EQ(status, 0) << script;
+    }
+
+    fs::path dir;
+};
+
+TEST_P(HintFromTheGame, KeysAppendedToTheScriptClearTheBoard) {
+    const Played& p = GetParam();
+    play(p.keys, "--state asked.json");
+    const std::string asked = readFile((dir / "asked.json").string());
+    const long movesBefore = stateField(asked, "moveCount");
+    ASSERT_GE(movesBefore, 0);
+    EXPECT_EQ(stateField(asked, "bestMoves", p.bestSlot - 1), 1999) << "the board was cleared before the hint";
+
+    int status = -1;
+    const std::string hint = runCommand(std::string(NEMOTAS_SOLVE) + " --state " + (dir / "asked.json").string(), status);
+    ASSERT_EQ(status, 0) << hint;
+    const std::string words = lineAfter(hint, "  script: ");
+    ASSERT_FALSE(words.empty()) << hint;
+    const std::string movesText = lineAfter(hint, ": ");
+    const int moves = std::stoi(movesText);
+    ASSERT_GT(moves, 0) << hint;
+
+    // The clear records the moves of the whole run as the stage's best and
+    // writes its procedure file.
+    play(std::string(p.keys) + " " + words, "--state cleared.json");
+    const std::string cleared = readFile((dir / "cleared.json").string());
+    EXPECT_EQ(stateField(cleared, "bestMoves", p.bestSlot - 1), movesBefore + moves) << words;
+    char name[16];
+    std::snprintf(name, sizeof name, "ZUBA%02d.TJN", p.bestSlot);
+    EXPECT_TRUE(fs::exists(dir / name));
+
+    // One key fewer does not clear it.
+    const std::string shorter = words.substr(0, words.rfind(' '));
+    fs::remove(dir / name);
+    play(std::string(p.keys) + " " + shorter, "--state short.json");
+    EXPECT_EQ(stateField(readFile((dir / "short.json").string()), "bestMoves", p.bestSlot - 1), 1999);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, HintFromTheGame,
+    testing::Values(
+        // Stage 3 after a few moves and selections, one of them refused.
+        Played{"stage", "2000-01-01T00:00:00", "3 RIGHT SPACE DOWN LEFT", 3},
+        // A random board of the R key, asked for at once: the clear counts for stage 1.
+        Played{"random", "2000-01-01T00:00:00", "R", 1},
+        // Stage 2, the character moved on to colour 4's second piece.
+        Played{"selected", "2000-01-01T00:00:00", "2 RETURN SPACE SPACE SPACE UP", 2}),
+    [](const testing::TestParamInfo<Played>& info) { return std::string(info.param.what); });
+
+}  // namespace

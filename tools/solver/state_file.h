@@ -1,0 +1,26 @@
+// A position to give a hint from: the game's state dump, or a board in the
+// command line's notation with the piece the character stands on.
+#pragma once
+#include <string>
+
+#include "rules/stage_layout.h"
+
+namespace solver {
+
+struct Position {
+    StageLayout layout;
+    Selection selected;
+};
+
+// Reads either form; on a fault, false with a message that names it.
+//  - the state dump of nemotas-headless: one JSON object with at least
+//    "board", "goalGrid", "piecePos", "goalTotal", "controlledColour" and
+//    "controlledIndex";
+//  - a board in the --board notation, optionally followed by a blank and the
+//    selected piece as COLOUR,INDEX (default 1,1).
+bool readPosition(const std::string& text, Position& position, std::string& error);
+
+// The board notation with a selection: the same as the second form above.
+bool positionOfBoard(const std::string& board, const std::string& selection, Position& position, std::string& error);
+
+}  // namespace solver
