@@ -31,7 +31,8 @@ setTimeout(() => {
 }, 10 * 60 * 1000).unref();
 
 const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-               '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+               '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+               '.webmanifest': 'application/manifest+json'};
 
 // Serves the site folder on 127.0.0.1 at a free port.
 function startServer() {
@@ -121,12 +122,44 @@ async function type(page, keys) {
   }
 }
 
-// The canvas as 640 x 400 RGB, 3 bytes a pixel (through a lossless PNG of it).
-async function canvasRgb(page) {
+// The canvas as it holds the picture: W x H RGB, 3 bytes a pixel (through a
+// lossless PNG of it). The canvas holds one pixel for each device pixel it covers.
+async function canvasPicture(page) {
   const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-  const picture = pngRgb(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
-  if (picture.width !== 640 || picture.height !== 400) throw new Error(`the canvas is ${picture.width}x${picture.height}`);
-  return picture.rgb;
+  return pngRgb(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+// Device pixel x of a W wide picture shows game column floor(x * 640 / W),
+// and so for rows: the game's picture enlarged by nearest neighbours.
+function enlarge(rgb, width, height) {
+  const out = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    const sy = Math.floor(y * 400 / height);
+    for (let x = 0; x < width; x++) {
+      const from = (sy * 640 + Math.floor(x * 640 / width)) * 3, to = (y * width + x) * 3;
+      out[to] = rgb[from];
+      out[to + 1] = rgb[from + 1];
+      out[to + 2] = rgb[from + 2];
+    }
+  }
+  return out;
+}
+
+// The game's 640 x 400 picture on the canvas: of each game pixel's block of
+// device pixels, the first.
+async function canvasRgb(page) {
+  const picture = await canvasPicture(page);
+  const {width, height} = picture;
+  if (width < 640 || height < 400) throw new Error(`the canvas is ${width}x${height}`);
+  const out = Buffer.alloc(640 * 400 * 3);
+  for (let y = 0; y < 400; y++) {
+    const dy = Math.ceil(y * height / 400);
+    for (let x = 0; x < 640; x++) {
+      const from = (dy * width + Math.ceil(x * width / 640)) * 3;
+      picture.rgb.copy(out, (y * 640 + x) * 3, from, from + 3);
+    }
+  }
+  return out;
 }
 
 function screenText(page) {
@@ -278,5 +311,5 @@ const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
 module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, openPage, closePage, status, settle, waitForEnd, type,
-                  canvasRgb, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
+                  canvasRgb, canvasPicture, enlarge, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};
