@@ -211,9 +211,15 @@ mergeInto(LibraryManager.library, {
       if (typeof ResizeObserver != 'function') return;
       W.observer = new ResizeObserver(function(entries) {
         var e = entries[entries.length - 1], size = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
-        var dpr = window.devicePixelRatio || 1;
-        var width = size ? size.inlineSize : Math.round(e.contentRect.width * dpr);
-        var height = size ? size.blockSize : Math.round(e.contentRect.height * dpr);
+        var dpr = window.devicePixelRatio || 1, r = W.canvas.getBoundingClientRect();
+        // The device pixels the box covers once the browser has snapped its edges to them.
+        var width = Math.round(r.right * dpr) - Math.round(r.left * dpr);
+        var height = Math.round(r.bottom * dpr) - Math.round(r.top * dpr);
+        // The browser's own figure where it has one (some emulated screens give CSS pixels).
+        if (size && Math.abs(size.inlineSize - width) <= 1 && Math.abs(size.blockSize - height) <= 1) {
+          width = size.inlineSize;
+          height = size.blockSize;
+        }
         W.resize(width, height);
       });
       try {
@@ -410,6 +416,27 @@ mergeInto(LibraryManager.library, {
       }, Math.max(0, until - ctx.currentTime) * 1000 + NemotasWeb.AUDIO_REST_MS);
     },
 
+    // Writes one file of the store into IDBFS's database; done(0) once the
+    // database has it, done(1) when it failed.
+    storeFile: function(path, done) {
+      var db = IDBFS.dbs[NemotasWeb.STORE], called = false, failed = false;
+      var finish = function(code) { if (!called) { called = true; done(code); } };
+      if (!db) return finish(1);
+      try {
+        var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        tx.oncomplete = function() { finish(failed ? 1 : 0); };
+        tx.onerror = function(e) { e.preventDefault(); finish(1); };
+        tx.onabort = function() { finish(1); };
+        var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        IDBFS.loadLocalEntry(path, function(error, entry) {
+          if (error) tx.abort();
+          else IDBFS.storeRemoteEntry(store, path, entry, function(e) { if (e) failed = true; });
+        });
+      } catch (e) {
+        finish(1);
+      }
+    },
+
     // Writes one file of the store into IDBFS's database in a transaction
     // sent before this function returns: the way out while the page is being
     // dropped, when no callback would run any more.
@@ -514,13 +541,9 @@ mergeInto(LibraryManager.library, {
       return 1;
     }
     if (W.closing) return W.storeNow(path);
-    return Asyncify.handleSleep(function(wakeUp) {
-      try {
-        FS.syncfs(false, function(error) { wakeUp(error ? 1 : 0); });
-      } catch (e) {
-        wakeUp(1);
-      }
-    });
+    // Only this file: a whole-store sync would also delete from the database
+    // the files that another tab (another data set) has stored meanwhile.
+    return Asyncify.handleSleep(function(wakeUp) { W.storeFile(path, wakeUp); });
   },
 
   nemotas_web_status__deps: ['$NemotasWeb'],

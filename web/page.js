@@ -208,11 +208,11 @@
   function touchLayout() { return !!(coarse && coarse.matches); }
 
   // The room for the screen in the touch layout (style.css: the keys take
-  // 130 + 160 pixels beside it in landscape, the half below it in portrait).
+  // 150 + 160 pixels beside it in landscape, the half below it in portrait).
   function area() {
     if (!document.body.classList.contains('touch')) return null;
     var w = window.innerWidth, h = window.innerHeight;
-    if (w > h) return {width: Math.max(w - 290, 160), height: h, fill: true};
+    if (w > h) return {width: Math.max(w - 310, 160), height: h, fill: true};
     return {width: w, height: h / 2, fill: true};
   }
 
@@ -243,13 +243,13 @@
       clearTimeout(timer);
       timer = null;
       pointer = null;
-      button.classList.remove('down');
+      button.classList.remove('held');
     }
     button.addEventListener('pointerdown', function(e) {
       if (e.button !== 0 || pointer !== null) return;
       e.preventDefault();   // no focus change, no text selection, no mouse events after it
       pointer = e.pointerId;
-      button.classList.add('down');
+      button.classList.add('held');
       try { button.setPointerCapture(e.pointerId); } catch (err) {}
       if (game) game.press(key, false);
       var repeat = function() {

@@ -34,9 +34,9 @@ const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
                '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
                '.webmanifest': 'application/manifest+json'};
 
-// Serves the site folder on 127.0.0.1 at a free port.
-function startServer() {
-  const root = path.resolve(SITE);
+// Serves the site folder (or another) on 127.0.0.1 at a free port.
+function startServer(folder = SITE) {
+  const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     if (name.endsWith('/')) name += 'index.html';
@@ -83,8 +83,13 @@ function launch() {
 
 // A page in a context of its own: its own IndexedDB, so every test starts
 // with no scores. Errors of the page fail the test that sees them.
-async function openPage(browser, url, viewport = {width: 1400, height: 1000}) {
-  const context = await browser.newContext({viewport, deviceScaleFactor: 1});
+async function openPage(browser, url, viewport = {width: 1400, height: 1000}, options = {}) {
+  const context = await browser.newContext({viewport, deviceScaleFactor: 1, ...options});
+  return openTab(context, url);
+}
+
+// Another page in the same context: a second tab of the same browser.
+async function openTab(context, url) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', e => page.errors.push(e.message));
@@ -310,6 +315,6 @@ const row = (text, n) => text.split('\n')[n - 1];
 const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
-module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, openPage, closePage, status, settle, waitForEnd, type,
+module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, status, settle, waitForEnd, type,
                   canvasRgb, canvasPicture, enlarge, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};
