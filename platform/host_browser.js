@@ -195,12 +195,35 @@ mergeInto(LibraryManager.library, {
       if (scale >= 1 && !(area && area.fill)) {
         cssW = w * scale / dpr;
         cssH = h * scale / dpr;
+      } else if (scale >= 1) {
+        // Whole device pixels, and if it can be whole CSS pixels too (a
+        // browser may snap the box to CSS pixels and then stretch the canvas
+        // by one pixel), else a size its layout holds exactly (64ths of a
+        // CSS pixel).
+        var exact = function(size) {
+          var most = Math.floor(size * dpr);
+          for (var grain = 1; grain <= 64; grain *= 64)
+            for (var d = most; d > most - 64 && d > 1; d--) {
+              var units = d / dpr * grain;
+              if (Math.abs(units - Math.round(units)) < 1e-6) return d / dpr;
+            }
+          return most / dpr;
+        };
+        cssW = exact(w * fit);
+        cssH = exact(h * fit);
       } else {
         cssW = w * fit;
         cssH = h * fit;
       }
       c.style.width = cssW + 'px';
       c.style.height = cssH + 'px';
+      // And its corner on a whole CSS pixel (a device pixel where the ratio
+      // is a whole number).
+      c.style.position = 'relative';
+      c.style.left = c.style.top = '0px';
+      var r = c.getBoundingClientRect(), x = r.left + window.scrollX, y = r.top + window.scrollY;
+      c.style.left = Math.round(x) - x + 'px';
+      c.style.top = Math.round(y) - y + 'px';
     },
 
     // The canvas holds one pixel for each device pixel it covers, so that the

@@ -208,11 +208,11 @@
   function touchLayout() { return !!(coarse && coarse.matches); }
 
   // The room for the screen in the touch layout (style.css: the keys take
-  // 150 + 160 pixels beside it in landscape, the half below it in portrait).
+  // 150 + 176 pixels beside it in landscape, the half below it in portrait).
   function area() {
     if (!document.body.classList.contains('touch')) return null;
     var w = window.innerWidth, h = window.innerHeight;
-    if (w > h) return {width: Math.max(w - 310, 160), height: h, fill: true};
+    if (w > h) return {width: Math.max(w - 326, 160), height: h, fill: true};
     return {width: w, height: h / 2, fill: true};
   }
 

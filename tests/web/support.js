@@ -265,7 +265,7 @@ function bestText(stage, moves) {
 }
 
 // The first pixels that differ, for a message; '' when the pictures match.
-function pixelDifference(actual, expected) {
+function pixelDifference(actual, expected, width = 640) {
   if (actual.length !== expected.length) return `sizes differ: ${actual.length} and ${expected.length} bytes`;
   const lines = [];
   let count = 0;
@@ -274,7 +274,7 @@ function pixelDifference(actual, expected) {
     count += 1;
     if (lines.length < 5) {
       const hex = (b, j) => b.subarray(j, j + 3).toString('hex');
-      lines.push(`(${(i / 3) % 640}, ${Math.floor(i / 3 / 640)}): ${hex(actual, i)} instead of ${hex(expected, i)}`);
+      lines.push(`(${(i / 3) % width}, ${Math.floor(i / 3 / width)}): ${hex(actual, i)} instead of ${hex(expected, i)}`);
     }
   }
   return count ? `${count} pixels differ, first ${lines.join('; ')}` : '';
