@@ -308,7 +308,10 @@
   if ('serviceWorker' in navigator && window.isSecureContext) {
     var hadController = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', function() {
-      if (hadController) updated = true;
+      if (hadController) {
+        updated = true;
+        show('update', true);
+      }
       hadController = true;
     });
     navigator.serviceWorker.register('sw.js').catch(function(e) { console.warn('nemotas: no offline copy: ' + e); });
