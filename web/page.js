@@ -29,41 +29,48 @@
 
   // ---- loading ----
 
-  // The program's bytes, fetched once with a progress bar and kept for every
-  // new game of this page.
-  var wasm = null;
-  function loadProgram() {
-    if (wasm) return wasm;
+  // The program, fetched and compiled once while it downloads, with a
+  // progress bar; every game of this page is a new instance of it.
+  var program = null;
+  function compileProgram() {
+    if (program) return program;
     var bar = $('progress'), text = $('loading-text');
-    wasm = fetch('nemotas.wasm').then(function(response) {
+    var progress = function(got, total) {
+      if (total) {
+        bar.value = Math.min(got / total, 1);
+        text.textContent = 'Loading the game… ' + Math.min(Math.floor(100 * got / total), 100) + ' %';
+      } else {
+        text.textContent = 'Loading the game… ' + Math.round(got / 1024) + ' KB';
+      }
+    };
+    program = fetch('nemotas.wasm').then(function(response) {
       if (!response.ok) throw new Error('nemotas.wasm: ' + response.status);
       var total = Number(response.headers.get('Content-Length')) || 0;
       if (response.headers.get('Content-Encoding')) total = 0;  // the length of other bytes
-      if (!response.body || !response.body.getReader) return response.arrayBuffer();
-      var reader = response.body.getReader(), parts = [], got = 0;
-      function next() {
-        return reader.read().then(function(r) {
-          if (r.done) {
-            var bytes = new Uint8Array(got), at = 0;
-            parts.forEach(function(p) { bytes.set(p, at); at += p.length; });
-            return bytes.buffer;
-          }
-          parts.push(r.value);
-          got += r.value.length;
-          if (total) {
-            bar.value = got / total;
-            text.textContent = 'Loading the game… ' + Math.floor(100 * got / total) + ' %';
-          } else {
-            text.textContent = 'Loading the game… ' + Math.round(got / 1024) + ' KB';
-          }
-          return next();
-        });
+      var counted = response;
+      if (response.body && typeof ReadableStream == 'function') {
+        var reader = response.body.getReader(), got = 0;
+        counted = new Response(new ReadableStream({
+          pull: function(controller) {
+            return reader.read().then(function(r) {
+              if (r.done) {
+                controller.close();
+                return;
+              }
+              got += r.value.length;
+              progress(got, total);
+              controller.enqueue(r.value);
+            });
+          },
+        }), {headers: {'Content-Type': 'application/wasm'}});
       }
-      return next();
+      if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(counted);
+      return counted.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
     });
-    wasm.catch(function() { wasm = null; });
-    return wasm;
+    program.catch(function() { program = null; });
+    return program;
   }
+  compileProgram();
 
   // ---- one game ----
 
@@ -85,18 +92,22 @@
     show('loading', true);
     lastMessage = '';
     moved = false;
-    return loadProgram().then(function(bytes) {
+    return compileProgram().then(function(module) {
       return new Promise(function(finished) {
         var done = false;
         createNemotas({
           arguments: args.slice(),
           canvas: screen,
-          wasmBinary: bytes,
+          instantiateWasm: function(imports, receive) {
+            WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
+            return {};
+          },
           print: function(text) { console.log(text); },
           // The game's messages (a loader's, a failed write) go to standard error.
           printErr: function(text) { console.warn(text); lastMessage = text; say(text); },
           onRuntimeInitialized: function() {
             show('loading', false);
+            keepOffline();
             say(setValid ? 'Playing ' + setName + '. Type or tap to play; F1, End or HELP shows the keys.'
                          : '“' + setChar + '” is no data set: a data set is one letter or digit.');
             if (!touchLayout()) screen.focus();
@@ -304,8 +315,12 @@
 
   // The service worker keeps the site for offline play; a new build it finds
   // takes over at once, and the next "Play again" (or reload) starts it.
-  var updated = false;
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // It is registered once the game runs, so that its copy does not share
+  // the network with the first download.
+  var updated = false, registered = false;
+  function keepOffline() {
+    if (registered || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    registered = true;
     var hadController = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', function() {
       if (hadController) {
