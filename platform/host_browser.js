@@ -74,6 +74,8 @@ mergeInto(LibraryManager.library, {
         fullscreen: function() { W.toggleFullscreen(); },
         // 'none' before the first key, then the AudioContext's state.
         audio: function() { return W.audio ? W.audio.context.state : 'none'; },
+        // The level the tones go out at: 1, 0 while muted, null before the first key.
+        volume: function() { return W.audio ? W.audio.out.gain.value : null; },
         onchange: null,        // called when status.ended, status.tall or status.muted changes
         // The page's own hooks: a key of an on-screen button (KeyboardEvent.key),
         // the end of the game as a closed window ends it (the scores are

@@ -115,6 +115,11 @@
         });
         game = window.nemotas;
         game.area = area;
+        if (moveWanted) {
+          // Asked for while this game loaded: it ends at its first check point, saving nothing yet read.
+          moved = true;
+          game.close();
+        }
         game.onchange = function(s) {
           $('tall').checked = s.tall;
           showMuted(s.muted);
@@ -153,10 +158,15 @@
   // to move the game: the tab that plays ends its game as a closed page does
   // (the scores saved, as Q saves them) and lets go; then this one starts.
   var channel = typeof BroadcastChannel == 'function' ? new BroadcastChannel('nemotas') : null;
+  var owner = false;         // this tab holds the data set
+  var moveWanted = false;    // another tab asked for it before this game ran
   if (channel) channel.onmessage = function(e) {
-    if (e.data && e.data.move === lockName && running()) {
+    if (!e.data || e.data.move !== lockName || !owner) return;
+    if (running()) {
       moved = true;
       game.close();
+    } else {
+      moveWanted = true;
     }
   };
 
@@ -167,8 +177,15 @@
         elsewhere();
         return null;
       }
-      return run();
+      return own();
     });
+  }
+
+  // The game of this tab, while it holds the data set.
+  function own() {
+    owner = true;
+    moveWanted = false;
+    return run().then(function() { owner = false; }, function() { owner = false; });
   }
 
   function elsewhere() {
@@ -185,7 +202,7 @@
     show('loading', true);
     $('loading-text').textContent = 'Moving the game here…';
     say('Moving the game here: the other tab saves its scores first.');
-    navigator.locks.request(lockName, function() { return run(); });
+    navigator.locks.request(lockName, function() { return own(); });
     if (channel) channel.postMessage({move: lockName});
   });
 
@@ -241,6 +258,7 @@
     padChoice = $('show-pad').checked ? '1' : '0';
     try { window.localStorage.setItem('nemotas-pad', padChoice); } catch (e) {}
     layout();
+    if (!touchLayout()) screen.focus();
   });
 
   // ---- the on-screen keys ----

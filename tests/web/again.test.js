@@ -89,12 +89,16 @@ test('F9 and the Sound button silence the game, remembered over a reload; the pa
   assert.equal((await w.status(page)).keys, 0, 'F9 never reaches the game');
   // Tones still take their time (and are counted), unheard.
   await w.type(page, ['ArrowUp']);
+  assert.equal(await page.evaluate(() => window.nemotas.volume()), 0);
   await page.reload();
   await w.settle(page, 0);
   assert.equal(await level(), true, 'kept over a reload');
   assert.equal(await page.textContent('#mute'), 'Sound off');
+  await w.type(page, ['ArrowUp']);
+  assert.equal(await page.evaluate(() => window.nemotas.volume()), 0, 'muted from the first tone on');
   await page.click('#mute');
   assert.equal(await level(), false);
+  assert.equal(await page.evaluate(() => window.nemotas.volume()), 1);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the keys go to the game again');
   await w.closePage(page);
 });

@@ -62,3 +62,29 @@ test('tabs of two data sets play at once, and neither loses the other\'s files',
   assert.ok((await bestRow(other)).includes(best()), await bestRow(other));
   await w.closePage(other);
 });
+
+test('"Play here" while the other tab is still loading the game moves it as soon as it runs', async () => {
+  const context = await s.browser.newContext({viewport: {width: 1000, height: 800}});
+  let release;
+  const held = new Promise(done => { release = done; });
+  await context.route('**/nemotas.wasm', async route => {
+    const response = await route.fetch();
+    const body = await response.body();
+    await held;
+    await route.fulfill({response, body});
+  });
+  const first = await w.openTab(context, s.at());
+  await first.waitForSelector('#loading:not([hidden])');
+  const second = await w.openTab(context, s.at());
+  await second.waitForSelector('#elsewhere:not([hidden])');
+  await second.click('#move-here');
+  await second.waitForSelector('#loading:not([hidden])');
+  release();
+  await w.settle(second, 0);
+  assert.equal(await w.waitForEnd(first), 0);
+  assert.match(await first.textContent('#ended-text'), /moved to another tab/);
+  assert.deepEqual((await w.status(first)).written, [], 'the first tab wrote nothing');
+  await w.type(second, ['Space']);
+  assert.deepEqual(first.errors, []);
+  await w.closePage(second);
+});
