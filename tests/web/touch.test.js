@@ -122,12 +122,14 @@ test('a held on-screen key repeats as a held key does; HELP once; a mouse works 
     await page.mouse.down();
     await page.waitForTimeout(ms);
     await page.mouse.up();
+    // Keys pressed before the release reach the game within a few milliseconds.
+    await page.waitForTimeout(150);
     const keys = (await w.status(page)).keys;
-    await page.waitForTimeout(300);
+    await page.waitForTimeout(600);
     assert.equal((await w.status(page)).keys, keys, `${key}: no key after the release`);
     return keys;
   };
-  assert.equal(await hold('ArrowRight', 200), 1, 'a short press is one key');
+  assert.equal(await hold('ArrowRight', 100), 1, 'a short press is one key');
   const held = await hold('ArrowRight', 1000);
   assert.ok(held >= 6, `held for a second: ${held} keys`);
   assert.equal(await hold('F1', 1000), held + 1, 'HELP once, however long');
