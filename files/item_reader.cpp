@@ -1,4 +1,4 @@
-// Items: numbers and texts separated by commas, blanks or CR(LF) line ends.
+// Items: numbers and texts separated by commas, blanks or line ends (CR LF, CR or LF).
 #include "files/item_reader.h"
 
 #include <cmath>
@@ -13,10 +13,14 @@ void skipBlanks(ItemSource& s) {
     while (!s.atEnd() && s.bytes[s.pos] == ' ') ++s.pos;
 }
 
-// Uses up a line end at the read position: a CR, and an LF directly after it.
+// A line end is a CR, with an LF directly after it belonging to it, or an LF
+// alone (files saved on Linux or macOS).
+bool atLineEnd(const ItemSource& s) { return s.bytes[s.pos] == CR || s.bytes[s.pos] == LF; }
+
+// Uses up the line end at the read position.
 void useLineEnd(ItemSource& s) {
-    ++s.pos;
-    if (!s.atEnd() && s.bytes[s.pos] == LF) ++s.pos;
+    const char first = s.bytes[s.pos++];
+    if (first == CR && !s.atEnd() && s.bytes[s.pos] == LF) ++s.pos;
 }
 
 // After a number that ended at a blank, or after a closing quote: blanks are
@@ -25,52 +29,46 @@ void useTrailingSeparator(ItemSource& s) {
     skipBlanks(s);
     if (s.atEnd()) return;
     if (s.bytes[s.pos] == ',') ++s.pos;
-    else if (s.bytes[s.pos] == CR) useLineEnd(s);
-}
-
-// The value of a number item's text: sign, digits, fraction, exponent.
-double numberValue(const std::string& text) {
-    std::size_t i = 0;
-    double sign = 1;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') sign = -1;
-        ++i;
-    }
-    double value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i] - '0');
-        ++i;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        double scale = 0.1;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            value += (text[i] - '0') * scale;
-            scale /= 10;
-            ++i;
-        }
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        int expSign = 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            if (text[j] == '-') expSign = -1;
-            ++j;
-        }
-        int exponent = 0;
-        bool any = false;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            if (exponent < 400) exponent = exponent * 10 + (text[j] - '0');
-            any = true;
-            ++j;
-        }
-        // A zero stays zero: 0 times the infinity of 1e400 would be no number.
-        if (any && value != 0) value *= std::pow(10.0, expSign * exponent);
-    }
-    return sign * value;
+    else if (atLineEnd(s)) useLineEnd(s);
 }
 
 }  // namespace
+
+// The value of a number item's text: sign, digits, fraction, exponent, taken
+// as the nearest double (so that a value written with enough digits reads back
+// exactly); whatever follows that text is ignored.
+double numberItemValue(const std::string& text) {
+    std::size_t i = 0;
+    std::string number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    const bool negative = !number.empty() && number[0] == '-';
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        number += text[i++];
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            number += text[i++];
+            digits = true;
+        }
+    }
+    if (!digits) return negative ? -0.0 : 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        bool any = false;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            exponent += text[j++];
+            any = true;
+        }
+        if (any) number += exponent;
+    }
+    // Only the characters above reach strtod: no "inf", "nan" or hexadecimal.
+    return std::strtod(number.c_str(), nullptr);
+}
 
 bool readTextItem(ItemSource& s, std::string& target) {
     skipBlanks(s);
@@ -85,7 +83,7 @@ bool readTextItem(ItemSource& s, std::string& target) {
         while (!s.atEnd()) {
             const char c = s.bytes[s.pos];
             if (c == ',') { ++s.pos; break; }
-            if (c == CR) { useLineEnd(s); break; }
+            if (c == CR || c == LF) { useLineEnd(s); break; }
             text += c;
             ++s.pos;
         }
@@ -102,12 +100,12 @@ bool readNumberItem(ItemSource& s, double& target) {
     while (!s.atEnd()) {
         const char c = s.bytes[s.pos];
         if (c == ',') { ++s.pos; break; }
-        if (c == CR) { useLineEnd(s); break; }
+        if (c == CR || c == LF) { useLineEnd(s); break; }
         if (c == ' ') { useTrailingSeparator(s); break; }
         text += c;
         ++s.pos;
     }
-    target = numberValue(text);
+    target = numberItemValue(text);
     return true;
 }
 
@@ -119,4 +117,8 @@ bool readNumberItem16(ItemSource& s, short& target) {
     if (!(rounded >= -32768.0 && rounded <= 32767.0)) return false;
     target = static_cast<short>(rounded);
     return true;
+}
+
+void skipByteOrderMark(ItemSource& s) {
+    if (s.pos == 0 && s.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) s.pos = 3;
 }

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <string>
 
+// The most of a text data file that is read: far more than a stage or score
+// file of the game's layout holds (a few hundred bytes), far less than memory.
+constexpr std::size_t TEXT_FILE_READ_LIMIT = std::size_t{1} << 20;
+
 // An open text data file: its bytes and the read position.
 struct ItemSource {
     std::string bytes;
@@ -19,9 +23,14 @@ bool readTextItem(ItemSource& source, std::string& target);
 // exponent; characters after the number's text are ignored and an item with
 // no number in front reads as 0.
 bool readNumberItem(ItemSource& source, double& target);
+// The value readNumberItem gives the item text `text`.
+double numberItemValue(const std::string& text);
 
 // The reading of a number item into a signed 16-bit integer. An item whose
 // value lies outside -32768..32767 fails like an overflow inside the
 // error-trap window: the item is used up, the target is left unchanged and
 // the result is false (as it is at the end of the file).
 bool readNumberItem16(ItemSource& source, short& target);
+
+// A UTF-8 byte-order mark at the start of the file is no part of its items.
+void skipByteOrderMark(ItemSource& source);

@@ -1,31 +1,29 @@
-// Procedure files: the keys of a stage's best clear, saved and replayed.
+// Procedure files: the keys of a stage's best clear, saved and loaded.
 #include "files/files.h"
-#include "flow/flow.h"
-#include "rules/game_state.h"
 #include "screen/texts.h"
 
 namespace {
 
-bool replaying = false;
-
-std::string procedureFileName() { return dataFileName(game.stageNumberTexts[game.stageNumber], ".TJN"); }
+std::string currentProcedureFile() { return procedureFileName(game.dataSetSuffix, game.stageNumber); }
 
 }  // namespace
 
-bool replayInProgress() { return replaying; }
-
 void saveProcedureFile() {
-    createFile(procedureFileName());
-    std::string bytes = game.moveLog.entries[1];
-    for (int n = 2; n <= LOG_CAPACITY + 1 && !game.moveLog.entries[n].empty(); ++n) bytes += game.moveLog.entries[n];
+    const MoveLog& log = game.puzzle.moveLog;
+    createFile(currentProcedureFile());
+    std::string bytes = log.entries[1];
+    for (int n = 2; n <= LOG_CAPACITY + 1 && !log.entries[n].empty(); ++n) bytes += log.entries[n];
     writeFile(bytes);
     closeFile();
 }
 
-void loadProcedureFile() {
+bool loadProcedureFile() {
     game.fileErrorFlag = 0;
     std::string bytes;
-    if (!readWholeFile(procedureFileName(), bytes)) game.fileErrorFlag = 1;
+    // A file that cannot be read is reported as a missing one is; nothing is
+    // written because of it.
+    if (readDataFile(currentProcedureFile(), bytes, PROCEDURE_READ_LIMIT).status != ReadStatus::Read)
+        game.fileErrorFlag = 1;
     if (game.fileErrorFlag == 1) {
         const Texts& t = texts();
         setTextColour(4);
@@ -39,27 +37,17 @@ void loadProcedureFile() {
         printText(std::string(24, ' '), false);
         locateText(13, 54);
         printText(std::string(17, ' '), false);
-        return;
+        return false;
     }
     // At most PROCEDURE_READ_LIMIT characters, each taken unchanged; an empty
     // file leaves entry 1 as it was.
+    MoveLog& log = game.puzzle.moveLog;
     std::size_t at = 0;
     int n = 1;
     do {
         if (at >= bytes.size()) break;
-        game.moveLog.entries[n] = std::string(1, bytes[at++]);
+        log.entries[n] = std::string(1, bytes[at++]);
         ++n;
     } while (at < bytes.size() && n != PROCEDURE_READ_LIMIT + 1);
-
-    // The replay goes through the dispatcher exactly as typed keys do. An L in
-    // the file would load the same file again without end, so it is passed
-    // over like any key the dispatcher does not know.
-    replaying = true;
-    struct Done {
-        ~Done() { replaying = false; }
-    } done;
-    for (int r = 1; r <= LOG_CAPACITY + 1 && !game.moveLog.entries[r].empty(); ++r) {
-        game.keyText = game.moveLog.entries[r];
-        dispatchKey(std::string(game.keyText));
-    }
+    return true;
 }

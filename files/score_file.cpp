@@ -1,12 +1,11 @@
 // The score file: ten best scores with their dates and a check value against
-// hand-made changes; and the best-score table on screen.
+// hand-made changes.
 #include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "files/files.h"
 #include "files/item_reader.h"
-#include "rules/game_state.h"
 #include "screen/texts.h"
 
 namespace {
@@ -17,18 +16,38 @@ constexpr std::array<double, STAGES + 1> CHECK_WEIGHTS = {0,    1009, 2003, 3001
                                                           6007, 7001, 8009, 9001, 10007};
 constexpr double CHECK_MODULUS = 999983;
 
-// The decimal text of a number as the old machine printed it: a blank in
-// place of a plus sign, whole numbers without a point.
-std::string decimalText(double n) {
-    char buf[64];
-    if (n == std::floor(n) && std::fabs(n) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", std::fabs(n));
-    else std::snprintf(buf, sizeof buf, "%.15g", std::fabs(n));
-    return std::string(n < 0 ? "-" : " ") + buf;
+// The same for the file: a value that fifteen digits do not give back exactly
+// (a hand-made fraction, an unconverted sum) gets as many as it takes, so that
+// the item reader reads back the very value that was written.
+std::string storedDecimalText(double n) {
+    if (std::isinf(n)) return n < 0 ? "-1e999" : " 1e999";
+    std::string text = decimalText(n);
+    for (int digits = 16; digits <= 17 && numberItemValue(text.substr(1)) != std::fabs(n); ++digits) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*g", digits, std::fabs(n));
+        text = text.substr(0, 1) + buf;
+    }
+    return text;
 }
 
-std::string rightBytes(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
+// Columns 1-4 of a score line: the move count right-aligned; a count that
+// does not fit (only a hand-made file holds one) is written whole, since the
+// number item runs to the comma.
+std::string movesField(double moves) {
+    const std::string text = storedDecimalText(moves);
+    const std::string digits = text[0] == ' ' ? text.substr(1) : text;
+    return digits.size() <= 4 ? std::string(4 - digits.size(), ' ') + digits : digits;
+}
 
-std::string scoreFileName() { return dataFileName("", ".SCR"); }
+// A date as a text item that reads back the same: quoted where a bare item
+// would lose or split it. A date the reader gave can hold a double quote only
+// when it needs no quotes.
+std::string dateField(const std::string& date) {
+    const bool bare = date.find_first_of(",\r\n") == std::string::npos &&
+                      (date.empty() || (date.front() != '"' && date.front() != ' ' && date.back() != ' '));
+    return bare ? date : "\"" + date + "\"";
+}
+
 
 }  // namespace
 
@@ -55,7 +74,8 @@ void loadScoreFile() {
     ItemSource file;
     double stored = 0;
     double computed = 0;
-    if (!readWholeFile(scoreFileName(), file.bytes)) game.fileErrorFlag = 1;
+    if (!readStartUpFile(scoreFileName(game.dataSetSuffix), file.bytes, TEXT_FILE_READ_LIMIT)) game.fileErrorFlag = 1;
+    skipByteOrderMark(file);
     if (game.fileErrorFlag == 0) {
         for (int n = 1; n <= STAGES; ++n) {
             if (!readNumberItem(file, game.bestScores.bestMoves[n])) game.fileErrorFlag = 1;
@@ -78,26 +98,10 @@ void loadScoreFile() {
 }
 
 void saveScoreFile() {
-    createFile(scoreFileName());
+    createFile(scoreFileName(game.dataSetSuffix));
     for (int n = 1; n <= STAGES; ++n) {
-        writeFile(rightBytes("    " + decimalText(game.bestScores.bestMoves[n]), 4) + "," +
-                  game.bestScores.bestDate[n] + "\r\n");
+        writeFile(movesField(game.bestScores.bestMoves[n]) + "," + dateField(game.bestScores.bestDate[n]) + "\r\n");
     }
-    writeFile(decimalText(computeCheckValue()) + " \r\n");
+    writeFile(storedDecimalText(computeCheckValue()) + " \r\n");
     closeFile();
-}
-
-void drawBestScoreTable() {
-    setTextColour(3);
-    locateText(14, 54);
-    printText(texts().tableHeading, true);
-    for (int n = 1; n <= STAGES; ++n) {
-        drawLine(418, 16 * n + 207, 194, 0, 0);
-        locateText(14 + n, 54);
-        printText("No." + rightBytes(decimalText(n), 2), false);
-        locateText(14 + n, 59);
-        const std::string moves = rightBytes(toFullWidth("        " + decimalText(game.bestScores.bestMoves[n])), 8);
-        const std::string& date = game.bestScores.bestDate[n];
-        printFormatted(texts().tableRowFormat, {moves, date.size() > 2 ? date.substr(2, 8) : std::string()}, false);
-    }
 }

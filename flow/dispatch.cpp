@@ -1,80 +1,89 @@
-// The key dispatcher: what one key does, in a fixed order of tests, and the
-// move log of the current board.
+// The key dispatcher: what one key does. The puzzle decides and changes the
+// board; the dispatcher shows the outcome and acts on the keys that are not
+// moves of the puzzle.
 #include "files/files.h"
 #include "flow/flow.h"
-#include "rules/rules.h"
+#include "platform/key_table.h"
 #include "screen/screen.h"
+#include "screen/sprites.h"
 
 namespace {
 
-// The direction of a cursor key's code letter; 0 for none.
-int cursorDirection(char c) {
-    switch (c) {
-    case 'H': return DIR_UP;
-    case 'P': return DIR_DOWN;
-    case 'M': return DIR_RIGHT;
-    case 'K': return DIR_LEFT;
-    default: return 0;
-    }
+// The puzzle reads the last character of a key's text: the code letters of
+// the machine's cursor keys must be the letters it logs as moves.
+static_assert(keytable::CODE_UP == LOGGED_UP && keytable::CODE_DOWN == LOGGED_DOWN &&
+              keytable::CODE_RIGHT == LOGGED_RIGHT && keytable::CODE_LEFT == LOGGED_LEFT);
+
+bool replaying = false;
+
+// The common end of every key but Q.
+void refreshStatus() {
+    settleAfterKey(game.puzzle);
+    showRemainingGoals();
+    showLogPosition();
 }
 
-// The last digit of the stage number: "1" .. "9", "0" for stage 10.
-std::string stageDigit() {
-    const std::string n = std::to_string(game.stageNumber);
-    return n.substr(n.size() - 1);
+
+// L: the current stage's procedure file, replayed on its start position
+// (unless the log is at its first entry, as right after a set-up), every key
+// through the dispatcher exactly as a typed one.
+void loadAndReplay() {
+    game.keyText = stageKeyText();
+    if (game.puzzle.moveLog.writeIndex != 1) {
+        setUpStage(game.keyText);
+        showNewBoard();
+    }
+    if (!loadProcedureFile()) return;
+    replaying = true;
+    struct Done {
+        ~Done() { replaying = false; }
+    } done;
+    MoveLog& log = game.puzzle.moveLog;
+    int r = 1;
+    bool wrapped = false;  // the rebuilt log went past its last entry
+    for (; r <= LOG_CAPACITY + 1 && !log.entries[r].empty(); ++r) {
+        const int before = log.writeIndex;
+        game.keyText = log.entries[r];
+        dispatchKey(game.keyText);
+        // A set-up empties the log as well, which ends the replay.
+        if (log.writeIndex < before && !log.entries[1].empty()) wrapped = true;
+    }
+    // The replayed keys that the dispatcher did not log again (a line feed, a
+    // refused move) leave as many entries of the file behind the rebuilt log;
+    // they are no keys of this replay, and a clear must not save them.
+    if (!wrapped)
+        for (int n = log.writeIndex; n < r; ++n) log.entries[n].clear();
 }
 
 }  // namespace
 
-void clearMoveLog() {
-    for (auto& e : game.moveLog.entries) e.clear();
-    game.moveLog.writeIndex = 1;
-}
-
-void logKey(char character) {
-    game.moveLog.entries[game.moveLog.writeIndex] = std::string(1, character);
-    game.moveLog.writeIndex += 1;
-}
+bool replayInProgress() { return replaying; }
 
 void dispatchKey(std::string keyText) {
-    drawCharacter(0);
-    const char keyChar = keyText.empty() ? '\0' : keyText.back();
-    const int direction = cursorDirection(keyChar);
-    if (keyChar == ' ' || keyChar == '\r') {
-        logKey(keyChar);
-        selectPiece(keyText);
-    } else if (keyChar == 'Q' || keyChar == 'q') {
+    drawCharacter(SPRITE_AT_REST);
+    const KeyOutcome outcome = applyKey(game.puzzle, keyText);
+    switch (outcome.kind) {
+    case KeyKind::Select: showSelection(outcome); break;
+    case KeyKind::Move: showMove(outcome); break;
+    case KeyKind::Quit:
         saveScoreFile();
         clearScreen();
         endProgram(0);
-    } else if (direction != 0) {
-        if (firstCellFree(game.board, controlledCell(), direction)) {
-            logKey(keyChar);
-            movePiece(direction);
-        } else {
-            beep();
-        }
-    } else if (keyChar == 'R' || keyChar == 'r') {
+    case KeyKind::RandomStage:
         generateRandomStage();
-        redrawBoard();
-    } else if (keyChar >= '0' && keyChar <= '9') {
+        showNewBoard();
+        break;
+    case KeyKind::ChooseStage:
         setUpStage(keyText);
-        redrawBoard();
-    } else if ((keyChar == 'L' || keyChar == 'l') && !replayInProgress()) {
-        game.keyText = stageDigit();
-        if (game.moveLog.writeIndex != 1) {
-            setUpStage(game.keyText);
-            redrawBoard();
-        }
-        loadProcedureFile();
+        showNewBoard();
+        break;
+    case KeyKind::Load:
+        // An L inside a procedure file would load the same file again without
+        // end: it is passed over like a key the dispatcher does not know.
+        if (!replaying) loadAndReplay();
+        break;
+    case KeyKind::Other: break;
     }
     refreshStatus();
 }
 
-void refreshStatus() {
-    if (game.moveLog.writeIndex == LOG_CAPACITY + 1) game.moveLog.writeIndex = 1;
-    countPiecesHome();
-    setTextColour(4);
-    locateText(25, 69);
-    printFormatted("####", {game.moveLog.writeIndex}, false);
-}

@@ -1,4 +1,5 @@
-// Game flow: start-up, the key-wait loop, dispatch and move log, help, stage clear.
+// Game flow: start-up, the key-wait loop, dispatch, help, stage clear; and the
+// set-ups of a board, which the screen then shows.
 #pragma once
 #include <string>
 
@@ -7,16 +8,21 @@ void startUp(const std::string& commandLine);
 void fillGoalSymbols();
 void fillStageNumberTexts();
 void keyWaitLoop();
-void discardPendingKeys();
-void wakeUp();
-void abortGame();
-void drawCharacter(int sprite);
-void fillControlledBox();
 
 void dispatchKey(std::string keyText);
-void refreshStatus();
-void logKey(char character);
-void clearMoveLog();
+// True while the keys of a procedure file are being replayed.
+bool replayInProgress();
+
+// A stage of the table by its key text, announced on the stage line; and a
+// random board. Each is followed by showNewBoard.
+void setUpStage(const std::string& keyText);
+void generateRandomStage();
+// After every set-up: the log emptied, the character on colour 1, index 1,
+// and the whole board drawn.
+void showNewBoard();
+// The key text that sets the current stage up again: the last digit of its
+// number, "0" for stage 10.
+std::string stageKeyText();
 
 void showHelp();
 void runStageClear();

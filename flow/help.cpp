@@ -1,8 +1,8 @@
 // The key list over the best-score table, at any moment of play.
-#include "files/files.h"
 #include "flow/flow.h"
-#include "screen/texts.h"
 #include "platform/platform.h"
+#include "screen/screen.h"
+#include "screen/texts.h"
 
 void showHelp() {
     trapKey(KEY_HELP, showHelp, false);

@@ -4,6 +4,7 @@
 
 #include "files/files.h"
 #include "flow/flow.h"
+#include "flow/state_dump.h"
 #include "platform/hosts.h"
 #include "platform/machine.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     Host* h = makeHost(argc, argv, commandLine, status);
     if (!h) return status;
     setHost(h);
+    setStateDump(gameStateJson);
     try {
         try {
             startUp(commandLine);

@@ -1,19 +1,29 @@
 // The celebration of a cleared stage, and the record of a new best.
 #include "files/files.h"
 #include "flow/flow.h"
-#include "rules/rules.h"
+#include "screen/geometry.h"
 #include "screen/screen.h"
+#include "screen/sprites.h"
 #include "screen/texts.h"
 
 void runStageClear() {
-    const Cell at = controlledCell();
+    const Cell at = controlledCell(game.puzzle);
+    const Cell corner{1, 1};
     const int clearColour = static_cast<int>(6 * randomUnit()) + 1;
-    fillBox(8, 9, 45, 45, clearColour);
+    const Rect cornerBox = pieceBox(corner);
+    fillBox(cornerBox.x, cornerBox.y, cornerBox.dx, cornerBox.dy, clearColour);
     fillBox(102, 103, 240, 240, clearColour);
     const int sprite = static_cast<int>(6 * randomUnit());
-    putBitmap(10, 10, game.spriteBank[sprite], PUT_OR);
+    const Point picture = characterAt(corner);
+    putBitmap(picture.x, picture.y, spriteBank[sprite], PUT_OR);
     setTextColour(0);
-    fillBox(48 * at.x - 40, 48 * at.y - 39, 45, 45, clearColour);
+    // The character leaves the controlled piece. On cell (1, 1) the box was
+    // filled before the picture was put there, and filling it again would
+    // leave the enlargement empty.
+    if (!(at == corner)) {
+        const Rect box = pieceBox(at);
+        fillBox(box.x, box.y, box.dx, box.dy, clearColour);
+    }
     for (int k = 1; k <= 16; ++k) {
         locateText(k + 6, 13);
         printText(texts().clearBox[k], false);
@@ -28,15 +38,14 @@ void runStageClear() {
     playTone(1550, 5);
     playTone(1100, 2);
     playTone(1550, 10);
-    if (game.moveCount < game.bestScores.bestMoves[game.stageNumber]) {
-        game.bestScores.bestMoves[game.stageNumber] = game.moveCount;
+    if (game.puzzle.moveCount < game.bestScores.bestMoves[game.stageNumber]) {
+        game.bestScores.bestMoves[game.stageNumber] = game.puzzle.moveCount;
         game.bestScores.bestDate[game.stageNumber] = dateText() + ":" + timeText();
         drawBestScoreTable();
         saveProcedureFile();
     }
     waitKey();
-    const std::string n = std::to_string(game.stageNumber);
-    game.keyText = n.substr(n.size() - 1);
+    game.keyText = stageKeyText();
     setUpStage(game.keyText);
-    redrawBoard();
+    showNewBoard();
 }

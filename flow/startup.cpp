@@ -1,34 +1,16 @@
 // Start-up and the key-wait loop with the character's idle and wake-up animations.
-#include <cctype>
+#include <cstdio>
+#include <optional>
 
 #include "files/files.h"
 #include "flow/flow.h"
 #include "platform/sjis.h"
-#include "rules/rules.h"
+#include "screen/geometry.h"
 #include "screen/screen.h"
+#include "screen/sprites.h"
 #include "screen/texts.h"
 
 namespace {
-
-// The data-set suffix of the command line: its first character after the
-// blanks, made a capital. Only a letter or a digit names a data set, since it
-// becomes part of file names.
-bool takeDataSetSuffix(const std::string& commandLine) {
-    std::string text = commandLine;
-    const std::size_t first = text.find_first_not_of(' ');
-    text = first == std::string::npos ? std::string() : text.substr(first);
-    const std::size_t cr = text.find('\r');
-    if (cr != std::string::npos) text.resize(cr);
-    if (text.empty()) {
-        game.dataSetSuffix.clear();
-        return true;
-    }
-    char c = text[0];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    game.dataSetSuffix = std::string("_") + c;
-    return true;
-}
 
 struct IdleStep {
     double at;
@@ -50,18 +32,32 @@ void idleStep(const IdleStep& s) {
     drawCharacter(s.sprite);
 }
 
+
+void discardPendingKeys() {
+    while (!readKey().empty()) {
+    }
+}
+
+void wakeUp() {
+    drawCharacter(SPRITE_WAKE_UP);
+    const Point at = characterAt(controlledCell(game.puzzle));
+    for (int k = 0; k < 10; ++k) {
+        playTone(1000, 0.3);
+        putBitmap(at.x, at.y, spriteBank[SPRITE_WAKE_UP], PUT_XOR);
+        countingPause(701);
+        playTone(1500, 0.3);
+    }
+    beep();
+}
+
+void abortGame() {
+    abandonOpenFile();
+    setTextColour(7);
+    clearScreen();
+    endProgram(0);
+}
+
 }  // namespace
-
-void fillControlledBox() {
-    const Cell at = controlledCell();
-    fillBox(48 * at.x - 40, 48 * at.y - 39, 45, 45, game.controlledColour);
-}
-
-void drawCharacter(int sprite) {
-    fillControlledBox();
-    const Cell at = controlledCell();
-    putBitmap(48 * at.x - 38, 48 * at.y - 38, game.spriteBank[sprite], PUT_OR);
-}
 
 void fillGoalSymbols() {
     const char* symbols[5][2] = {{"▽▼", "▲△"}, {"□■", "■□"}, {"◇◆", "◆◇"}, {"○●", "●○"}, {"☆★", "★☆"}};
@@ -69,43 +65,56 @@ void fillGoalSymbols() {
 }
 
 void fillStageNumberTexts() {
-    for (int n = 1; n <= STAGES; ++n) game.stageNumberTexts[n] = (n < 10 ? "0" : "") + std::to_string(n);
+    for (int n = 1; n <= STAGES; ++n) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d", n);
+        game.stageNumberTexts[n] = text;
+    }
 }
 
 void startUp(const std::string& commandLine) {
     const Texts& t = texts();
     seedRandom(secondsSinceMidnight());
     openGameScreen();
-    if (!takeDataSetSuffix(commandLine)) {
+    const std::optional<std::string> suffix = dataSetSuffixOf(commandLine);
+    if (!suffix) {
         setTextColour(7);
         printText(t.badDataSet, true);
         endWithMessage(t.badDataSet, 2);
     }
+    game.dataSetSuffix = *suffix;
     setTextColour(7);
     printText(t.bannerTitle, true);
     setTextColour(6);
     printText(t.bannerLine, true);
     sleepOrKey(1);
+    // One live game per data set: a second one would write its whole table
+    // over the first one's newer bests. Holding the lock, no other game can be
+    // writing this data set, so a temporary file of ours is a killed write's.
+    std::string reason;
+    const LockStatus lock = lockDataSet(lockFileName(game.dataSetSuffix), reason);
+    if (lock == LockStatus::Busy) {
+        printText(t.dataSetInUse, true);
+        endWithMessage(t.dataSetInUse, 4);
+    }
+    if (lock == LockStatus::Held) removeStaleTemporaries(writtenDataFileNames(game.dataSetSuffix));
     fillGoalSymbols();
     loadScoreFile();
     loadSprites();
     loadStageFile();
-    game.controlledColour = 1;
-    game.controlledIndex = 1;
+    game.puzzle.controlledColour = 1;
+    game.puzzle.controlledIndex = 1;
     fillStageNumberTexts();
     clearScreen();
-    game.keyText = "1";
+    game.keyText = std::string(1, '1');  // not assigned from a literal, on which GCC 12 warns falsely
+    placeWalls(game.puzzle);
     drawFixedScreen();
     setUpStage(game.keyText);
-    redrawBoard();
+    showNewBoard();
     trapKey(KEY_STOP, abortGame, true);
     trapKey(KEY_HELP, showHelp, true);
 }
 
-void discardPendingKeys() {
-    while (!readKey().empty()) {
-    }
-}
 
 void keyWaitLoop() {
     for (;;) {
@@ -124,25 +133,8 @@ void keyWaitLoop() {
             break;
         }
         // The stage-clear sequence ends by starting this loop again.
-        if (game.piecesHome == game.goalTotal) runStageClear();
+        if (isCleared(game.puzzle)) runStageClear();
     }
 }
 
-void wakeUp() {
-    drawCharacter(5);
-    const Cell at = controlledCell();
-    for (int k = 0; k < 10; ++k) {
-        playTone(1000, 0.3);
-        putBitmap(48 * at.x - 38, 48 * at.y - 38, game.spriteBank[5], PUT_XOR);
-        countingPause(701);
-        playTone(1500, 0.3);
-    }
-    beep();
-}
 
-void abortGame() {
-    abandonOpenFile();
-    setTextColour(7);
-    clearScreen();
-    endProgram(0);
-}

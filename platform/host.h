@@ -39,3 +39,9 @@ public:
 // The host in use; a do-nothing host until one is set.
 Host& host();
 void setHost(Host* h);
+
+// The game's state as text, for a host that writes it out (the runner's state
+// dump): the game hands its own writer over at the start; empty until then.
+using StateDump = std::string (*)();
+void setStateDump(StateDump dump);
+std::string stateDump();

@@ -12,13 +12,12 @@
 // comes. So the game's blocking waits stay blocking in the code and the page
 // stays responsive, idling at low CPU.
 //
-// Pacing follows the desktop host: real time follows virtual time through an
-// anchor (offset = real - virtual); ahead by more than PACE_AHEAD the game
-// sleeps (longer while the screen stands still: a key ends any sleep), behind by more than PACE_BEHIND (a slow machine, a tab in the
-// background) the anchor moves. A frame is drawn only when a frame period of
-// virtual time has passed and the screen changed. When the game runs behind
-// real time it still returns to the browser every YIELD_PERIOD, so keys and
-// frames reach the page during long work.
+// The gate, the pacing and the frames are the host core's
+// (platform/hostcore.h); where the desktop host sleeps in the window system
+// this one returns to the browser. Ahead of real time by more than 8 ms the
+// game sleeps (50 ms while the screen stands still: a key ends any sleep);
+// when it runs behind it still returns to the browser every 50 ms, so keys
+// and frames reach the page during long work.
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,12 +26,16 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/data_set.h"
 #include "platform/costs.h"
 #include "platform/host.h"
+#include "platform/hostcore.h"
 #include "platform/hosts.h"
+#include "platform/key_table.h"
 #include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -63,17 +66,9 @@ const char* nemotas_web_text_plane(void);
 namespace {
 
 using std::int64_t;
+using hostcore::MS;
 
-constexpr int64_t MS = 1000000;
-constexpr int64_t SECOND = 1000000000;
-
-constexpr int64_t DUE_STEP = 1 * MS;            // the host looks at the world at most this often (virtual)
-constexpr int64_t PACE_AHEAD = 8 * MS;          // sleep when virtual time is this far ahead of real time
-constexpr int64_t PACE_AHEAD_STILL = 50 * MS;   // the same while the screen stands still (fewer wake-ups)
-constexpr int64_t PACE_BEHIND = 100 * MS;       // re-anchor when it lags this far behind
-constexpr int64_t FRAME_PERIOD = SECOND / 60;   // virtual time between two frames at most
-constexpr double YIELD_PERIOD_MS = 50;          // real time between two returns to the browser at most
-constexpr int FORCED_LOOK = 4096;               // check points without virtual time passing before a look anyway
+constexpr hostcore::Pacing PACING{8 * MS, 50 * MS, 100 * MS, 50 * MS};
 
 // Event codes of host_browser.js.
 constexpr int EVENT_SPECIAL = 0x100;  // + the code letter of a special key
@@ -86,22 +81,18 @@ const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // ZUBA.CHR and ZUBA.STG as the page ships them
 
 
-class BrowserHost final : public Host {
+class BrowserHost final : public hostcore::HostCore {
 public:
+    BrowserHost() : HostCore(PACING) {}
     void start();
 
-    void checkPoint() override {
-        // The common case: nothing is due yet.
-        if (virtualNowNs() < nextLook_ && ++checkPointsSinceLook_ < FORCED_LOOK) return;
-        look(false);
-    }
     void beforeRead(bool followsEmptyRead) override {
         // A poll of the key-wait loop that finds nothing: the game waits for a key.
         waiting_ = followsEmptyRead && !keyPending();
     }
     void waitingForKey() override {
         waiting_ = true;
-        look(true);
+        HostCore::waitingForKey();
     }
     void toneScheduled(const ToneEvent& e) override;
     void holdMessage() override;
@@ -109,25 +100,24 @@ public:
     void finish(int status) override;
 
 private:
-    void look(bool waitingForKey);
-    void pace(bool waitingForKey);
-    bool takeEvents();
-    void presentIfDue();
-    void present();
-    void publish();
-    double realMs() const { return nemotas_web_now(); }
-    int64_t realNs() const { return static_cast<int64_t>(realMs() * 1e6); }
+    // The host core's needs.
+    int64_t realNs() override { return static_cast<int64_t>(nemotas_web_now() * 1e6); }
+    void pumpEvents() override {
+        publish();
+        nemotas_web_sleep(0);
+        takeEvents();
+    }
+    bool sleepUntil(int64_t realDeadline) override {
+        publish();
+        nemotas_web_sleep(static_cast<int>((realDeadline - realNs()) / MS));
+        return takeEvents();
+    }
+    void showFrame(const std::vector<std::uint32_t>& frame, bool fresh) override;
 
-    std::vector<std::uint32_t> frame_;
+    bool takeEvents();
+    void publish();
+
     std::vector<std::uint8_t> rgba_;
-    int64_t anchor_ = 0;              // real - virtual
-    int64_t nextLook_ = 0;
-    int checkPointsSinceLook_ = 0;
-    int64_t lastFrame_ = 0;           // virtual time of the last frame
-    std::uint64_t shownGeneration_ = 0;
-    bool shown_ = false;              // a frame has been drawn
-    double lastYieldMs_ = 0;
-    bool closing_ = false;            // the page goes away: no more sleeping
     bool persistent_ = false;         // the browser keeps the files
     bool waiting_ = false;            // the game waits for a key
     int keysTaken_ = 0;
@@ -135,57 +125,7 @@ private:
 
 void BrowserHost::start() {
     persistent_ = nemotas_web_open(DIRECTORY) == 0;
-    anchor_ = realNs() - virtualNowNs();
-    nextLook_ = virtualNowNs();
-    lastFrame_ = virtualNowNs();
-    lastYieldMs_ = realMs();
-}
-
-// ---- check points ----
-
-void BrowserHost::look(bool waitingForKey) {
-    checkPointsSinceLook_ = 0;
-    nextLook_ = virtualNowNs() + DUE_STEP;
-    takeEvents();
-    pace(waitingForKey);
-    presentIfDue();
-    publish();
-}
-
-// Keeps real time and virtual time together, returning to the browser meanwhile.
-void BrowserHost::pace(bool waitingForKey) {
-    const int64_t v = virtualNowNs();
-    int64_t lead = v - (realNs() - anchor_);
-    if (lead < -PACE_BEHIND) {
-        anchor_ = realNs() - v;
-        lead = 0;
-    }
-    if (closing_) return;
-    // A key ends any sleep, so while nothing moves on the screen the game can
-    // run further ahead and sleep longer at a time.
-    const bool still = shown_ && screenGeneration() == shownGeneration_;
-    if (lead <= (still ? PACE_AHEAD_STILL : PACE_AHEAD)) {
-        if (realMs() - lastYieldMs_ >= YIELD_PERIOD_MS) {
-            presentIfDue();
-            publish();
-            nemotas_web_sleep(0);
-            lastYieldMs_ = realMs();
-            takeEvents();
-        }
-        return;
-    }
-    // Sleep until real time has caught up; a key ends the sleep early, so the
-    // game answers it at once (virtual time simply stays a little ahead).
-    for (;;) {
-        const int64_t ms = (virtualNowNs() - (realNs() - anchor_)) / MS;
-        if (ms <= 0 || closing_) break;
-        presentIfDue();
-        publish();
-        nemotas_web_sleep(static_cast<int>(std::min<int64_t>(ms, 1000)));
-        const bool events = takeEvents();
-        if (events || (waitingForKey && keyPending())) break;
-    }
-    lastYieldMs_ = realMs();
+    startClock();
 }
 
 // Hands the page's events to the machine; true when there were any.
@@ -194,8 +134,8 @@ bool BrowserHost::takeEvents() {
     for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event()) {
         any = true;
         if (e == EVENT_CLOSE) {
-            if (!closing_) {
-                closing_ = true;
+            if (!closing()) {
+                setClosing();
                 requestClose();
             }
             continue;
@@ -205,35 +145,22 @@ bool BrowserHost::takeEvents() {
         waiting_ = false;
         if (e == EVENT_HELP) pressTrappedKey(KEY_HELP);
         else if (e == EVENT_STOP) pressTrappedKey(KEY_STOP);
-        else if (e >= EVENT_SPECIAL) pressKey(std::string{'\0', static_cast<char>(e - EVENT_SPECIAL)});
+        else if (e >= EVENT_SPECIAL) pressKey(keytable::specialText(static_cast<char>(e - EVENT_SPECIAL)));
         else pressKey(std::string(1, static_cast<char>(e)));
     }
     return any;
 }
 
-void BrowserHost::publish() {
-    nemotas_web_status(keysTaken_, waiting_ && !keyPending(), shown_ && shownGeneration_ == screenGeneration());
-}
+void BrowserHost::publish() { nemotas_web_status(keysTaken_, waiting_ && !keyPending(), frameCurrent()); }
 
 // ---- frames ----
 
-void BrowserHost::presentIfDue() {
-    const int64_t v = virtualNowNs();
-    if (!shown_ || (screenGeneration() != shownGeneration_ && v - lastFrame_ >= FRAME_PERIOD)) {
-        present();
-        lastFrame_ = v;
-    }
-}
-
-void BrowserHost::present() {
-    composeFrame(frame_);
-    shownGeneration_ = screenGeneration();
-    shown_ = true;
-    rgba_.resize(frame_.size() * 4);
-    for (std::size_t i = 0; i < frame_.size(); ++i) {
-        rgba_[4 * i] = static_cast<std::uint8_t>(frame_[i] >> 16);
-        rgba_[4 * i + 1] = static_cast<std::uint8_t>(frame_[i] >> 8);
-        rgba_[4 * i + 2] = static_cast<std::uint8_t>(frame_[i]);
+void BrowserHost::showFrame(const std::vector<std::uint32_t>& frame, bool) {
+    rgba_.resize(frame.size() * 4);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        rgba_[4 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
+        rgba_[4 * i + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
+        rgba_[4 * i + 2] = static_cast<std::uint8_t>(frame[i]);
         rgba_[4 * i + 3] = 0xFF;
     }
     nemotas_web_present(rgba_.data());
@@ -244,7 +171,7 @@ void BrowserHost::present() {
 void BrowserHost::toneScheduled(const ToneEvent& e) {
     if (e.durationNs <= 0) return;
     const double frequency = e.bell ? cost::BELL_FREQUENCY : e.frequency;
-    nemotas_web_tone(static_cast<double>(e.startNs + anchor_) / 1e6, static_cast<double>(e.durationNs) / 1e6,
+    nemotas_web_tone(static_cast<double>(realTimeOf(e.startNs)) / 1e6, static_cast<double>(e.durationNs) / 1e6,
                      frequency);
 }
 
@@ -260,27 +187,27 @@ void BrowserHost::fileWritten(const std::string& name) {
 // ---- the end ----
 
 void BrowserHost::holdMessage() {
-    present();
+    presentNow();
     publish();
     // Whether a key came (or the page goes away); keys typed before the
     // message came do not dismiss it.
     auto keyCame = [this] {
         bool key = false;
         for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event()) {
-            if (e == EVENT_CLOSE) closing_ = true;
+            if (e == EVENT_CLOSE) setClosing();
             else key = true;
         }
-        return key || closing_;
+        return key || closing();
     };
     keyCame();
-    while (!closing_) {
+    while (!closing()) {
         nemotas_web_sleep(1000);
         if (keyCame()) break;
     }
 }
 
 void BrowserHost::finish(int status) {
-    present();
+    presentNow();
     waiting_ = false;
     publish();
     nemotas_web_finish(status);
@@ -315,34 +242,31 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
             if (!started) nemotas_web_finish(status);
         }
     } tell{exitStatus};
-    commandLine.clear();
     exitStatus = 0;
+    const hostcore::Arguments args = hostcore::splitArguments(argc, argv, {"--clock"});
+    commandLine = args.commandLine;
     int64_t clock = 0;
     bool fixedClock = false;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-            continue;
-        }
-        if (options && arg == "--clock" && i + 1 < argc) {
-            if (!parseClock(argv[++i], clock)) {
-                std::cerr << "nemotas: bad --clock " << argv[i] << " (YYYY-MM-DDTHH:MM:SS)" << std::endl;
+    if (!args.missingValue.empty()) {
+        std::cerr << "nemotas: option " << args.missingValue << " needs a value" << std::endl;
+        printUsage();
+        exitStatus = 2;
+        return nullptr;
+    }
+    for (const auto& [option, value] : args.options) {
+        if (option == "--clock") {
+            if (!parseClock(value, clock)) {
+                std::cerr << "nemotas: bad --clock " << value << " (YYYY-MM-DDTHH:MM:SS)" << std::endl;
                 exitStatus = 2;
                 return nullptr;
             }
             fixedClock = true;
             continue;
         }
-        if (options && arg.rfind("--", 0) == 0) {
-            std::cerr << "nemotas: unknown option " << arg << std::endl;
-            printUsage();
-            exitStatus = 2;
-            return nullptr;
-        }
-        if (!commandLine.empty()) commandLine += ' ';
-        commandLine += arg;
+        std::cerr << "nemotas: unknown option " << option << std::endl;
+        printUsage();
+        exitStatus = 2;
+        return nullptr;
     }
 
     auto* h = new BrowserHost;
@@ -356,16 +280,11 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     // The page's own pictures and stages. A data set of the command line
     // plays the same stages, with scores and replays of its own.
     const std::string shipped = SHIPPED;
-    copyFile(shipped + "/ZUBA.CHR", "ZUBA.CHR");
-    copyFile(shipped + "/ZUBA.STG", "ZUBA.STG");
-    const std::size_t first = commandLine.find_first_not_of(' ');
-    if (first != std::string::npos) {
-        char c = commandLine[first];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            copyFile(shipped + "/ZUBA.STG", std::string("ZUBA_") + c + ".STG");
-    }
-    setClockStart(fixedClock ? clock : localEpochSeconds());
+    copyFile(shipped + "/" + SPRITE_FILE_NAME, SPRITE_FILE_NAME);
+    copyFile(shipped + "/" + stageFileName(""), stageFileName(""));
+    const std::optional<std::string> suffix = dataSetSuffixOf(commandLine);
+    if (suffix && !suffix->empty()) copyFile(shipped + "/" + stageFileName(""), stageFileName(*suffix));
+    fixedClock ? setClockStart(clock) : useWallClock();
     tell.started = true;
     return h;
 }

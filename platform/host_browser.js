@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     SPECIAL: 0x100, HELP: 0x200, STOP: 0x201, CLOSE: 0x202, OTHER: 0x203,
     // What keyFor answers besides an event code.
     NOT_OURS: -1, HOST_TALL: -2, HOST_FULLSCREEN: -3,
+    HOST_KEYS: {aspect: 'HOST_TALL', fullscreen: 'HOST_FULLSCREEN'},  // the table's host keys the page acts on
 
     WIDTH: 640, HEIGHT: 400,
     TONE_LEVEL: 0.12,        // of full scale
@@ -35,11 +36,15 @@ mergeInto(LibraryManager.library, {
     listeners: [],           // the page's events this instance listens to, let go at the end
     api: null,
 
-    // The old machine's keys on a browser's keyboard (KeyboardEvent.key).
-    specialKeys: {ArrowUp: 'H', ArrowDown: 'P', ArrowLeft: 'K', ArrowRight: 'M', Home: 'G',
-                  Insert: 'R', Delete: 'S', PageUp: 'I', PageDown: 'Q'},
-    plainKeys: {Enter: 13, ' ': 32, Escape: 27, Backspace: 8, Tab: 9},
-    trappedKeys: {F1: 'HELP', End: 'HELP', Pause: 'STOP', F12: 'STOP'},
+    // The old machine's keys on a browser's keyboard: the rows of the key
+    // table (below) for this KeyboardEvent.key, with Alt held or not.
+    rowFor: function(key, alt) {
+      var rows = NemotasWeb.keyTable, i;
+      if (alt)
+        for (i = 0; i < rows.length; i++) if (rows[i].alt && rows[i].browser.indexOf(key) >= 0) return rows[i];
+      for (i = 0; i < rows.length; i++) if (!rows[i].alt && rows[i].browser.indexOf(key) >= 0) return rows[i];
+      return null;
+    },
 
     // The event code of a key press, or NOT_OURS (the browser keeps it), or a
     // host key. Browser shortcuts with Ctrl, Alt or Meta stay the browser's;
@@ -47,13 +52,14 @@ mergeInto(LibraryManager.library, {
     keyFor: function(e) {
       var W = NemotasWeb, key = e.key || '';
       var altGr = !!(e.ctrlKey && e.altKey);
-      if (key === 'F10' && !e.ctrlKey && !e.altKey && !e.metaKey) return e.repeat ? W.OTHER : W.HOST_TALL;
-      if (key === 'Enter' && e.altKey && !e.ctrlKey && !e.metaKey) return e.repeat ? W.OTHER : W.HOST_FULLSCREEN;
+      var altOnly = e.altKey && !e.ctrlKey && !e.metaKey;
+      var row = W.rowFor(key, altOnly);
+      var host = row && W.HOST_KEYS[row.action];
+      if (host && (row.alt ? altOnly : !e.ctrlKey && !e.altKey && !e.metaKey)) return e.repeat ? W.OTHER : W[host];
       if (e.metaKey || ((e.ctrlKey || e.altKey) && !altGr)) return W.NOT_OURS;
-      if (!altGr) {
-        if (W.specialKeys.hasOwnProperty(key)) return W.SPECIAL + W.specialKeys[key].charCodeAt(0);
-        if (W.plainKeys.hasOwnProperty(key)) return W.plainKeys[key];
-        if (W.trappedKeys.hasOwnProperty(key)) return e.repeat ? W.OTHER : W[W.trappedKeys[key]];
+      if (!altGr && row && !host) {
+        if (row.action !== 'text') return e.repeat ? W.OTHER : W[row.action];  // HELP, STOP
+        return row.text.length === 2 ? W.SPECIAL + row.text.charCodeAt(1) : row.text.charCodeAt(0);
       }
       if (key.length === 1) {
         var c = key.charCodeAt(0);
@@ -482,6 +488,37 @@ mergeInto(LibraryManager.library, {
         return 1;
       }
     },
+
+    // ---- BEGIN key table: generated from platform/key_table.cpp; the unit test KeyTable.BrowserBlockAgrees
+    // checks it and, when it differs, writes the block as it should be.
+    keyTable: [
+      {name: 'cursor up', action: 'text', text: '\x00H', token: 'UP', logged: 'H', browser: ['ArrowUp']},
+      {name: 'cursor down', action: 'text', text: '\x00P', token: 'DOWN', logged: 'P', browser: ['ArrowDown']},
+      {name: 'cursor left', action: 'text', text: '\x00K', token: 'LEFT', logged: 'K', browser: ['ArrowLeft']},
+      {name: 'cursor right', action: 'text', text: '\x00M', token: 'RIGHT', logged: 'M', browser: ['ArrowRight']},
+      {name: 'HOME CLR', action: 'text', text: '\x00G', token: 'HOME', logged: 'G', browser: ['Home']},
+      {name: 'INS', action: 'text', text: '\x00R', token: 'INS', logged: 'R', browser: ['Insert']},
+      {name: 'DEL', action: 'text', text: '\x00S', token: 'DEL', logged: 'S', browser: ['Delete']},
+      {name: 'ROLL UP', action: 'text', text: '\x00I', token: 'ROLLUP', logged: 'I', browser: ['PageUp']},
+      {name: 'ROLL DOWN', action: 'text', text: '\x00Q', token: 'ROLLDOWN', logged: 'Q', browser: ['PageDown']},
+      {name: 'Return', action: 'text', text: '\x0d', token: 'RETURN', logged: '\x0d', browser: ['Enter']},
+      {name: 'Space', action: 'text', text: ' ', token: 'SPACE', logged: ' ', browser: [' ']},
+      {name: 'ESC', action: 'text', text: '\x1b', token: 'ESC', logged: '\x1b', browser: ['Escape']},
+      {name: 'BS', action: 'text', text: '\x08', token: 'BS', logged: '\x08', browser: ['Backspace']},
+      {name: 'TAB', action: 'text', text: '\x09', token: 'TAB', logged: '\x09', browser: ['Tab']},
+      {name: 'number sign', action: 'text', text: '#', token: 'HASH', logged: '#', browser: []},
+      {name: 'letter R', action: 'text', text: 'R', logged: 'R', browser: []},
+      {name: 'letter L', action: 'text', text: 'L', logged: 'L', browser: []},
+      {name: 'letter Q', action: 'text', text: 'Q', logged: 'Q', browser: []},
+      {name: 'HELP', action: 'HELP', token: 'HELP', browser: ['F1', 'End']},
+      {name: 'STOP', action: 'STOP', token: 'STOP', browser: ['Pause', 'F12']},
+      {name: 'full screen', action: 'fullscreen', browser: []},
+      {name: 'full screen (Alt+Enter)', action: 'fullscreen', browser: ['Enter'], alt: true},
+      {name: '4:3 aspect', action: 'aspect', browser: ['F10']},
+      {name: 'sound on/off', action: 'sound', browser: []},
+      {name: 'sharp fill', action: 'fill', browser: []},
+    ],
+    // ---- END key table
   },
 
   nemotas_web_open__deps: ['$NemotasWeb'],

@@ -58,7 +58,7 @@ public:
         }
         case Output::Text: content = textPlaneUtf8(); break;
         case Output::Colours: content = textPlaneColours(); break;
-        case Output::State: content = gameStateJson(); break;
+        case Output::State: content = stateDump(); break;
         case Output::Tones:
             for (const ToneEvent& e : tones) {
                 char buf[96];

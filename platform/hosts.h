@@ -8,6 +8,3 @@
 // the host; commandLine receives the game's command line. Returns nullptr when
 // the program should end at once with exitStatus (bad option, --help).
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus);
-
-// The game's state as one JSON object, for the runner's state dump.
-std::string gameStateJson();

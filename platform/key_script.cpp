@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "platform/key_table.h"
+
 namespace keyscript {
 
 bool parseCount(const std::string& s, long long& out) {
@@ -16,32 +18,21 @@ bool parseCount(const std::string& s, long long& out) {
 Token parseToken(const std::string& w, int line) {
     Token t;
     t.line = line;
-    static const struct {
-        const char* name;
-        std::string text;
-    } named[] = {
-        {"SPACE", " "},         {"RETURN", "\r"},        {"UP", std::string("\0H", 2)},
-        {"DOWN", std::string("\0P", 2)}, {"LEFT", std::string("\0K", 2)}, {"RIGHT", std::string("\0M", 2)},
-        {"HOME", std::string("\0G", 2)}, {"INS", std::string("\0R", 2)},  {"DEL", std::string("\0S", 2)},
-        {"ROLLUP", std::string("\0I", 2)}, {"ROLLDOWN", std::string("\0Q", 2)}, {"ESC", "\x1b"},
-        {"BS", "\b"},           {"TAB", "\t"},           {"HASH", "#"},
-    };
     if (w.size() == 1 && w[0] > 32 && w[0] < 127) {
         t.key = w;
         return t;
     }
-    for (const auto& n : named)
-        if (w == n.name) {
-            t.key = n.text;
-            return t;
+    if (const keytable::Key* k = keytable::byToken(w)) {
+        if (k->action == keytable::Action::Text) {
+            t.key = std::string(k->text);
+        } else {
+            t.kind = Kind::Trapped;
+            t.trapped = k->action == keytable::Action::Help ? KEY_HELP : KEY_STOP;
         }
-    if (w == "CLOSE") {  // the window is closed
-        t.kind = Kind::Close;
         return t;
     }
-    if (w == "HELP" || w == "STOP") {
-        t.kind = Kind::Trapped;
-        t.trapped = w == "HELP" ? KEY_HELP : KEY_STOP;
+    if (w == "CLOSE") {  // the window is closed
+        t.kind = Kind::Close;
         return t;
     }
     const std::size_t colon = w.find(':');

@@ -3,6 +3,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -10,6 +11,7 @@
 
 #include "platform/costs.h"
 #include "platform/host.h"
+#include "platform/local_time.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -33,6 +35,7 @@ struct Machine {
     std::int64_t now = 0;
     std::int64_t toneEnd = 0;    // end of the last scheduled tone
     std::int64_t clockStart = 946684800;  // 2000-01-01T00:00:00
+    bool wallClock = false;               // the time of day from the system's clock
     std::uint64_t randomState = 0x9E3779B97F4A7C15ull;
 };
 
@@ -46,6 +49,12 @@ bool fileOpenForWriting();
 
 Host& host() { return *currentHost; }
 void setHost(Host* h) { currentHost = h ? h : &idleHost; }
+
+namespace {
+StateDump stateWriter = nullptr;
+}
+void setStateDump(StateDump dump) { stateWriter = dump; }
+std::string stateDump() { return stateWriter ? stateWriter() : std::string(); }
 
 // Defined with the planes and the file operations.
 void resetGraphics();
@@ -215,12 +224,32 @@ void beep() {
 
 // ---- clock and random numbers ----
 
-void setClockStart(std::int64_t localEpochSeconds) { m.clockStart = localEpochSeconds; }
+void setClockStart(std::int64_t localEpochSeconds) {
+    m.clockStart = localEpochSeconds;
+    m.wallClock = false;
+}
+void useWallClock() { m.wallClock = true; }
 
 namespace {
 
-// Local seconds since 1970 at the current virtual time, to the nanosecond.
+// Local seconds since 1970, to the nanosecond: now, or at the current virtual
+// time of a clock that started at clockStart.
 void clockNow(std::int64_t& seconds, std::int64_t& nanos) {
+    if (m.wallClock) {
+        // The hosts' reader gives the local time in whole seconds; the
+        // fraction comes from the system clock read on both sides of it, in
+        // the same second.
+        using namespace std::chrono;
+        for (;;) {
+            const auto before = system_clock::now();
+            const std::int64_t local = localEpochSeconds();
+            const auto after = system_clock::now();
+            if (floor<std::chrono::seconds>(before) != floor<std::chrono::seconds>(after)) continue;
+            seconds = local;
+            nanos = duration_cast<nanoseconds>(after - floor<std::chrono::seconds>(after)).count();
+            return;
+        }
+    }
     seconds = m.clockStart + m.now / 1000000000;
     nanos = m.now % 1000000000;
 }

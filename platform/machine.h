@@ -35,6 +35,10 @@ bool trapsArmed();                       // true once the game has armed its tra
 std::int64_t virtualNowNs();
 void advanceVirtualTime(std::int64_t ns);
 void setClockStart(std::int64_t localEpochSeconds);  // time of day at virtual time 0
+// The time of day, the dates of new bests and the random seed come from the
+// system's clock (local time, to the nanosecond) instead of the virtual one:
+// a process stopped or a machine suspended does not make them late.
+void useWallClock();
 
 // The screen as shown: 640 x 400 pixels of 0xRRGGBB.
 void composeFrame(std::vector<std::uint32_t>& pixels);

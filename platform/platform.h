@@ -2,6 +2,7 @@
 // keyboard and key traps, tones, clock, random numbers, data files.
 // Every service passes a check point before it acts.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -63,6 +64,9 @@ struct FormatItem {
 // All other characters print as they stand.
 void printFormatted(std::string_view format, std::initializer_list<FormatItem> items, bool endLine);
 std::string toFullWidth(std::string_view sjis);  // see sjis.h
+// The decimal text of a number as the machine prints it: a blank in place of
+// a plus sign, whole numbers without a point.
+std::string decimalText(double n);
 
 // ---- keyboard and traps -------------------------------------------------------
 
@@ -92,12 +96,37 @@ std::string timeText();  // HH:MM:SS
 
 // ---- data files in the current directory --------------------------------------
 
-// Reading: the whole file at once (the game's files are small); false when the
-// file does not exist or cannot be read. Opens and closes under a check point.
-bool readWholeFile(const std::string& name, std::string& bytes);
+// Reading: at most `limit` bytes from the start of the file, at once (each
+// loader asks for the most its format can use). A file that does not exist is
+// Missing; one that exists but cannot be read (no permission, a directory of
+// that name, a read error) is Unreadable, with the system's reason for the
+// message. Either way the bytes are left as they were. Opens and closes under
+// a check point.
+enum class ReadStatus { Read, Missing, Unreadable };
+struct FileRead {
+    ReadStatus status;
+    std::string reason;
+};
+FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t limit);
+
+// One live game per data set: a lock on a file of this name, held until the
+// program ends (the system lets it go when the process dies, however it dies).
+// Busy: another game holds it. Failed: the lock file could not be made or
+// locked (reason says why).
+enum class LockStatus { Held, Busy, Failed };
+LockStatus lockDataSet(const std::string& lockFileName, std::string& reason);
+
+// Removes the temporary file NAME.XXXXXX that a write of one of these files
+// left behind when the program was killed in the middle of it: the one the
+// write noted in the lock file, never a file of the player's that only looks
+// like one (ZUBA.SCR.backup). Only while the data set's lock is held: no other
+// game can be writing it.
+void removeStaleTemporaries(const std::vector<std::string>& dataFileNames);
 
 // Writing: to a temporary file in the same directory, flushed and renamed over
-// the old file when closed. A failure ends the program with a message naming
+// the old file when closed. A name that is a symbolic link is written through:
+// the temporary file lies beside the link's target, which is replaced, and an
+// old file keeps its permission bits. A failure ends the program with a message naming
 // the file and the reason. A STOP press while a file is open for writing waits
 // until the file is closed.
 void createFile(const std::string& name);

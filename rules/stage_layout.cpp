@@ -3,6 +3,11 @@
 
 namespace {
 
+// A code names the cell 10x + y: x the tens digit, y the units digit.
+constexpr Cell decodeCell(int code) {
+    return {static_cast<std::int16_t>(code / 10), static_cast<std::int16_t>(code % 10)};
+}
+
 bool namesGridCell(int code) { return code >= 0 && code <= 99; }
 
 Cell firstFreeCell(const BoardGrid& board) {

@@ -27,11 +27,6 @@ struct StageLayout {
 // when this equals its goal total.
 int countHome(const BoardGrid& board, const GoalGridArray& goalGrid);
 
-// A code names the cell 10x + y: x the tens digit, y the units digit.
-constexpr Cell decodeCell(int code) {
-    return {static_cast<std::int16_t>(code / 10), static_cast<std::int16_t>(code % 10)};
-}
-
 constexpr bool isPlayingCell(Cell c) { return c.x >= 1 && c.x <= 8 && c.y >= 1 && c.y <= 8; }
 
 // Goals: a code with a 0 digit leaves its slot empty; a code that names no

@@ -1,9 +1,9 @@
 // The one screen: the board in its frame on the left, title, status panels and
-// the score panel on the right.
-#include "files/files.h"
-#include "flow/flow.h"
-#include "rules/rules.h"
+// the score panel on the right; the board drawing and the status fields.
+#include "rules/game_state.h"
+#include "screen/geometry.h"
 #include "screen/screen.h"
+#include "screen/sprites.h"
 #include "screen/texts.h"
 
 namespace {
@@ -16,11 +16,15 @@ const std::string& frameLine(int row) {
     return t.frameCells;
 }
 
+void fill(const Rect& r, int attribute) { fillBox(r.x, r.y, r.dx, r.dy, attribute); }
+void put(Point at, int sprite, PutMode mode) { putBitmap(at.x, at.y, spriteBank[sprite], mode); }
+
+std::string rightBytes(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
+
 }  // namespace
 
 void drawFixedScreen() {
     const Texts& t = texts();
-    placeWalls();
     setTextColour(0);
     floodFill(1, 1, 15, 15);
     drawBox(5, 6, 387, 387, 7);
@@ -53,10 +57,10 @@ void drawFixedScreen() {
 
 void redrawBoard() {
     const Texts& t = texts();
-    clearMoveLog();
+    const Puzzle& p = game.puzzle;
     setTextColour(7);
     locateText(8, 54);
-    const std::string goals = toFullWidth("  " + std::to_string(game.goalTotal));
+    const std::string goals = toFullWidth("  " + std::to_string(p.goalTotal));
     printFormatted(t.goalsCaption, {goals.substr(goals.size() - 4)}, true);
     locateText(10, 54);
     printText(t.movesCaption, false);
@@ -67,26 +71,81 @@ void redrawBoard() {
     }
     fillBox(6, 7, 385, 385, 15);
     const GoalSymbol& marks = game.goalSymbols[game.stageNumber % 5];
-    for (int y = 1; y <= 8; ++y) {
-        for (int x = 1; x <= 8; ++x) {
-            if (game.goalGrid[x][y] != 0) {
-                setTextColour(game.goalGrid[x][y]);
-                locateText(3 * y - 1, 6 * x - 3);
+    for (std::int16_t y = 1; y <= 8; ++y) {
+        for (std::int16_t x = 1; x <= 8; ++x) {
+            const Cell cell{x, y};
+            if (p.goalGrid[x][y] != 0) {
+                setTextColour(p.goalGrid[x][y]);
+                locateText(goalMarkRow(cell), goalMarkColumn(cell));
                 printText(marks.upper, false);
-                locateText(3 * y, 6 * x - 3);
+                locateText(goalMarkRow(cell) + 1, goalMarkColumn(cell));
                 printText(marks.lower, false);
             }
-            if (game.board[x][y] == CELL_OBSTACLE) putBitmap(48 * x - 36, 48 * y - 36, game.spriteBank[6], PUT_PSET);
+            if (p.board[x][y] == CELL_OBSTACLE) put(obstacleAt(cell), SPRITE_OBSTACLE, PUT_PSET);
         }
     }
-    for (int c = 1; c <= COLOURS; ++c) {
-        for (int i = 1; i <= 2; ++i) {
-            const Cell at = game.piecePos[c][i];
-            fillBox(48 * at.x - 40, 48 * at.y - 39, 45, 45, c);
-        }
+    for (int c = 1; c <= COLOURS; ++c)
+        for (int i = 1; i <= 2; ++i) fill(pieceBox(p.piecePos[c][i]), c);
+    put(characterAt(controlledCell(p)), SPRITE_AT_REST, PUT_OR);
+}
+
+void drawBestScoreTable() {
+    setTextColour(3);
+    locateText(14, 54);
+    printText(texts().tableHeading, true);
+    for (int n = 1; n <= STAGES; ++n) {
+        drawLine(418, 16 * n + 207, 194, 0, 0);
+        locateText(14 + n, 54);
+        printText("No." + rightBytes(decimalText(n), 2), false);
+        locateText(14 + n, 59);
+        const std::string moves = rightBytes(toFullWidth("        " + decimalText(game.bestScores.bestMoves[n])), 8);
+        const std::string& date = game.bestScores.bestDate[n];
+        printFormatted(texts().tableRowFormat, {moves, date.size() > 2 ? date.substr(2, 8) : std::string()}, false);
     }
-    game.controlledColour = 1;
-    game.controlledIndex = 1;
-    const Cell at = controlledCell();
-    putBitmap(48 * at.x - 38, 48 * at.y - 38, game.spriteBank[0], PUT_OR);
+}
+
+void fillControlledBox() { fill(pieceBox(controlledCell(game.puzzle)), game.puzzle.controlledColour); }
+
+void drawCharacter(int sprite) {
+    fillControlledBox();
+    put(characterAt(controlledCell(game.puzzle)), sprite, PUT_OR);
+}
+
+std::string wideNumberText(int n) {
+    // A leading blank in place of a sign, full-width, right-aligned in 12 bytes.
+    std::string decimal = n >= 0 ? " " : "";
+    decimal += std::to_string(n);
+    const std::string text = std::string(12, ' ') + toFullWidth(decimal);
+    return text.substr(text.size() - 12);
+}
+
+void showRemainingGoals() {
+    setTextColour(7);
+    locateText(8, 63);
+    printText(wideNumberText(game.puzzle.goalTotal - game.puzzle.piecesHome), false);
+}
+
+void showMoveCount() {
+    setTextColour(7);
+    locateText(10, 63);
+    printText(wideNumberText(game.puzzle.moveCount), false);
+}
+
+void showLogPosition() {
+    setTextColour(4);
+    locateText(25, 69);
+    printFormatted("####", {game.puzzle.moveLog.writeIndex}, false);
+}
+
+void showStageLine(int stage) {
+    const std::string label = stage == 10 ? "No.10" : "No. " + std::to_string(stage);
+    setTextColour(3);
+    locateText(6, 54);
+    printText("Challenge  " + label + " Stage!", false);
+}
+
+void showRandomStageLine() {
+    setTextColour(5);
+    locateText(6, 54);
+    printText("Challenge RANDOM Stage!", false);
 }

@@ -1,6 +1,30 @@
-// The fixed screen, the board drawing and the sprite bank.
+// The screen of the game: the fixed screen, the board and its status fields,
+// the best-score table, and how a key's outcome is shown (slide, tones).
 #pragma once
+#include <string>
+
+#include "rules/puzzle.h"
 
 void drawFixedScreen();
+// Draws the board of a new set-up and its status lines; the caller has
+// emptied the log and put the character on colour 1, index 1 (startBoard).
 void redrawBoard();
-void loadSprites();
+void drawBestScoreTable();
+
+// The character's picture on the controlled piece, over a fresh box; and the
+// box alone, which removes any picture.
+void drawCharacter(int sprite);
+void fillControlledBox();
+
+// The status fields.
+std::string wideNumberText(int n);
+void showRemainingGoals();   // row 8: goals still open
+void showMoveCount();        // row 10
+void showLogPosition();      // row 25: the move log's write index
+void showStageLine(int stage);
+void showRandomStageLine();
+
+// A key's outcome: the selection with its tones; a move's slide with its
+// tones, or the beep of a refusal.
+void showSelection(const KeyOutcome& outcome);
+void showMove(const KeyOutcome& outcome);

@@ -23,6 +23,8 @@ Texts build() {
     t.scoreFileDelete = j("削除の後、再実行して下さい");
     t.noProcedureFile = j("手順ファイルがありません");
     t.hitAnyKey = "      Hit Any Key";
+    t.cannotRead = j("ファイルを読めません: ");
+    t.dataSetInUse = j("このデータセットのゲームは既に動いています");
 
     t.title = j("ネモタス");
     t.helpHint = j("HELPで操作説明");

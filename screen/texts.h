@@ -13,6 +13,8 @@ struct Texts {
     std::string scoreFileDelete;
     std::string noProcedureFile;
     std::string hitAnyKey;
+    std::string cannotRead;     // followed by the file's name and the reason
+    std::string dataSetInUse;
 
     std::string title;
     std::string helpHint;

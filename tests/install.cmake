@@ -1,4 +1,5 @@
-# The installation: into a scratch prefix, then the installed game started.
+# The installation: into a scratch prefix, then the installed game started;
+# and the Debian package of tools/package.cmake, unpacked and started.
 set(install_desktop OFF)
 if(TARGET nemotas)
   set(install_desktop ON)
@@ -9,3 +10,18 @@ if(TARGET nemotas-solve)
 endif()
 add_test(NAME install_into_prefix
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install/install_test.sh ${CMAKE_BINARY_DIR} ${install_desktop} ${install_solver})
+
+# The package is of the normal build (the sanitized one has no desktop game).
+find_program(NEMOTAS_DPKG_DEB dpkg-deb)
+find_program(NEMOTAS_DPKG_SHLIBDEPS dpkg-shlibdeps)
+find_program(NEMOTAS_FILE file)
+if(NEMOTAS_SANITIZE)
+elseif(NOT NEMOTAS_DPKG_DEB OR NOT NEMOTAS_DPKG_SHLIBDEPS OR NOT NEMOTAS_FILE)
+  message(STATUS "Package test off: it needs dpkg-deb, dpkg-shlibdeps and file "
+                 "(tools/install-deps.sh --package installs them)")
+else()
+  add_test(NAME debian_package
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install/package_test.sh ${CMAKE_BINARY_DIR}
+            ${install_desktop} ${install_solver} ${NEMOTAS_VERSION})
+  set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
+endif()

@@ -7,9 +7,12 @@ target_compile_definitions(nemotas_stage_tests PRIVATE
   NEMOTAS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"
   NEMOTAS_STAGEC="$<TARGET_FILE:nemotas-stagec>"
-  NEMOTAS_SOLVE="$<TARGET_FILE:nemotas-solve>")
-# The tests read the ZUBA.STG of the build and run the compiler and the solver.
-add_dependencies(nemotas_stage_tests zuba_stg nemotas-stagec nemotas-solve)
+  NEMOTAS_SOLVE="$<TARGET_FILE:nemotas-solve>"
+  NEMOTAS_HEADLESS="$<TARGET_FILE:nemotas-headless>")
+target_include_directories(nemotas_stage_tests PRIVATE ${CMAKE_SOURCE_DIR})
+# The tests read the data files of the build and run the compiler, the solver
+# and the game.
+add_dependencies(nemotas_stage_tests nemotas_data nemotas-stagec nemotas-solve nemotas-headless)
 include(CheckIPOSupported)
 check_ipo_supported(RESULT stage_tests_ipo LANGUAGES CXX)
 if(stage_tests_ipo)

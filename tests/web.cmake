@@ -1,6 +1,6 @@
 # The game in a web browser, tested in headless Chromium against the headless
 # runner: only where Emscripten, Chromium and node are found and the test's
-# npm packages are installed (tools/install-deps.sh does all of it). The
+# npm packages are installed (tools/install-deps.sh --test does all of it). The
 # first test builds the page with tools/web/build.sh into web/ of this build.
 find_program(NEMOTAS_EMCMAKE emcmake)
 find_program(NEMOTAS_CHROMIUM NAMES chromium chromium-browser)
@@ -14,7 +14,7 @@ endif()
 if(NOT NEMOTAS_EMCMAKE OR NOT NEMOTAS_CHROMIUM OR node_major LESS 20
    OR NOT EXISTS ${web_tests_dir}/node_modules/playwright-core/package.json)
   message(STATUS "Browser tests off: they need emcmake, chromium, node 20 or later and `npm ci` "
-                 "in tests/web (tools/install-deps.sh installs them)")
+                 "in tests/web (tools/install-deps.sh --test installs them)")
   return()
 endif()
 # The browser runs no sanitized code: the normal build's run of these tests is the one.

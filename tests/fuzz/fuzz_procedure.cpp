@@ -5,7 +5,9 @@
 #include "files/files.h"
 #include "flow/flow.h"
 #include "platform/machine.h"
-#include "rules/rules.h"
+#include "flow/flow.h"
+#include "screen/screen.h"
+#include "screen/sprites.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::useSmallStageTable();
     fuzz::writeFile("ZUBA01.TJN", std::string(reinterpret_cast<const char*>(data), size));
     setUpStage("1");
-    redrawBoard();
+    showNewBoard();
     // Keys for any wait the replay meets (the message of a missing file).
     for (int n = 0; n < 4; ++n) pressKey("x");
     bool ended = false;
@@ -27,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(!replayInProgress(), "the replay is over");
     if (!ended) fuzz::checkBoard();
-    FUZZ_CHECK(game.moveLog.writeIndex >= 1 && game.moveLog.writeIndex <= LOG_CAPACITY, "log index 1..2000");
-    for (const std::string& e : game.moveLog.entries) FUZZ_CHECK(e.size() <= 1, "log entries of one character");
-    FUZZ_CHECK(game.moveLog.entries[LOG_CAPACITY + 1].empty(), "entry 2001 is never written");
-    FUZZ_CHECK(game.moveCount >= 0, "a move count never below 0");
+    FUZZ_CHECK(game.puzzle.moveLog.writeIndex >= 1 && game.puzzle.moveLog.writeIndex <= LOG_CAPACITY, "log index 1..2000");
+    for (const std::string& e : game.puzzle.moveLog.entries) FUZZ_CHECK(e.size() <= 1, "log entries of one character");
+    FUZZ_CHECK(game.puzzle.moveLog.entries[LOG_CAPACITY + 1].empty(), "entry 2001 is never written");
+    FUZZ_CHECK(game.puzzle.moveCount >= 0, "a move count never below 0");
     return 0;
 }

@@ -1,29 +1,23 @@
 // Fuzz target: any bytes as ZUBA.SCR. A refused file ends the program with
-// status 1; an accepted one draws its table, and when its values are ones the
-// game itself could have written (whole move counts of at most four
-// characters, plain dates) the game's own save of them loads back the same.
+// status 1; an accepted one draws its table, and whatever the game accepted
+// it writes back so that the next start accepts it with the same table (hand-
+// made fractions, long counts, dates with commas or line ends included), and
+// that file written again is the same file.
 #include <cmath>
 
 #include "files/files.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "rules/game_state.h"
+#include "screen/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-bool plainDate(const std::string& d) {
-    if (d.find_first_of(",\r") != std::string::npos) return false;
-    if (!d.empty() && (d.front() == '"' || d.front() == ' ' || d.back() == ' ')) return false;
-    return true;
-}
-
-bool writable(const BestScores& b) {
-    for (int n = 1; n <= STAGES; ++n) {
-        const double m = b.bestMoves[n];
-        if (m != std::floor(m) || m < -999 || m > 9999) return false;
-        if (!plainDate(b.bestDate[n])) return false;
-    }
-    return true;
+std::string savedBytes() {
+    std::string bytes;
+    FUZZ_CHECK(readDataFile("ZUBA.SCR", bytes, std::size_t{1} << 20).status == ReadStatus::Read, "the saved file reads");
+    return bytes;
 }
 
 }  // namespace
@@ -39,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     drawBestScoreTable();
-    if (!writable(game.bestScores)) return 0;
     const BestScores loaded = game.bestScores;
     saveScoreFile();
+    const std::string saved = savedBytes();
     game.bestScores = BestScores{};
     try {
         loadScoreFile();
@@ -52,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(game.bestScores.bestMoves[n] == loaded.bestMoves[n], "move counts come back the same");
         FUZZ_CHECK(game.bestScores.bestDate[n] == loaded.bestDate[n], "dates come back the same");
     }
+    saveScoreFile();
+    FUZZ_CHECK(savedBytes() == saved, "the table saved again is the same file");
     return 0;
 }

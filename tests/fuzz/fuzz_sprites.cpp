@@ -2,7 +2,9 @@
 // the file's first 5,600 bytes (0 past a short file's end); each is put on
 // the screen in every mode, half off its edge too.
 #include "platform/machine.h"
+#include "files/files.h"
 #include "rules/game_state.h"
+#include "screen/sprites.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -16,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(false, "a sprite file that exists is always taken");
     }
     for (int k = 0; k < SPRITES; ++k) {
-        const Bitmap& b = game.spriteBank[k];
+        const Bitmap& b = spriteBank[k];
         FUZZ_CHECK(b.width == 40 && b.height == 40 && b.data.size() == 800, "40 x 40 pictures of 800 bytes");
         for (std::size_t i = 0; i < 800; ++i) {
             const std::size_t at = static_cast<std::size_t>(k) * 800 + i;

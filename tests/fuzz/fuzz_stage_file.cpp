@@ -4,7 +4,9 @@
 #include "files/files.h"
 #include "flow/flow.h"
 #include "platform/machine.h"
-#include "rules/rules.h"
+#include "flow/flow.h"
+#include "screen/screen.h"
+#include "screen/sprites.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}) {
         setUpStage(key);
-        redrawBoard();
+        showNewBoard();
         fuzz::checkBoard();
         fuzz::checkEveryMove();
     }

@@ -9,7 +9,9 @@
 
 #include "platform/machine.h"
 #include "platform/sjis.h"
-#include "rules/rules.h"
+#include "flow/flow.h"
+#include "screen/screen.h"
+#include "screen/sprites.h"
 #include "tests/support/fresh_game.h"
 
 namespace fuzz {
@@ -54,7 +56,7 @@ void writeFile(const std::string& name, const std::string& bytes) {
 void freshGame() {
     freshGameState();
     for (int k = 0; k < SPRITES; ++k) {
-        Bitmap& b = game.spriteBank[k];
+        Bitmap& b = spriteBank[k];
         b.width = 40;
         b.height = 40;
         b.data.assign(800, static_cast<std::uint8_t>(0x11 * (k + 1)));
@@ -96,27 +98,27 @@ void checkBoard(const BoardGrid& board, const PiecePositions& piecePos) {
 }
 
 void checkBoard() {
-    checkBoard(game.board, game.piecePos);
+    checkBoard(game.puzzle.board, game.puzzle.piecePos);
     for (int x = 1; x <= 8; ++x)
         for (int y = 1; y <= 8; ++y)
-            FUZZ_CHECK(game.goalGrid[x][y] >= 0 && game.goalGrid[x][y] <= COLOURS, "goal colours 0..6");
-    FUZZ_CHECK(game.controlledColour >= 1 && game.controlledColour <= COLOURS, "controlled colour 1..6");
-    FUZZ_CHECK(game.controlledIndex == 1 || game.controlledIndex == 2, "controlled index 1 or 2");
-    FUZZ_CHECK(game.goalTotal >= 0 && game.goalTotal <= 12, "at most twelve goals");
-    FUZZ_CHECK(game.piecesHome >= 0 && game.piecesHome <= game.goalTotal, "pieces home never past the goals");
+            FUZZ_CHECK(game.puzzle.goalGrid[x][y] >= 0 && game.puzzle.goalGrid[x][y] <= COLOURS, "goal colours 0..6");
+    FUZZ_CHECK(game.puzzle.controlledColour >= 1 && game.puzzle.controlledColour <= COLOURS, "controlled colour 1..6");
+    FUZZ_CHECK(game.puzzle.controlledIndex == 1 || game.puzzle.controlledIndex == 2, "controlled index 1 or 2");
+    FUZZ_CHECK(game.puzzle.goalTotal >= 0 && game.puzzle.goalTotal <= 12, "at most twelve goals");
+    FUZZ_CHECK(game.puzzle.piecesHome >= 0 && game.puzzle.piecesHome <= game.puzzle.goalTotal, "pieces home never past the goals");
 }
 
 void checkEveryMove() {
     for (int c = 1; c <= COLOURS; ++c)
         for (int i = 1; i <= 2; ++i)
             for (int direction : {DIR_UP, DIR_RIGHT, DIR_DOWN, DIR_LEFT}) {
-                const Cell from = game.piecePos[c][i];
-                const Cell partnerFrom = game.piecePos[c][partnerIndex(i)];
-                if (!firstCellFree(game.board, from, direction)) continue;
-                const MovePlan plan = planMove(game.board, from, partnerFrom, direction);
+                const Cell from = game.puzzle.piecePos[c][i];
+                const Cell partnerFrom = game.puzzle.piecePos[c][partnerIndex(i)];
+                if (!firstCellFree(game.puzzle.board, from, direction)) continue;
+                const MovePlan plan = planMove(game.puzzle.board, from, partnerFrom, direction);
                 if (plan.refused) continue;
-                BoardGrid board = game.board;
-                PiecePositions pos = game.piecePos;
+                BoardGrid board = game.puzzle.board;
+                PiecePositions pos = game.puzzle.piecePos;
                 applyMove(board, from, partnerFrom, plan);
                 pos[c][i] = plan.controlledTo;
                 pos[c][partnerIndex(i)] = plan.partnerTo;
@@ -129,7 +131,7 @@ void checkEveryMove() {
                            "the partner stays or moves one cell the other way");
                 int changed = 0;
                 for (int x = 0; x <= 9; ++x)
-                    for (int y = 0; y <= 9; ++y) changed += board[x][y] != game.board[x][y];
+                    for (int y = 0; y <= 9; ++y) changed += board[x][y] != game.puzzle.board[x][y];
                 FUZZ_CHECK(changed <= 4, "a move changes at most four cells");
             }
 }

@@ -38,7 +38,10 @@ for case_dir in "$here"/cases/*/; do
   # The data files the run wrote or changed.
   (cd "$run/game" && find . -type f ! -path './o/*' | sort) | while read -r f; do
     if ! grep -qxF "$f" "$run/inputs" || ! cmp -s "$run/game/$f" "$case_dir/setup/$f" 2>/dev/null; then
-      case "$f" in ./ZUBA.CHR|./ZUBA.STG) [ -f "$case_dir/setup/$f" ] || continue ;; esac
+      case "$f" in
+        ./ZUBA.CHR|./ZUBA.STG) [ -f "$case_dir/setup/$f" ] || continue ;;
+        ./ZUBA*.LCK) continue ;;  # the data set's lock, empty, left in place
+      esac
       mkdir -p "$run/game/o/files"
       cp "$run/game/$f" "$run/game/o/files/"
     fi

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "tests/stages/read_file.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
 
@@ -19,8 +22,12 @@ const std::vector<stagesource::StageSource>& sources() {
 }
 
 // The stages as the game reads them from the built stage file.
-const std::vector<solver::StageEntry>& shipped() {
-    static const auto stages = solver::readStageFile(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"));
+const StageTable& shipped() {
+    static const StageTable stages = [] {
+        StageTable t;
+        readStageTable(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"), t);
+        return t;
+    }();
     return stages;
 }
 
@@ -29,7 +36,7 @@ class ShippedStage : public testing::TestWithParam<int> {};
 TEST_P(ShippedStage, ClearsInExactlyItsRecordedMoves) {
     const int n = GetParam();
     const stagesource::StageSource& source = sources()[n - 1];
-    const StageCodes& codes = shipped()[n - 1].codes;
+    const StageCodes& codes = shipped().codes[n];
     ASSERT_EQ(codes, source.codes) << "ZUBA.STG is not built from data/stages.txt";
     // Far more than any shipped stage needs: a stage made harder by mistake
     // fails here instead of running for minutes.
@@ -46,6 +53,34 @@ TEST_P(ShippedStage, ClearsInExactlyItsRecordedMoves) {
     EXPECT_GT(replay.heldByWall, 0) << source.name;
     EXPECT_GT(replay.heldByObstacle, 0) << source.name;
     EXPECT_GT(replay.heldByPiece, 0) << source.name;
+}
+
+// A whole number field of the game's state dump.
+long long stateField(const std::string& state, const std::string& field) {
+    const std::string key = "\"" + field + "\": ";
+    const std::size_t at = state.find(key);
+    return at == std::string::npos ? -1 : std::stoll(state.substr(at + key.size()));
+}
+
+// The solver's clear typed into the game itself: the stage's digit, then the
+// keys; the state is taken at the wait after the celebration.
+TEST_P(ShippedStage, ClearsInTheGameWithTheSolversKeys) {
+    const int n = GetParam();
+    const solver::Result r = solver::solve(shipped().codes[n]);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+    std::string script = std::to_string(n % 10);
+    for (const char k : r.keys) script += k == ' ' ? " SPACE" : k == '\r' ? " RETURN" : std::string(" ") + k;
+    script += " state:clear.json\n";
+    const ScratchDirectory scratch("nemotas-shipped-stage");
+    for (const char* f : {"ZUBA.CHR", "ZUBA.STG"})
+        std::filesystem::copy_file(std::string(NEMOTAS_DATA_DIR) + "/" + f, f);
+    putFile("keys.txt", script);
+    ASSERT_EQ(std::system("'" NEMOTAS_HEADLESS "' --keys keys.txt > out.txt 2>&1"), 0) << fileContents("out.txt");
+    const std::string clear = fileContents("clear.json");
+    EXPECT_EQ(stateField(clear, "stageNumber"), n);
+    EXPECT_EQ(stateField(clear, "moveCount"), sources()[n - 1].optimalMoves);
+    EXPECT_EQ(stateField(clear, "piecesHome"), stateField(clear, "goalTotal"));
+    EXPECT_EQ(fileContents(procedureFileName("", n)), r.keys) << "a new best writes the clear's keys";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, 11));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "tests/stages/read_file.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
@@ -224,13 +225,14 @@ TEST(StageFile, CompiledFileReadsBackAsTheSource) {
     const auto stages = stagesource::parseStageSource(readFile(NEMOTAS_SOURCE_DIR "/data/stages.txt"), "stages.txt");
     const std::string bytes = readFile(NEMOTAS_DATA_DIR "/ZUBA.STG");
     ASSERT_FALSE(bytes.empty());
-    const std::vector<solver::StageEntry> read = solver::readStageFile(bytes);
-    ASSERT_EQ(read.size(), stages.size());
+    StageTable read;
+    EXPECT_TRUE(readStageTable(bytes, read));
+    ASSERT_EQ(stages.size(), static_cast<std::size_t>(STAGES));
     for (std::size_t i = 0; i < stages.size(); ++i) {
-        EXPECT_EQ(read[i].name, stages[i].name) << "stage " << i + 1;
-        EXPECT_EQ(read[i].codes, stages[i].codes) << "stage " << i + 1;
+        EXPECT_EQ(read.names[i + 1], stages[i].name) << "stage " << i + 1;
+        EXPECT_EQ(read.codes[i + 1], stages[i].codes) << "stage " << i + 1;
         // The codes place exactly the picture of the source.
-        const stagesource::BoardPicture placed = stagesource::pictureOfCodes(read[i].codes);
+        const stagesource::BoardPicture placed = stagesource::pictureOfCodes(read.codes[i + 1]);
         EXPECT_EQ(placed.goal, stages[i].picture.goal) << "stage " << i + 1;
         EXPECT_EQ(placed.piece, stages[i].picture.piece) << "stage " << i + 1;
         EXPECT_EQ(placed.obstacle, stages[i].picture.obstacle) << "stage " << i + 1;

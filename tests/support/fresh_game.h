@@ -4,7 +4,9 @@
 #include "files/files.h"
 #include "flow/flow.h"
 #include "platform/machine.h"
-#include "rules/rules.h"
+#include "flow/flow.h"
+#include "screen/screen.h"
+#include "screen/sprites.h"
 
 inline void freshGameState() {
     resetMachine();
@@ -13,5 +15,5 @@ inline void freshGameState() {
     fillGoalSymbols();
     fillStageNumberTexts();
     setDefaultBestScores();
-    placeWalls();
+    placeWalls(game.puzzle);
 }

@@ -9,7 +9,9 @@
 #include "files/files.h"
 #include "flow/flow.h"
 #include "platform/machine.h"
-#include "rules/rules.h"
+#include "flow/flow.h"
+#include "screen/screen.h"
+#include "screen/sprites.h"
 #include "screen/screen.h"
 #include "tests/support/fresh_game.h"
 #include "tests/support/scratch_dir.h"
@@ -36,45 +38,45 @@ protected:
 
 TEST_F(InProcess, TwoCharacterKeyEndingInADigitSetsUpStageOne) {
     setUpStage("5");
-    redrawBoard();
+    showNewBoard();
     ASSERT_EQ(game.stageNumber, 5);
     dispatchKey(std::string("\0" "5", 2));
     EXPECT_EQ(game.stageNumber, 1);
-    EXPECT_EQ(game.piecePos[1][1], (Cell{2, 4}));
+    EXPECT_EQ(game.puzzle.piecePos[1][1], (Cell{2, 4}));
 }
 
 TEST_F(InProcess, TwoCharacterKeyEndingInABlankLogsTheBlankButSelectsNothing) {
     setUpStage("1");
-    redrawBoard();
+    showNewBoard();
     dispatchKey(std::string("\0 ", 2));
-    EXPECT_EQ(game.controlledColour, 1);
-    EXPECT_EQ(game.moveLog.entries[1], " ");
-    EXPECT_EQ(game.moveLog.writeIndex, 2);
+    EXPECT_EQ(game.puzzle.controlledColour, 1);
+    EXPECT_EQ(game.puzzle.moveLog.entries[1], " ");
+    EXPECT_EQ(game.puzzle.moveLog.writeIndex, 2);
 }
 
 TEST_F(InProcess, ClearedRandomBoardCountsForTheStageLastSetUp) {
     setUpStage("3");
-    redrawBoard();
+    showNewBoard();
     generateRandomStage();
-    redrawBoard();
+    showNewBoard();
     ASSERT_EQ(game.stageNumber, 3);
     // Put every piece on a goal of its colour, keeping Board and piecePos together.
     for (int y = 1; y <= 8; ++y)
         for (int x = 1; x <= 8; ++x)
-            if (game.board[x][y] >= 1 && game.board[x][y] <= 6) game.board[x][y] = CELL_EMPTY;
+            if (game.puzzle.board[x][y] >= 1 && game.puzzle.board[x][y] <= 6) game.puzzle.board[x][y] = CELL_EMPTY;
     int seen[7] = {};
     for (std::int16_t y = 1; y <= 8; ++y)
         for (std::int16_t x = 1; x <= 8; ++x) {
-            const int c = game.goalGrid[x][y];
+            const int c = game.puzzle.goalGrid[x][y];
             if (c == 0) continue;
-            game.board[x][y] = static_cast<std::int16_t>(c);
-            game.piecePos[c][++seen[c]] = {x, y};
+            game.puzzle.board[x][y] = static_cast<std::int16_t>(c);
+            game.puzzle.piecePos[c][++seen[c]] = {x, y};
         }
-    game.moveCount = 7;
-    game.moveLog.entries[1] = "M";
-    game.moveLog.writeIndex = 2;
-    countPiecesHome();
-    ASSERT_EQ(game.piecesHome, game.goalTotal);
+    game.puzzle.moveCount = 7;
+    game.puzzle.moveLog.entries[1] = "M";
+    game.puzzle.moveLog.writeIndex = 2;
+    settleAfterKey(game.puzzle);
+    ASSERT_EQ(game.puzzle.piecesHome, game.puzzle.goalTotal);
     pressKey("x");  // the key that ends the wait after the celebration
     runStageClear();
     EXPECT_EQ(game.bestScores.bestMoves[3], 7);
@@ -83,19 +85,19 @@ TEST_F(InProcess, ClearedRandomBoardCountsForTheStageLastSetUp) {
     std::string procedure((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(procedure, "M");
     // Afterwards the numbered stage is set up, not a new random board.
-    EXPECT_EQ(game.goalTotal, 2);
-    EXPECT_EQ(game.piecePos[1][1], (Cell{4, 4}));
-    EXPECT_EQ(game.moveLog.writeIndex, 1);
+    EXPECT_EQ(game.puzzle.goalTotal, 2);
+    EXPECT_EQ(game.puzzle.piecePos[1][1], (Cell{4, 4}));
+    EXPECT_EQ(game.puzzle.moveLog.writeIndex, 1);
 }
 
 TEST_F(InProcess, StageWithNoGoalsCountsAsClearedAfterTheFirstKey) {
     game.stageTable.codes[2][1] = 10;  // a 0 digit leaves the slot empty
     game.stageTable.codes[2][2] = 0;
     setUpStage("2");
-    EXPECT_EQ(game.goalTotal, 0);
-    redrawBoard();
+    EXPECT_EQ(game.puzzle.goalTotal, 0);
+    showNewBoard();
     dispatchKey("x");
-    EXPECT_EQ(game.piecesHome, game.goalTotal);
+    EXPECT_EQ(game.puzzle.piecesHome, game.puzzle.goalTotal);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -382,6 +384,37 @@ TEST_F(Machine, ClockAdvancesWithVirtualTime) {
     EXPECT_EQ(timeText(), "10:00:03");
 }
 
+TEST_F(Machine, WallClockGivesTheRealTimeOfDayToHundredths) {
+    resetMachine();
+    useWallClock();
+    // Virtual time far from real time (a game stopped, a machine suspended)
+    // changes nothing: the date and time are those of the system's clock.
+    advanceVirtualTime(5LL * 3600 * 1'000'000'000);
+    auto realNow = [](int plusSeconds, const char* format) {
+        const std::time_t t = std::time(nullptr) + plusSeconds;
+        std::tm local{};
+        localtime_r(&t, &local);
+        char buf[32];
+        std::strftime(buf, sizeof buf, format, &local);
+        return std::string(buf);
+    };
+    const std::string before = realNow(0, "%Y-%m-%d %H:%M:%S");
+    const std::string shown = dateText() + " " + timeText();
+    const std::string after = realNow(1, "%Y-%m-%d %H:%M:%S");  // timeText rounds to the nearest second
+    EXPECT_TRUE(shown >= before && shown <= after) << before << " <= " << shown << " <= " << after;
+    // The seed's clock changes every hundredth of a second, not once a second.
+    std::set<double> seen;
+    for (int n = 0; n < 20; ++n) {
+        seen.insert(secondsSinceMidnight());
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    EXPECT_GE(seen.size(), 10u);
+    for (const double s : seen) EXPECT_EQ(std::round(s * 100) / 100, s);
+    // The virtual clock again, as the headless runner's --clock sets it.
+    setClockStart(localEpoch(2026, 3, 1, 10, 0, 0));
+    EXPECT_EQ(dateText() + " " + timeText(), "2026-03-01 15:00:00");
+}
+
 // ---- random numbers -----------------------------------------------------------------------------
 
 TEST_F(Machine, RandomUnitIsInTheUnitIntervalAndSpreadEvenly) {
@@ -449,14 +482,14 @@ TEST_F(DataFiles, WriteReplacesTheOldFileWhenClosed) {
     writeFile(std::string("a\0b\r\n", 5));
     closeFile();
     std::string bytes = "unchanged";
-    ASSERT_TRUE(readWholeFile("NEW.DAT", bytes));
+    ASSERT_EQ(readDataFile("NEW.DAT", bytes, 100).status, ReadStatus::Read);
     EXPECT_EQ(bytes, std::string("a\0b\r\n", 5));
     EXPECT_EQ(scratch->names(), (std::set<std::string>{"NEW.DAT", "SCORE.DAT"}));
 }
 
 TEST_F(DataFiles, ReadingAMissingFileFailsAndLeavesTheBytes) {
     std::string bytes = "unchanged";
-    EXPECT_FALSE(readWholeFile("NONE.DAT", bytes));
+    EXPECT_EQ(readDataFile("NONE.DAT", bytes, 100).status, ReadStatus::Missing);
     EXPECT_EQ(bytes, "unchanged");
 }
 
@@ -477,7 +510,7 @@ TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndEndsWithStatusTwo) {
         }
         EXPECT_EQ(fileContents("SCORE.DAT"), "old contents");
         EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
-        EXPECT_NE(textRow(24).find("SCORE.DAT"), std::string::npos) << textRow(24);
+        EXPECT_NE(textRow(1).find("SCORE.DAT"), std::string::npos) << textRow(1);
 
         // The fault is used up and nothing is left open: the next write works.
         createFile("SCORE.DAT");
@@ -529,7 +562,7 @@ TEST_F(DataFiles, AFailedWriteEndsWithItsMessageEvenWithStopOrCloseWaiting) {
             ADD_FAILURE() << "CloseRequest instead of the failure";
         }
         EXPECT_EQ(stopRuns, 0);
-        EXPECT_NE(textRow(24).find("SCORE.DAT"), std::string::npos) << textRow(24);
+        EXPECT_NE(textRow(1).find("SCORE.DAT"), std::string::npos) << textRow(1);
         EXPECT_EQ(fileContents("SCORE.DAT"), "old");
         EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
         resetMachine();  // the press is still waiting: drop it

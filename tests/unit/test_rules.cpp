@@ -10,8 +10,11 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sjis.h"
+#include "rules/game_state.h"
 #include "rules/move_rule.h"
-#include "rules/rules.h"
+#include "flow/flow.h"
+#include "screen/screen.h"
+#include "screen/sprites.h"
 #include "rules/stage_layout.h"
 
 namespace {
@@ -375,24 +378,24 @@ TEST(RandomStage, EverySeedGivesASoundBoard) {
     resetMachine();
     openGameScreen();
     clearScreen();
-    placeWalls();
+    placeWalls(game.puzzle);
     std::set<int> obstacleCounts;
     for (int seed = 0; seed < 1000; ++seed) {
         SCOPED_TRACE(seed);
-        game.moveCount = 33;
-        game.piecesHome = 4;
-        game.goalTotal = 7;
+        game.puzzle.moveCount = 33;
+        game.puzzle.piecesHome = 4;
+        game.puzzle.goalTotal = 7;
         seedRandom(seed * 0.37);
         generateRandomStage();  // over the board the previous seed left
-        EXPECT_TRUE(wallsIntact(game.board));
-        EXPECT_EQ(game.goalTotal, 12);
-        EXPECT_EQ(game.moveCount, 0);
-        EXPECT_EQ(game.piecesHome, 0);
+        EXPECT_TRUE(wallsIntact(game.puzzle.board));
+        EXPECT_EQ(game.puzzle.goalTotal, 12);
+        EXPECT_EQ(game.puzzle.moveCount, 0);
+        EXPECT_EQ(game.puzzle.piecesHome, 0);
         int goals = 0, obstacles = 0;
         int goalsOf[7] = {}, piecesOf[7] = {};
         for (int x = 1; x <= 8; ++x)
             for (int y = 1; y <= 8; ++y) {
-                const int g = game.goalGrid[x][y], b = game.board[x][y];
+                const int g = game.puzzle.goalGrid[x][y], b = game.puzzle.board[x][y];
                 ASSERT_TRUE(g >= 0 && g <= 6);
                 ASSERT_TRUE(b == CELL_EMPTY || b == CELL_OBSTACLE || (b >= 1 && b <= 6)) << b;
                 if (g != 0) ++goals, ++goalsOf[g];
@@ -411,9 +414,9 @@ TEST(RandomStage, EverySeedGivesASoundBoard) {
             EXPECT_EQ(goalsOf[c], 2) << c;
             EXPECT_EQ(piecesOf[c], 2) << c;
             for (int i = 1; i <= 2; ++i) {
-                const Cell p = game.piecePos[c][i];
+                const Cell p = game.puzzle.piecePos[c][i];
                 ASSERT_TRUE(isPlayingCell(p));
-                EXPECT_EQ(game.board[p.x][p.y], c);
+                EXPECT_EQ(game.puzzle.board[p.x][p.y], c);
                 pieceCells.insert({p.x, p.y});
             }
         }

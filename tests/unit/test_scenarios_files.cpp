@@ -182,12 +182,13 @@ TEST_F(Files, ReplayOfTheSavedProcedureClearsTheStageAgain) {
 }
 
 TEST_F(Files, ReplayReadsAtMostNineteenNinetyNineKeys) {
-    writeFile("ZUBA01.TJN", std::string(1999, 'x') + "M");
+    // 2000 selections, each logged again when replayed: the last is never read.
+    writeFile("ZUBA01.TJN", std::string(2000, ' '));
     const Result r = run("L state:s.json\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string s = readFile("s.json");
     EXPECT_EQ(stateNumber(s, "moveCount"), 0);
-    EXPECT_EQ(stateString(s, "moveLog"), std::string(1999, 'x'));
+    EXPECT_EQ(stateString(s, "moveLog"), std::string(1999, ' '));
 }
 
 struct ProcedureCase {

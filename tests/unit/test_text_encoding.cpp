@@ -196,7 +196,7 @@ TEST(Utf8ToSjis, UnmappableOrMalformedInputThrows) {
         "\x80",               // stray continuation byte
         "\xC0\x80",           // overlong NUL
         "\xE3\x82",           // cut short
-        "\xE3\x82" "A",       // continuation missing
+        "\xE3\x82\x41",       // continuation missing (an A follows)
         "\xED\xA0\x80",       // surrogate
         "\xF4\x90\x80\x80",   // beyond U+10FFFF
     };

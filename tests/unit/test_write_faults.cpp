@@ -43,8 +43,8 @@ protected:
         game.stageNumber = 1;
         game.bestScores.bestMoves[1] = 12;
         game.bestScores.bestDate[1] = "2026-12-20:10:00:00";
-        for (int n = 1; n <= 12; ++n) game.moveLog.entries[n] = n % 2 ? "M" : "K";
-        game.moveLog.writeIndex = 13;
+        for (int n = 1; n <= 12; ++n) game.puzzle.moveLog.entries[n] = n % 2 ? "M" : "K";
+        game.puzzle.moveLog.writeIndex = 13;
     }
 };
 

@@ -4,6 +4,7 @@
 // complete new one, and the next start takes what is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -111,6 +112,16 @@ protected:
         EXPECT_EQ(stateNumber(replay, "moveCount"), replayMoves);
         EXPECT_EQ(stateNumber(replay, "piecesHome"), 2);
     }
+    // The temporary files NAME.XXXXXX of a write of this file.
+    std::vector<std::string> temporaries(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            if (n.size() == name.size() + 7 && n.rfind(name + ".", 0) == 0) out.push_back(n);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     // Leaves the first run's files again, and nothing else of the game's.
     void restore(const std::string& score, const std::string& procedure) {
         for (const auto& e : fs::directory_iterator(dir)) {
@@ -152,7 +163,53 @@ TEST_P(KillAtStep, LeavesTheOldFileAndTheNextStartTakesIt) {
     const bool procedureStopped = std::string(c.file) == "ZUBA01.TJN";
     EXPECT_EQ(readFile("ZUBA.SCR"), oldScore);
     EXPECT_EQ(readFile("ZUBA01.TJN"), procedureStopped ? oldProcedure : "M");
+    // The killed write's temporary file is left behind, among files of the
+    // player's that look like it; the next start removes only the first.
+    ASSERT_EQ(temporaries(c.file).size(), 1u);
+    const std::vector<std::string> players = {std::string(c.file) + ".backup", std::string(c.file) + ".Old123",
+                                              std::string(c.file) + ".keep", "OTHER.abcdef"};
+    for (const std::string& n : players) writeFile(n, "the player's");
     nextStartTakes(3, procedureStopped ? 3 : 1);
+    EXPECT_EQ(temporaries(c.file), (std::vector<std::string>{std::string(c.file) + ".Old123", std::string(c.file) + ".backup"}));
+    for (const std::string& n : players) EXPECT_EQ(readFile(n), "the player's") << n;
+}
+
+TEST_F(WriteKill, ASecondGameOnTheDataSetEndsWithStatusFourWritingNothing) {
+    firstRun();
+    const std::string oldScore = readFile("ZUBA.SCR");
+    // The first game holds the data set, stopped in the middle of saving.
+    std::vector<std::string> args = secondRunArgs();
+    args.push_back("--pause-write");
+    args.push_back("ZUBA.SCR:write");
+    Child first = start(dir, args);
+    ASSERT_GT(first.pid, 0);
+    std::string err;
+    const bool paused = waitForText(first, "paused at write", err);
+    ASSERT_TRUE(paused) << err;
+    const std::vector<std::string> held = temporaries("ZUBA.SCR");
+
+    const Result second = run("RIGHT SPACE q\n", std::string("--clock ") + SECOND_CLOCK);
+    EXPECT_EQ(second.status, 4) << second.err;
+    const std::string message = "このデータセットのゲームは既に動いています";
+    EXPECT_NE(second.err.find(message), std::string::npos) << second.err;
+    EXPECT_NE(second.text.find(message), std::string::npos) << second.text;
+    // Nothing written, and the first game's temporary file not taken away.
+    EXPECT_EQ(readFile("ZUBA.SCR"), oldScore);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
+    EXPECT_EQ(temporaries("ZUBA.SCR"), held);
+    // Another data set in the same directory is free.
+    fs::copy_file(dir / "ZUBA.STG", dir / "ZUBA_B.STG");
+    const Result other = run("RIGHT SPACE q\n", "-- b");
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(readFile("ZUBA_B01.TJN"), "M");
+
+    // Killed, the first game lets go of the data set at once.
+    const int raw = kill9(first);
+    ASSERT_TRUE(WIFSIGNALED(raw));
+    const Result third = run("state:s.json q\n");
+    EXPECT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(stateNumbers(readFile("s.json"), "bestMoves").at(0), 3);
+    EXPECT_TRUE(temporaries("ZUBA.SCR").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, KillAtStep,

@@ -240,8 +240,25 @@ function runHeadless(dir, script, {options = [], words = []} = {}) {
 // game logs them (its procedure file: ' ' Space, '\r' Return, H P M K the
 // cursor keys), as a key script for the runner and as presses for the page,
 // and the number of moves.
-const TOKENS = {' ': 'SPACE', '\r': 'RETURN', H: 'UP', P: 'DOWN', M: 'RIGHT', K: 'LEFT'};
-const PRESSES = {' ': 'Space', '\r': 'Enter', H: 'ArrowUp', P: 'ArrowDown', M: 'ArrowRight', K: 'ArrowLeft'};
+// The words and presses come from the key table, as platform/host_browser.js
+// carries it (between its key table marker lines).
+const KEY_TABLE = (() => {
+  const source = fs.readFileSync(path.join(__dirname, '..', '..', 'platform', 'host_browser.js'), 'utf8');
+  const begin = source.indexOf('keyTable: [', source.indexOf('// ---- BEGIN key table'));
+  const end = source.indexOf('// ---- END key table');
+  if (begin < 0 || end < begin) throw new Error('platform/host_browser.js has no key table block');
+  const list = source.slice(begin + 'keyTable: '.length, source.lastIndexOf(']', end) + 1);
+  return require('node:vm').runInNewContext(`(${list})`);
+})();
+const SOLVER_KEYS = ['Space', 'Return', 'cursor up', 'cursor down', 'cursor right', 'cursor left'];
+const TOKENS = {}, PRESSES = {}, MOVE_CODES = [];
+for (const name of SOLVER_KEYS) {
+  const row = KEY_TABLE.find(r => r.name === name);
+  if (!row) throw new Error(`the key table has no row ${name}`);
+  TOKENS[row.logged] = row.token;
+  PRESSES[row.logged] = row.browser[0] === ' ' ? 'Space' : row.browser[0];   // playwright names the space bar
+  if (name.startsWith('cursor ')) MOVE_CODES.push(row.logged);
+}
 const solutions = new Map();
 function solution(stage) {
   if (solutions.has(stage)) return solutions.get(stage);
@@ -253,7 +270,7 @@ function solution(stage) {
   const keys = [...fs.readFileSync(path.join(dir, `ZUBA${String(stage).padStart(2, '0')}.TJN`), 'latin1')];
   for (const k of keys) if (!(k in TOKENS)) throw new Error(`stage ${stage}: unknown key ${JSON.stringify(k)}`);
   const s = {script: keys.map(k => TOKENS[k]).join(' '), presses: keys.map(k => PRESSES[k]),
-             moves: keys.filter(k => 'HPMK'.includes(k)).length};
+             moves: keys.filter(k => MOVE_CODES.includes(k)).length};
   solutions.set(stage, s);
   return s;
 }

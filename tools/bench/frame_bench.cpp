@@ -6,8 +6,9 @@
 
 #include "files/files.h"
 #include "platform/machine.h"
-#include "rules/rules.h"
+#include "flow/flow.h"
 #include "screen/screen.h"
+#include "screen/sprites.h"
 
 namespace {
 
@@ -17,18 +18,19 @@ void drawGameScreen() {
     openGameScreen();
     game = GameState{};
     for (int n = 1; n <= STAGES; ++n) game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
-    for (int k = 0; k < SPRITES; ++k) {
-        game.spriteBank[k].width = 40;
-        game.spriteBank[k].height = 40;
-        game.spriteBank[k].data.assign(800, 0x5A);
+    for (Bitmap& b : spriteBank) {
+        b.width = 40;
+        b.height = 40;
+        b.data.assign(800, 0x5A);
     }
     StageCodes& c = game.stageTable.codes[1];
     const int codes[24] = {11, 12, 21, 22, 31, 32, 41, 42, 51, 52, 61, 62,
                            18, 28, 38, 48, 58, 68, 78, 88, 17, 27, 37, 47};
     for (int k = 0; k < 24; ++k) c[1 + k] = static_cast<std::int16_t>(codes[k]);
+    placeWalls(game.puzzle);
     drawFixedScreen();
     setUpStage("1");
-    redrawBoard();
+    showNewBoard();
 }
 
 void BM_ComposeFrame(benchmark::State& state) {

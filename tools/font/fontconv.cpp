@@ -352,11 +352,19 @@ void requireCharset(const PcfFont& font, const std::string& registryPrefix) {
         fail(font.path + ": encoded as " + name + ", expected " + registryPrefix + "*");
 }
 
-// The glyph of `code` drawn into a cell `cellWidth` dots wide and 16 high,
-// rows top to bottom, each row's bits leftmost in the high bit of the first byte.
-std::vector<std::uint8_t> placeGlyph(const PcfFont& font, std::uint16_t code, int cellWidth) {
-    const int rowBytes = cellWidth / 8;
-    std::vector<std::uint8_t> cell(static_cast<std::size_t>(rowBytes * CELL_HEIGHT), 0);
+// A glyph cell `cellWidth` dots wide and 16 high, of a fixed size, so that
+// comparing and copying cells never depends on a length found at run time.
+template <int cellWidth>
+using GlyphCell = std::array<std::uint8_t, static_cast<std::size_t>(cellWidth / 8 * CELL_HEIGHT)>;
+static_assert(GlyphCell<8>{}.size() == HALF_GLYPH_BYTES);
+static_assert(GlyphCell<16>{}.size() == FULL_GLYPH_BYTES);
+
+// The glyph of `code` drawn into its cell, rows top to bottom, each row's bits
+// leftmost in the high bit of the first byte.
+template <int cellWidth>
+GlyphCell<cellWidth> placeGlyph(const PcfFont& font, std::uint16_t code) {
+    constexpr int rowBytes = cellWidth / 8;
+    GlyphCell<cellWidth> cell{};
     auto it = font.glyphOfCode.find(code);
     if (it == font.glyphOfCode.end()) return cell;
     const Metrics& m = font.metrics[it->second];
@@ -381,7 +389,8 @@ std::vector<std::uint8_t> placeGlyph(const PcfFont& font, std::uint16_t code, in
     return cell;
 }
 
-void writeBytes(std::ostream& out, const std::vector<std::uint8_t>& bytes) {
+template <std::size_t size>
+void writeBytes(std::ostream& out, const std::array<std::uint8_t, size>& bytes) {
     out << "{";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char buf[8];
@@ -406,14 +415,14 @@ void run(const std::string& halfPath, const std::string& fullPath, const std::st
     int halfCount = 0;
     for (int code = 0; code < 256; ++code) {
         if (half.glyphOfCode.count(static_cast<std::uint16_t>(code))) ++halfCount;
-        writeBytes(out, placeGlyph(half, static_cast<std::uint16_t>(code), 8));
+        writeBytes(out, placeGlyph<8>(half, static_cast<std::uint16_t>(code)));
         out << ",\n";
     }
     out << "};\n\n";
 
     // Distinct glyphs once each; entry 0 is the blank glyph of every code without one.
-    std::vector<std::vector<std::uint8_t>> glyphs{std::vector<std::uint8_t>(FULL_GLYPH_BYTES, 0)};
-    std::map<std::vector<std::uint8_t>, std::size_t> glyphIndex{{glyphs[0], 0}};
+    std::vector<GlyphCell<16>> glyphs{GlyphCell<16>{}};
+    std::map<GlyphCell<16>, std::size_t> glyphIndex{{glyphs[0], 0}};
     std::vector<std::size_t> index(JIS_ROWS * JIS_CELLS, 0);
     int fullCount = 0;
     for (int row = 0; row < 94; ++row) {
@@ -421,7 +430,7 @@ void run(const std::string& halfPath, const std::string& fullPath, const std::st
             auto code = static_cast<std::uint16_t>((row + 0x21) << 8 | (cellNo + 0x21));
             if (!full.glyphOfCode.count(code)) continue;
             ++fullCount;
-            std::vector<std::uint8_t> glyph = placeGlyph(full, code, 16);
+            const GlyphCell<16> glyph = placeGlyph<16>(full, code);
             auto [it, added] = glyphIndex.try_emplace(glyph, glyphs.size());
             if (added) glyphs.push_back(glyph);
             index[static_cast<std::size_t>(row * 94 + cellNo)] = it->second;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
 
@@ -66,11 +67,7 @@ bool readFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
-std::string procedureName(const std::string& dir, int stage) {
-    char name[16];
-    std::snprintf(name, sizeof name, "ZUBA%02d.TJN", stage);
-    return dir + "/" + name;
-}
+std::string procedureName(const std::string& dir, int stage) { return dir + "/" + procedureFileName("", stage); }
 
 struct Job {
     std::string label;
@@ -218,10 +215,11 @@ int main(int argc, char** argv) {
             std::cerr << path << ": cannot be read\n";
             return 2;
         }
-        const std::vector<solver::StageEntry> stages = solver::readStageFile(bytes);
-        for (int s = 1; s <= 10; ++s) {
+        StageTable stages;
+        readStageTable(bytes, stages);
+        for (int s = 1; s <= STAGES; ++s) {
             if (only != 0 && s != only) continue;
-            jobs.push_back({"stage " + std::to_string(s) + " \"" + stages[s - 1].name + "\"", s, stages[s - 1].codes});
+            jobs.push_back({"stage " + std::to_string(s) + " \"" + stages.names[s] + "\"", s, stages.codes[s]});
         }
     }
 

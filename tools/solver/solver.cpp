@@ -8,8 +8,8 @@
 #include <map>
 #include <tuple>
 
-#include "files/item_reader.h"
 #include "rules/move_rule.h"
+#include "rules/puzzle.h"
 
 namespace solver {
 
@@ -317,27 +317,8 @@ int heuristic(const Problem& pr, const Positions& p) {
 
 // --- turning the path into keys ---------------------------------------------
 
-constexpr char KEY_SPACE = ' ';
-constexpr char KEY_RETURN = '\r';
-
-char directionKey(int dir) {
-    switch (dir) {
-    case DIR_UP: return 'H';
-    case DIR_DOWN: return 'P';
-    case DIR_RIGHT: return 'M';
-    default: return 'K';
-    }
-}
-
-int keyDirection(char key) {
-    switch (key) {
-    case 'H': return DIR_UP;
-    case 'P': return DIR_DOWN;
-    case 'M': return DIR_RIGHT;
-    case 'K': return DIR_LEFT;
-    default: return 0;
-    }
-}
+constexpr char KEY_SPACE = LOGGED_NEXT_COLOUR;
+constexpr char KEY_RETURN = LOGGED_OTHER_PIECE;
 
 // Space walks (1,1), (2,1) .. (6,1), (1,2) .. (6,2): one step of a ring of twelve;
 // Return is six steps of the same ring.
@@ -382,7 +363,7 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
                     if (canonical != path[step]) return;
                     const int ring = ringPlace(c, k + 1);
                     const std::string keys =
-                        selectionKeys(from.ring % 6 + 1, from.ring / 6 + 1, c, k + 1) + directionKey(dir);
+                        selectionKeys(from.ring % 6 + 1, from.ring / 6 + 1, c, k + 1) + directionCode(dir);
                     const int cost = from.cost + static_cast<int>(keys.size());
                     const Key packed = pack(moved);
                     const auto id = std::make_tuple(packed.low, packed.high, ring);
@@ -411,9 +392,6 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) keys += *it;
     return keys;
 }
-
-// The game's test after every key: each goal cell holds a piece of its colour.
-bool cleared(const StageLayout& layout) { return countHome(layout.board, layout.goalGrid) == layout.goalTotal; }
 
 }  // namespace
 
@@ -567,56 +545,24 @@ std::vector<int> interlockedColours(const StageCodes& codes) {
 }
 
 Replay replayKeys(const StageCodes& codes, std::string_view keys) {
-    StageLayout layout = layoutStage(codes);
+    Puzzle puzzle;
+    placeWalls(puzzle);
+    setUpStage(puzzle, codes);
     Replay replay;
-    Selection selected;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        const char key = keys[k];
-        const int colour = selected.colour;
-        const int index = selected.index;
-        if (key == KEY_SPACE) {
-            selected = afterSpace(selected);
-        } else if (key == KEY_RETURN) {
-            selected = afterReturn(selected);
-        } else if (const int dir = keyDirection(key)) {
-            const Cell from = layout.piecePos[colour][index];
-            const Cell partner = layout.piecePos[colour][partnerIndex(index)];
-            if (firstCellFree(layout.board, from, dir)) {
-                const MovePlan plan = planMove(layout.board, from, partner, dir);
-                if (!plan.refused) {
-                    if (!plan.partnerMoves) {
-                        const Step st = directionStep(dir);
-                        const int holder = layout.board[partner.x - st.dx][partner.y - st.dy];
-                        if (holder == CELL_WALL) ++replay.heldByWall;
-                        else if (holder == CELL_OBSTACLE) ++replay.heldByObstacle;
-                        else ++replay.heldByPiece;
-                    }
-                    applyMove(layout.board, from, partner, plan);
-                    layout.piecePos[colour][index] = plan.controlledTo;
-                    layout.piecePos[colour][partnerIndex(index)] = plan.partnerTo;
-                    ++replay.moves;
-                }
-            }
+        const KeyOutcome o = applyKey(puzzle, keys.substr(k, 1));
+        if (o.kind == KeyKind::Move && o.move == MoveResult::Moved) {
+            ++replay.moves;
+            if (o.partner == PartnerStep::HeldByWall) ++replay.heldByWall;
+            else if (o.partner == PartnerStep::HeldByObstacle) ++replay.heldByObstacle;
+            else if (o.partner == PartnerStep::HeldByPiece) ++replay.heldByPiece;
         }
-        if (cleared(layout)) {
+        if (o.cleared) {
             replay.keysUntilClear = static_cast<int>(k + 1);
             return replay;
         }
     }
     return replay;
-}
-
-std::vector<StageEntry> readStageFile(const std::string& bytes) {
-    ItemSource source{bytes, 0};
-    std::vector<StageEntry> stages(10);
-    for (StageEntry& stage : stages) {
-        readTextItem(source, stage.name);
-        for (int k = 1; k <= STAGE_ITEMS; ++k) {
-            short code = 0;
-            if (readNumberItem16(source, code)) stage.codes[k] = code;
-        }
-    }
-    return stages;
 }
 
 }  // namespace solver

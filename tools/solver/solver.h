@@ -39,9 +39,9 @@ Result solve(const StageCodes& codes, const Options& options = {});
 // stays on its start cell: the stage forces them to wait for the others.
 std::vector<int> interlockedColours(const StageCodes& codes);
 
-// The logged keys replayed on a stage with the game's rules: the number of
-// moves made, and the number of keys used when the stage was cleared (the
-// game tests for a clear after every key); -1 when it never was. The moves in
+// The logged keys applied one by one to the stage by the game's own puzzle
+// model: the number of moves made, and the number of keys used when the stage
+// was cleared (the game tests for a clear after every key); -1 when it never was. The moves in
 // which the partner was held back are counted by what held it: the tools a
 // clear uses.
 struct Replay {
@@ -56,13 +56,6 @@ Replay replayKeys(const StageCodes& codes, std::string_view keys);
 // The fewest Space and Return presses from the controlled piece (colour,
 // index) to another, in the order the game logs them.
 std::string selectionKeys(int fromColour, int fromIndex, int toColour, int toIndex);
-
-// The stage file read with the game's item reader, as the game reads it.
-struct StageEntry {
-    std::string name;
-    StageCodes codes{};
-};
-std::vector<StageEntry> readStageFile(const std::string& bytes);
 
 // "solved", "unsolvable" or "gave up".
 const char* outcomeText(Outcome outcome);

@@ -1,0 +1,30 @@
+// The desktop player's own settings, kept beside the game's data files in a
+// small text file of their own: sound on or off (F9) and the sharp fill mode
+// (F8). They belong to the window, never to the game.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace desktop {
+
+constexpr const char* SETTINGS_FILE = "nemotas-settings.txt";
+
+struct Settings {
+    bool sound = true;
+    bool sharpFill = false;
+};
+
+// Lines "name=value"; '#' starts a comment line; unknown names and values
+// other than the two known ones are passed over, so a damaged file only
+// loses what it damaged.
+Settings parseSettings(std::string_view text);
+std::string formatSettings(const Settings& s);
+
+// Reads the file; the defaults when it is missing or unreadable.
+Settings loadSettings(const std::string& name = SETTINGS_FILE);
+// Writes it safely: a temporary file in the same directory, flushed to disk,
+// then renamed over the old one. False with the reason when it failed; the
+// old file is then untouched.
+bool saveSettings(const Settings& s, std::string& error, const std::string& name = SETTINGS_FILE);
+
+}  // namespace desktop

@@ -1,0 +1,203 @@
+// The host core: the check-point gate, pacing against a real clock, frames
+// when due, the tone synthesiser and the window hosts' arguments. The real
+// clock here is the test's own, moved by hand and by the fake host's sleeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/hostcore.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+
+namespace {
+
+using hostcore::MS;
+
+constexpr hostcore::Pacing PACING{12 * MS, 40 * MS, 100 * MS, 2 * MS};
+
+class FakeHost : public hostcore::HostCore {
+public:
+    FakeHost() : HostCore(PACING) {}
+    std::int64_t real = 1000 * MS;
+    int pumps = 0, fresh = 0, repaints = 0;
+    std::vector<std::int64_t> sleeps;   // how long each sleep was asked to last
+    bool keyDuringSleep = false;
+
+    using HostCore::anchor;
+    using HostCore::requestRepaint;
+    using HostCore::startClock;
+
+protected:
+    std::int64_t realNs() override { return real; }
+    void pumpEvents() override { ++pumps; }
+    bool sleepUntil(std::int64_t deadline) override {
+        sleeps.push_back(deadline - real);
+        if (keyDuringSleep) {
+            real += 1 * MS;
+            pressKey("a");
+            keyDuringSleep = false;
+        } else {
+            real = deadline;
+        }
+        return false;
+    }
+    void showFrame(const std::vector<std::uint32_t>& frame, bool isFresh) override {
+        EXPECT_EQ(frame.size(), static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT));
+        (isFresh ? fresh : repaints)++;
+    }
+};
+
+struct HostCoreTest : ::testing::Test {
+    void SetUp() override { resetMachine(); }
+    void TearDown() override {
+        setHost(nullptr);
+        resetMachine();
+    }
+};
+
+TEST_F(HostCoreTest, NothingDueCostsNoLook) {
+    FakeHost h;
+    h.startClock();
+    EXPECT_EQ(h.fresh, 1);  // the first frame at once
+    h.checkPoint();         // the first look
+    // Real time goes on, virtual time does not: a look would pump events, but
+    // the gate lets one through only after FORCED_LOOK check points.
+    h.real += 5 * MS;
+    for (int i = 0; i < hostcore::FORCED_LOOK - 1; ++i) h.checkPoint();
+    EXPECT_EQ(h.pumps, 0);
+    h.checkPoint();
+    EXPECT_EQ(h.pumps, 1);
+    // Virtual time passing opens it at once.
+    h.real += 5 * MS;
+    advanceVirtualTime(hostcore::DUE_STEP);
+    h.checkPoint();
+    EXPECT_EQ(h.pumps, 2);
+    EXPECT_TRUE(h.sleeps.empty());
+}
+
+TEST_F(HostCoreTest, SleepsWhenAheadAndReanchorsWhenBehind) {
+    FakeHost h;
+    h.startClock();
+    const std::int64_t anchor = h.anchor();
+    // 10 ms ahead: within the pace, no sleep.
+    advanceVirtualTime(10 * MS);
+    h.checkPoint();
+    EXPECT_TRUE(h.sleeps.empty());
+    // 30 ms ahead while the screen stands still: still within its longer pace.
+    advanceVirtualTime(20 * MS);
+    h.checkPoint();
+    EXPECT_TRUE(h.sleeps.empty());
+    // 31 ms ahead with the screen changing: the host sleeps until real time has caught up.
+    markScreenChanged();
+    advanceVirtualTime(1 * MS);
+    h.checkPoint();
+    ASSERT_EQ(h.sleeps.size(), 1u);
+    EXPECT_EQ(h.sleeps[0], 31 * MS);
+    EXPECT_EQ(h.real - h.anchor(), virtualNowNs());
+    EXPECT_EQ(h.anchor(), anchor);
+    // A second behind: the anchor moves instead of the game racing to catch up.
+    h.real += 1000 * MS;
+    advanceVirtualTime(2 * MS);
+    h.checkPoint();
+    EXPECT_EQ(h.anchor(), h.real - virtualNowNs());
+    EXPECT_EQ(h.sleeps.size(), 1u);
+}
+
+TEST_F(HostCoreTest, LongSleepsComeInSlicesAndAKeyEndsThem) {
+    FakeHost h;
+    h.startClock();
+    advanceVirtualTime(2500 * MS);
+    h.waitingForKey();
+    EXPECT_EQ(h.sleeps, (std::vector<std::int64_t>{1000 * MS, 1000 * MS, 500 * MS}));
+    // The game waits for a key: one that comes during the sleep ends it.
+    h.sleeps.clear();
+    advanceVirtualTime(500 * MS);
+    h.keyDuringSleep = true;
+    h.waitingForKey();
+    EXPECT_EQ(h.sleeps.size(), 1u);
+    EXPECT_TRUE(keyPending());
+}
+
+TEST_F(HostCoreTest, FramesWhenAPeriodHasPassedAndTheScreenChanged) {
+    FakeHost h;
+    h.startClock();
+    // Changed, but less than a frame period since the last frame: not yet.
+    markScreenChanged();
+    advanceVirtualTime(5 * MS);
+    h.checkPoint();
+    EXPECT_EQ(h.fresh, 1);
+    advanceVirtualTime(hostcore::FRAME_PERIOD);
+    h.real += hostcore::FRAME_PERIOD + 5 * MS;
+    h.checkPoint();
+    EXPECT_EQ(h.fresh, 2);
+    // Unchanged: no new frame however long it stands, only a repaint when asked.
+    for (int i = 0; i < 10; ++i) {
+        advanceVirtualTime(hostcore::FRAME_PERIOD);
+        h.real += hostcore::FRAME_PERIOD;
+        h.checkPoint();
+    }
+    EXPECT_EQ(h.fresh, 2);
+    EXPECT_EQ(h.repaints, 0);
+    h.requestRepaint();
+    advanceVirtualTime(2 * MS);
+    h.checkPoint();
+    EXPECT_EQ(h.repaints, 1);
+    EXPECT_EQ(h.fresh, 2);
+}
+
+// The synthesiser: a 1000 Hz tone sounds from its start for its length, at
+// its pitch; silent, the same schedule gives nothing.
+TEST(ToneSynth, SquareWaveAtItsTimeAndPitch) {
+    for (const bool silent : {false, true}) {
+        hostcore::ToneSynth synth;
+        synth.setRate(48000);
+        synth.setAnchor(0);
+        synth.setSilent(silent);
+        // The audio clock runs 40 ms behind real time: a tone from 100 ms to
+        // 200 ms of virtual time is heard in the buffer taken at 140..240 ms.
+        synth.schedule(ToneEvent{100 * MS, 100 * MS, 1000.0, false});
+        std::vector<std::int16_t> out(48000 * 3 / 10);  // 300 ms from real time 40 ms: virtual 0..300 ms
+        synth.render(out.data(), static_cast<int>(out.size()), 40 * MS);
+        auto loud = [&](int fromMs, int toMs) {
+            int n = 0;
+            for (int i = fromMs * 48; i < toMs * 48; ++i) n += std::abs(out[i]) > 1000;
+            return n;
+        };
+        EXPECT_EQ(loud(0, 99), 0);
+        EXPECT_EQ(loud(203, 300), 0);  // after the fade
+        if (silent) {
+            EXPECT_EQ(loud(100, 200), 0);
+            continue;
+        }
+        EXPECT_GT(loud(105, 195), 90 * 48 * 9 / 10);
+        int crossings = 0;
+        for (int i = 105 * 48; i < 195 * 48; ++i) crossings += (out[i - 1] < 0) != (out[i] < 0);
+        EXPECT_NEAR(crossings, 180, 4);  // two a period, 90 periods
+    }
+}
+
+TEST(HostArguments, OptionsWordsAndValues) {
+    const struct {
+        std::vector<const char*> argv;
+        std::vector<std::pair<std::string, std::string>> options;
+        std::string commandLine, missing;
+    } cases[] = {
+        {{"nemotas"}, {}, "", ""},
+        {{"nemotas", "b", "--mute", "x y"}, {{"--mute", ""}}, "b x y", ""},
+        {{"nemotas", "--clock", "2000-01-01T00:00:00", "--", "--mute", "c"}, {{"--clock", "2000-01-01T00:00:00"}},
+         "--mute c", ""},
+        {{"nemotas", "a", "--clock"}, {}, "a", "--clock"},
+        {{"nemotas", "--fullscreen", "--clock", "--mute"}, {{"--fullscreen", ""}, {"--clock", "--mute"}}, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv;
+        for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
+        const hostcore::Arguments a = hostcore::splitArguments(static_cast<int>(argv.size()), argv.data(), {"--clock"});
+        EXPECT_EQ(a.options, c.options) << c.argv.size();
+        EXPECT_EQ(a.commandLine, c.commandLine);
+        EXPECT_EQ(a.missingValue, c.missing);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The one key table: the keys each host gives, the page's copy of the table,
+// and the typed letters that double as special keys.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/key_table.h"
+
+namespace {
+
+using keytable::Action;
+using namespace std::literals;
+
+// What a desktop key gives: the key text, or the action when it is no text.
+std::string meaning(const keytable::Key* k) {
+    if (!k) return "nothing";
+    switch (k->action) {
+    case Action::Text: return std::string(k->text);
+    case Action::Help: return "HELP";
+    case Action::Stop: return "STOP";
+    case Action::FullScreen: return "full screen";
+    case Action::Aspect: return "aspect";
+    case Action::Sound: return "sound";
+    case Action::Fill: return "fill";
+    }
+    return "?";
+}
+
+TEST(KeyTable, DesktopKeysGiveTheOldMachinesKeys) {
+    const struct {
+        const char* sdl;
+        bool alt;
+        std::string want;
+    } cases[] = {
+        {"Up", false, "\0H"s},        {"Down", false, "\0P"s},     {"Left", false, "\0K"s},
+        {"Right", false, "\0M"s},     {"Home", false, "\0G"s},     {"Insert", false, "\0R"s},
+        {"Delete", false, "\0S"s},    {"PageUp", false, "\0I"s},   {"PageDown", false, "\0Q"s},
+        {"Return", false, "\r"},      {"Keypad Enter", false, "\r"}, {"Space", false, " "},
+        {"Escape", false, "\x1b"},    {"Backspace", false, "\b"},  {"Tab", false, "\t"},
+        {"F1", false, "HELP"},        {"End", false, "HELP"},      {"Pause", false, "STOP"},
+        {"F12", false, "STOP"},       {"F11", false, "full screen"}, {"Return", true, "full screen"},
+        {"Keypad Enter", true, "full screen"}, {"F10", false, "aspect"}, {"F9", false, "sound"},
+        {"F8", false, "fill"},        {"Up", true, "\0H"s},        {"F11", true, "full screen"},
+        {"A", false, "nothing"},      {"F2", false, "nothing"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(meaning(keytable::byDesktop(c.sdl, c.alt)), c.want) << c.sdl << " alt " << c.alt;
+
+    // With Num Lock off the keypad gives the cursor and editing keys.
+    const struct {
+        const char* pad;
+        std::string want;
+    } keypad[] = {{"Keypad 8", "\0H"s}, {"Keypad 2", "\0P"s}, {"Keypad 4", "\0K"s}, {"Keypad 6", "\0M"s},
+                  {"Keypad 7", "\0G"s}, {"Keypad 1", "HELP"}, {"Keypad 9", "\0I"s}, {"Keypad 3", "\0Q"s},
+                  {"Keypad 0", "\0R"s}, {"Keypad .", "\0S"s}, {"Keypad 5", "nothing"}};
+    for (const auto& c : keypad) EXPECT_EQ(meaning(keytable::byKeypad(c.pad)), c.want) << c.pad;
+}
+
+TEST(KeyTable, ControllerButtons) {
+    const struct {
+        const char* button;
+        std::string want;
+        int heldMs;
+    } cases[] = {{"dpup", "\0H"s, 0}, {"dpdown", "\0P"s, 0}, {"dpleft", "\0K"s, 0}, {"dpright", "\0M"s, 0},
+                 {"a", " ", 0},       {"b", "\r", 0},        {"y", "R", 0},         {"x", "L", 0},
+                 {"back", "HELP", 0}, {"start", "Q", 1000},  {"guide", "nothing", 0}};
+    for (const auto& c : cases) {
+        const keytable::Key* k = keytable::byController(c.button);
+        EXPECT_EQ(meaning(k), c.want) << c.button;
+        if (k) {
+            EXPECT_EQ(k->heldMs, c.heldMs) << c.button;
+        }
+    }
+}
+
+// No two rows claim one key of a host, one word or one key text: a second
+// row would never be found.
+TEST(KeyTable, EveryKeyOfAHostBelongsToOneRow) {
+    std::set<std::string> desktop, browser, windows, tokens, texts, pads, buttons;
+    for (const keytable::Key& k : keytable::keys()) {
+        const std::string alt = k.withAlt ? "alt+" : "";
+        for (auto d : k.desktop)
+            if (!d.empty()) {
+                EXPECT_TRUE(desktop.insert(alt + std::string(d)).second) << d;
+            }
+        for (auto b : k.browser)
+            if (!b.empty()) {
+                EXPECT_TRUE(browser.insert(alt + std::string(b)).second) << b;
+            }
+        for (int w : k.windows)
+            if (w) {
+                EXPECT_TRUE(windows.insert(alt + std::to_string(w)).second) << k.name;
+            }
+        if (!k.token.empty()) {
+            EXPECT_TRUE(tokens.insert(std::string(k.token)).second) << k.token;
+        }
+        if (!k.keypad.empty()) {
+            EXPECT_TRUE(pads.insert(std::string(k.keypad)).second) << k.keypad;
+        }
+        if (!k.controller.empty()) {
+            EXPECT_TRUE(buttons.insert(std::string(k.controller)).second) << k.controller;
+        }
+        if (k.action == Action::Text) {
+            EXPECT_TRUE(k.text.size() == 1 || k.special()) << k.name;
+            EXPECT_TRUE(texts.insert(std::string(k.text)).second) << k.name;
+        } else {
+            EXPECT_TRUE(k.text.empty()) << k.name;  // a host or trapped key hands nothing to the buffer
+        }
+        // Host keys never reach the game, so they have no script word.
+        if (!k.reachesGame()) {
+            EXPECT_TRUE(k.token.empty()) << k.name;
+        }
+    }
+}
+
+TEST(KeyTable, LoggedLettersOfTheCursorKeys) {
+    EXPECT_EQ(keytable::byToken("UP")->logged(), keytable::CODE_UP);
+    EXPECT_EQ(keytable::byToken("DOWN")->logged(), keytable::CODE_DOWN);
+    EXPECT_EQ(keytable::byToken("LEFT")->logged(), keytable::CODE_LEFT);
+    EXPECT_EQ(keytable::byToken("RIGHT")->logged(), keytable::CODE_RIGHT);
+    EXPECT_EQ(keytable::CODE_UP, 'H');
+    EXPECT_EQ(keytable::CODE_DOWN, 'P');
+    EXPECT_EQ(keytable::CODE_RIGHT, 'M');
+    EXPECT_EQ(keytable::CODE_LEFT, 'K');
+    EXPECT_EQ(keytable::byToken("SPACE")->logged(), ' ');
+    EXPECT_EQ(keytable::specialText('H'), "\0H"s);
+}
+
+TEST(KeyTable, TypedLettersThatDoubleAsSpecialKeys) {
+    for (const char c : "HPKMGRSIQ"sv) {
+        const keytable::Key* as = nullptr;
+        EXPECT_TRUE(keytable::doublesAsSpecialKey(c, &as)) << c;
+        ASSERT_NE(as, nullptr);
+        EXPECT_EQ(as->text, keytable::specialText(c));
+    }
+    for (const char c : "hAL1 \r#"sv) EXPECT_FALSE(keytable::doublesAsSpecialKey(c)) << c;
+    EXPECT_EQ(keytable::byText("\0Q"s)->name, "ROLL DOWN");
+    EXPECT_EQ(keytable::byText("Q")->name, "letter Q");
+}
+
+// platform/host_browser.js carries the page's copy of the table between two
+// marker lines; it must be the block the table generates.
+TEST(KeyTable, BrowserBlockAgrees) {
+    const std::string file = std::string(NEMOTAS_SOURCE_DIR) + "/platform/host_browser.js";
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    const std::size_t begin = text.find(keytable::BROWSER_BLOCK_BEGIN);
+    const std::size_t endMark = text.find(keytable::BROWSER_BLOCK_END);
+    ASSERT_NE(begin, std::string::npos) << "no key table block in " << file;
+    ASSERT_NE(endMark, std::string::npos) << "no end of the key table block in " << file;
+    const std::size_t from = text.rfind('\n', begin) + 1;
+    const std::size_t to = text.find('\n', endMark) + 1;
+    const std::string expected = keytable::browserKeyBlock();
+    if (text.substr(from, to - from) != expected) {
+        const std::string fresh = "key_table_browser_block.js";
+        std::ofstream(fresh, std::ios::binary) << expected;
+        FAIL() << "the key table block of " << file << " differs from the table; replace it with " << fresh
+               << " (written in the test's directory)";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Whole-game runs on stages of their own: the stage a clear or an L sets up
+// again is the one last chosen (stage 10 above all, whose key is 0), and the
+// key list opens as often as HELP is pressed.
+#include <gtest/gtest.h>
+
+#include "tests/support/headless_run.h"
+
+using namespace testrun;
+
+namespace {
+
+// Stage n: colour 1 at (x, y) and (x + 3, y), its goals between them, so that
+// RIGHT clears it; every stage starts on a cell of its own.
+StageSpec oneMoveStage(int n) {
+    const int x = n <= 6 ? 2 : 3;
+    const int y = n <= 6 ? n : n - 6;
+    return colourOneStage(10 * x + y, 10 * (x + 3) + y, 10 * (x + 1) + y, 10 * (x + 2) + y);
+}
+
+class StageScenario : public Scenario {
+protected:
+    void SetUp() override {
+        Scenario::SetUp();
+        useShippedSprites();
+        std::vector<StageSpec> stages;
+        for (int n = 1; n <= 10; ++n) stages.push_back(oneMoveStage(n));
+        useStages(stages);
+    }
+    // The start cell of colour 1, index 1.
+    static std::pair<long long, long long> firstPiece(const std::string& state) {
+        const auto p = stateNumbers(state, "piecePos");
+        return {p.at(0), p.at(1)};
+    }
+    static std::pair<long long, long long> startOf(int n) {
+        const int code = oneMoveStage(n).pieces[0];
+        return {code / 10, code % 10};
+    }
+};
+
+struct StageKey {
+    const char* key;
+    int stage;
+};
+
+void PrintTo(const StageKey& c, std::ostream* os) { *os << "key " << c.key; }
+
+class AgainAfter : public StageScenario, public testing::WithParamInterface<StageKey> {};
+
+TEST_P(AgainAfter, AClearAndAnLSetUpTheStageLastChosen) {
+    const StageKey k = GetParam();
+    // Chosen, cleared (a new best, so its procedure file is written), set up
+    // again; then a move, and L: the stage is set up again and its replay clears it.
+    const Result r = run(std::string(k.key) +
+                         " RIGHT state:cleared.json SPACE state:again.json UP L state:replayed.json SPACE state:end.json\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string cleared = readFile("cleared.json");
+    EXPECT_EQ(stateNumber(cleared, "stageNumber"), k.stage);
+    EXPECT_EQ(stateNumber(cleared, "piecesHome"), 2);
+    EXPECT_EQ(readFile(k.stage == 10 ? "ZUBA10.TJN" : "ZUBA0" + std::to_string(k.stage) + ".TJN"), "M");
+    const std::string again = readFile("again.json");
+    EXPECT_EQ(stateNumber(again, "stageNumber"), k.stage);
+    EXPECT_EQ(firstPiece(again), startOf(k.stage));
+    EXPECT_EQ(stateNumber(again, "moveCount"), 0);
+    const std::string replayed = readFile("replayed.json");
+    EXPECT_EQ(stateNumber(replayed, "stageNumber"), k.stage);
+    EXPECT_EQ(stateNumber(replayed, "moveCount"), 1);
+    EXPECT_EQ(stateNumber(replayed, "piecesHome"), 2);
+    EXPECT_EQ(stateString(replayed, "moveLog"), "M");
+    const std::string end = readFile("end.json");
+    EXPECT_EQ(firstPiece(end), startOf(k.stage));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, AgainAfter,
+                         testing::Values(StageKey{"0", 10}, StageKey{"9", 9}, StageKey{"1", 1}, StageKey{"7", 7}),
+                         [](const testing::TestParamInfo<StageKey>& info) {
+                             return "stage" + std::to_string(info.param.stage);
+                         });
+
+TEST_F(StageScenario, HelpOpensEveryTimeItIsPressed) {
+    // In the key-wait loop, in the middle of a slide, and once more: the trap
+    // is on again after each overlay.
+    const Result r = run("HELP text:1.txt x HELP text:2.txt x RIGHT steps:100 HELP text:3.txt x idle:5 HELP text:4.txt x\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* f : {"1.txt", "2.txt", "3.txt", "4.txt"}) {
+        EXPECT_NE(textRow(readFile(f), 14).find("**** Key Operation ****"), std::string::npos) << f;
+    }
+    EXPECT_NE(textRow(r.text, 14).find("Your Best Scores & Date"), std::string::npos);
+}
+
+}  // namespace
