@@ -361,6 +361,11 @@ mergeInto(LibraryManager.library, {
       W.listeners = [];
       if (W.observer) W.observer.disconnect();
       W.observer = null;
+      // The next game opens the database anew.
+      try {
+        if (IDBFS.dbs[W.STORE]) IDBFS.dbs[W.STORE].close();
+        delete IDBFS.dbs[W.STORE];
+      } catch (e) {}
       if (W.audio) {
         var a = W.audio;
         clearTimeout(a.rest);
