@@ -107,7 +107,7 @@
           printErr: function(text) { console.warn(text); lastMessage = text; say(text); },
           onRuntimeInitialized: function() {
             show('loading', false);
-            keepOffline();
+            setTimeout(keepOffline, 2000);
             say(setValid ? 'Playing ' + setName + '. Type or tap to play; F1, End or HELP shows the keys.'
                          : '“' + setChar + '” is no data set: a data set is one letter or digit.');
             if (!touchLayout()) screen.focus();
@@ -336,9 +336,9 @@
   // It is registered once the game runs, so that its copy does not share
   // the network with the first download.
   var updated = false, registered = false;
-  function keepOffline() {
-    if (registered || !('serviceWorker' in navigator) || !window.isSecureContext) return;
-    registered = true;
+  var workers = 'serviceWorker' in navigator && window.isSecureContext;
+  if (workers) {
+    // A worker that takes over from another is a new build.
     var hadController = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', function() {
       if (hadController) {
@@ -347,8 +347,13 @@
       }
       hadController = true;
     });
+  }
+  function keepOffline() {
+    if (registered || !workers) return;
+    registered = true;
     navigator.serviceWorker.register('sw.js').catch(function(e) { console.warn('nemotas: no offline copy: ' + e); });
   }
 
-  window.addEventListener('load', function() { play(); });
+  // Once nemotas.js (after this script) has run.
+  document.addEventListener('DOMContentLoaded', function() { play(); });
 })();

@@ -57,7 +57,7 @@ const FIRST_FRAME = `
     return put.apply(this, arguments);
   };`;
 
-async function firstFrame(context, url, throttle) {
+async function firstFrame(context, url, throttle, keep = false) {
   const page = await context.newPage();
   if (throttle) {
     const cdp = await context.newCDPSession(page);
@@ -69,6 +69,7 @@ async function firstFrame(context, url, throttle) {
   await page.goto(url);
   await page.waitForFunction(() => window.__firstFrame !== null, null, {timeout: 120000, polling: 10});
   const ms = await page.evaluate(() => window.__firstFrame);
+  if (keep) return {ms, page};
   await page.close();
   return ms;
 }
@@ -86,11 +87,13 @@ async function main() {
     const context = await browser.newContext();
     await context.addInitScript(FIRST_FRAME);
     served.length = 0;
-    cold.push(await firstFrame(context, at, false));
+    const first = await firstFrame(context, at, false, true);
+    cold.push(first.ms);
     if (firstVisit === null) firstVisit = served.slice();
     // The second visit, once the offline copy is there (where the page makes one).
-    await new Promise(done => setTimeout(done, 1500));
+    await new Promise(done => setTimeout(done, 4000));
     if (wholeVisit === null) wholeVisit = served.slice();
+    await first.page.close();
     warm.push(await firstFrame(context, at, false));
     await context.close();
     if (i < 2) {
