@@ -28,8 +28,12 @@ mergeInto(LibraryManager.library, {
     tall: false,             // 4:3 aspect: each pixel 1.2 times taller
     canvas: null,
     context: null,
-    image: null,
+    image: null,             // the game's 640 x 400 frame
+    shown: null,             // the frame enlarged to the canvas's device pixels
+    observer: null,
     audio: null,
+    muted: false,            // F9 and the page's mute button; kept in localStorage
+    listeners: [],           // the page's events this instance listens to, let go at the end
     api: null,
 
     // The old machine's keys on a browser's keyboard: the rows of the key
@@ -68,15 +72,31 @@ mergeInto(LibraryManager.library, {
       var W = NemotasWeb;
       W.api = {
         status: {started: false, keys: 0, waiting: false, current: false, ended: null,
-                 persistent: false, tones: 0, tall: false},
+                 persistent: false, tones: 0, tall: false, muted: false,
+                 written: []},          // the files this game has handed to the browser's keeping
         keyFor: W.keyFor,
         text: function() { return UTF8ToString(_nemotas_web_text_plane()); },
         setTall: function(on) { W.setTall(on); },
         fullscreen: function() { W.toggleFullscreen(); },
         // 'none' before the first key, then the AudioContext's state.
         audio: function() { return W.audio ? W.audio.context.state : 'none'; },
-        onchange: null,        // called when status.ended or status.tall changes
+        // The level the tones go out at: 1, 0 while muted, null before the first key.
+        volume: function() { return W.audio ? W.audio.out.gain.value : null; },
+        onchange: null,        // called when status.ended, status.tall or status.muted changes
+        // The page's own hooks: a key of an on-screen button (KeyboardEvent.key),
+        // the end of the game as a closed window ends it (the scores are
+        // saved), sound on or off, and where the screen may go.
+        press: function(key, repeat) { return W.press(key, repeat); },
+        close: function() { if (W.api.status.ended === null) W.post(W.CLOSE, false); },
+        setMuted: function(on) { W.setMuted(on); },
+        layout: function() { W.layout(); },
+        // The page may set it: function() giving {width, height, fill} in CSS
+        // pixels, the room for the screen; fill scales it to the room instead
+        // of by whole numbers.
+        area: null,
       };
+      try { W.muted = window.localStorage.getItem('nemotas-muted') === '1'; } catch (e) {}
+      W.api.status.muted = W.muted;
       if (typeof window == 'object') window.nemotas = W.api;
     },
 
@@ -94,10 +114,11 @@ mergeInto(LibraryManager.library, {
       W.image = W.context.createImageData(W.WIDTH, W.HEIGHT);
       try { W.tall = window.localStorage.getItem('nemotas-tall') === '1'; } catch (e) {}
       W.api.status.tall = W.tall;
-      window.addEventListener('keydown', W.onKey);
-      window.addEventListener('resize', W.layout);
-      document.addEventListener('fullscreenchange', W.layout);
-      window.addEventListener('pagehide', W.onPageHide);
+      W.listen(window, 'keydown', W.onKey);
+      W.listen(window, 'resize', W.layout);
+      W.listen(document, 'fullscreenchange', W.layout);
+      W.listen(window, 'pagehide', W.onPageHide);
+      W.watchCanvas();
       W.layout();
       if (W.canvas.focus) W.canvas.focus();
     },
@@ -111,7 +132,7 @@ mergeInto(LibraryManager.library, {
 
     onKey: function(e) {
       var W = NemotasWeb;
-      if (W.api.status.ended !== null || W.forControl(e.target)) return;
+      if (!W.takesKey(e)) return;
       var code = W.keyFor(e);
       if (code === W.NOT_OURS) return;
       if (code === W.HOST_TALL) {
@@ -162,35 +183,194 @@ mergeInto(LibraryManager.library, {
       else if (box.requestFullscreen) box.requestFullscreen();
     },
 
-    // The largest integer scale of 640 x 400 (640 x 480 with 4:3 pixels) that
-    // fits, in device pixels; smaller than 1:1, the picture shrinks to fit.
+    // The screen's size on the page, in CSS pixels: the largest whole scale
+    // of 640 x 400 (640 x 480 with 4:3 pixels) in device pixels that fits, or
+    // where the page asks for it (a phone), all the room it has. Smaller than
+    // 1:1, the picture shrinks to fit.
     layout: function() {
       var W = NemotasWeb, c = W.canvas;
       if (!c) return;
       var box = c.parentElement;
       var dpr = window.devicePixelRatio || 1;
       var full = document.fullscreenElement === box;
-      var availW = full ? window.innerWidth : box.clientWidth;
-      var availH = full ? window.innerHeight : Math.max(window.innerHeight - 24, 200);
+      var area = !full && W.api.area ? W.api.area() : null;
+      var availW = full ? window.innerWidth : area ? area.width : box.clientWidth;
+      var availH = full ? window.innerHeight : area ? area.height : Math.max(window.innerHeight - 24, 200);
       var w = W.WIDTH, h = W.tall ? W.HEIGHT * 6 / 5 : W.HEIGHT;
-      var scale = Math.floor(Math.min(availW * dpr / w, availH * dpr / h));
+      var fit = Math.min(availW / w, availH / h);
+      var scale = Math.floor(fit * dpr);
       var cssW, cssH;
-      if (scale >= 1) {
+      if (scale >= 1 && !(area && area.fill)) {
         cssW = w * scale / dpr;
         cssH = h * scale / dpr;
+      } else if (scale >= 1) {
+        // Whole device pixels, and if it can be whole CSS pixels too (a
+        // browser may snap the box to CSS pixels and then stretch the canvas
+        // by one pixel), else a size its layout holds exactly (64ths of a
+        // CSS pixel).
+        var exact = function(size) {
+          var most = Math.floor(size * dpr);
+          for (var grain = 1; grain <= 64; grain *= 64)
+            for (var d = most; d > most - 64 && d > 1; d--) {
+              var units = d / dpr * grain;
+              if (Math.abs(units - Math.round(units)) < 1e-6) return d / dpr;
+            }
+          return most / dpr;
+        };
+        cssW = exact(w * fit);
+        cssH = exact(h * fit);
       } else {
-        var fit = Math.min(availW / w, availH / h);
         cssW = w * fit;
         cssH = h * fit;
       }
       c.style.width = cssW + 'px';
       c.style.height = cssH + 'px';
+      // And its corner on a whole CSS pixel (a device pixel where the ratio
+      // is a whole number).
+      c.style.position = 'relative';
+      c.style.left = c.style.top = '0px';
+      var r = c.getBoundingClientRect(), x = r.left + window.scrollX, y = r.top + window.scrollY;
+      c.style.left = Math.round(x) - x + 'px';
+      c.style.top = Math.round(y) - y + 'px';
+    },
+
+    // The canvas holds one pixel for each device pixel it covers, so that the
+    // browser shows it as it is and every game pixel is a block of one
+    // colour, even at a scale that is no whole number (a phone's 3x screen).
+    watchCanvas: function() {
+      var W = NemotasWeb;
+      if (typeof ResizeObserver != 'function') return;
+      W.observer = new ResizeObserver(function(entries) {
+        var e = entries[entries.length - 1], size = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        var dpr = window.devicePixelRatio || 1, r = W.canvas.getBoundingClientRect();
+        // The device pixels the box covers once the browser has snapped its edges to them.
+        var width = Math.round(r.right * dpr) - Math.round(r.left * dpr);
+        var height = Math.round(r.bottom * dpr) - Math.round(r.top * dpr);
+        // The browser's own figure where it has one (some emulated screens give CSS pixels).
+        if (size && Math.abs(size.inlineSize - width) <= 1 && Math.abs(size.blockSize - height) <= 1) {
+          width = size.inlineSize;
+          height = size.blockSize;
+        }
+        W.resize(width, height);
+      });
+      try {
+        W.observer.observe(W.canvas, {box: 'device-pixel-content-box'});
+      } catch (err) {
+        W.observer.observe(W.canvas);
+      }
+    },
+
+    resize: function(width, height) {
+      var W = NemotasWeb, c = W.canvas;
+      // Below 640 x 400 device pixels game pixels would be lost: the browser shrinks it.
+      if (width < W.WIDTH || height < W.HEIGHT) {
+        width = W.WIDTH;
+        height = W.HEIGHT;
+      }
+      if (c.width === width && c.height === height && W.shown) return;
+      c.width = width;
+      c.height = height;
+      W.context = c.getContext('2d', {alpha: false});
+      W.shown = width === W.WIDTH && height === W.HEIGHT ? W.image : W.context.createImageData(width, height);
+      // Device pixel x shows game column floor(x * 640 / width), and so for rows.
+      W.columns = new Int32Array(width);
+      for (var x = 0; x < width; x++) W.columns[x] = Math.floor(x * W.WIDTH / width);
+      W.rows = new Int32Array(height);
+      for (var y = 0; y < height; y++) W.rows[y] = Math.floor(y * W.HEIGHT / height);
+      W.show();
+    },
+
+    // The nearest-neighbour enlargement of the frame onto the canvas.
+    show: function() {
+      var W = NemotasWeb;
+      if (!W.shown) return;
+      if (W.shown !== W.image) {
+        var from = new Uint32Array(W.image.data.buffer), to = new Uint32Array(W.shown.data.buffer);
+        var width = W.shown.width, height = W.shown.height, columns = W.columns, rows = W.rows;
+        for (var y = 0, last = -1; y < height; y++) {
+          var at = y * width;
+          if (rows[y] === last) {
+            to.copyWithin(at, at - width, at);
+            continue;
+          }
+          last = rows[y];
+          var line = last * W.WIDTH;
+          for (var x = 0; x < width; x++) to[at + x] = from[line + columns[x]];
+        }
+      }
+      W.context.putImageData(W.shown, 0, 0);
     },
 
     present: function(rgba) {
       var W = NemotasWeb;
       W.image.data.set(HEAPU8.subarray(rgba, rgba + W.WIDTH * W.HEIGHT * 4));
-      W.context.putImageData(W.image, 0, 0);
+      if (!W.shown) W.resize(W.canvas.width, W.canvas.height);
+      else W.show();
+    },
+
+    // ---- the page's hooks ----
+
+    listen: function(target, type, handler) {
+      target.addEventListener(type, handler);
+      NemotasWeb.listeners.push([target, type, handler]);
+    },
+
+    // Whether a key press is the game's to look at: while the game runs, its
+    // screen has the focus (or nothing has), and not Shift+Tab, which leaves
+    // the screen for the page's controls. F9 turns the sound on and off.
+    takesKey: function(e) {
+      var W = NemotasWeb;
+      if (W.api.status.ended !== null || W.forControl(e.target)) return false;
+      var focus = document.activeElement;
+      if (focus && focus !== W.canvas && focus !== document.body && focus !== document.documentElement) return false;
+      if (e.key === 'Tab' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) return false;
+      if (e.key === 'F9' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.shiftKey) {
+        e.preventDefault();
+        if (!e.repeat) W.setMuted(!W.muted);
+        return false;
+      }
+      return true;
+    },
+
+    // A key of an on-screen button, delivered as the key press it names;
+    // false when it is no key of the game.
+    press: function(key, repeat) {
+      var W = NemotasWeb;
+      if (W.api.status.ended !== null) return false;
+      var code = W.keyFor({key: String(key), repeat: !!repeat});
+      if (code < 0 || code === W.OTHER) return false;
+      W.startAudio();
+      W.post(code, false);
+      return true;
+    },
+
+    setMuted: function(on) {
+      var W = NemotasWeb;
+      W.muted = !!on;
+      W.api.status.muted = W.muted;
+      try { window.localStorage.setItem('nemotas-muted', W.muted ? '1' : '0'); } catch (e) {}
+      if (W.audio) W.audio.out.gain.value = W.muted ? 0 : 1;
+      W.changed();
+    },
+
+    // The game has ended: this instance lets go of the page, so that a new
+    // one can start on the same canvas.
+    stop: function() {
+      var W = NemotasWeb;
+      W.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2]); });
+      W.listeners = [];
+      if (W.observer) W.observer.disconnect();
+      W.observer = null;
+      // The next game opens the database anew.
+      try {
+        if (IDBFS.dbs[W.STORE]) IDBFS.dbs[W.STORE].close();
+        delete IDBFS.dbs[W.STORE];
+      } catch (e) {}
+      if (W.audio) {
+        var a = W.audio;
+        clearTimeout(a.rest);
+        setTimeout(function() { try { a.context.close(); } catch (e) {} }, 500);
+      }
     },
 
     // Browsers let sound start only from a user's gesture: the first key.
@@ -200,7 +380,10 @@ mergeInto(LibraryManager.library, {
         if (!W.audio) {
           var Context = window.AudioContext || window.webkitAudioContext;
           if (!Context) return;
-          W.audio = {context: new Context(), last: null, rest: null, resting: false};
+          var context = new Context(), out = context.createGain();
+          out.gain.value = W.muted ? 0 : 1;
+          out.connect(context.destination);
+          W.audio = {context: context, out: out, last: null, rest: null, resting: false};
         }
         // Started by the first key; a device at rest waits for the next tone.
         if (W.audio.context.state === 'suspended' && !W.audio.resting) W.audio.context.resume();
@@ -249,7 +432,7 @@ mergeInto(LibraryManager.library, {
       gain.gain.setValueAtTime(W.TONE_LEVEL, t1 - ramp);
       gain.gain.linearRampToValueAtTime(0, t1);
       osc.connect(gain);
-      gain.connect(ctx.destination);
+      gain.connect(a.out);
       osc.onended = function() { osc.disconnect(); gain.disconnect(); };
       osc.start(t0);
       osc.stop(t1);
@@ -267,6 +450,27 @@ mergeInto(LibraryManager.library, {
         a.resting = true;
         ctx.suspend();
       }, Math.max(0, until - ctx.currentTime) * 1000 + NemotasWeb.AUDIO_REST_MS);
+    },
+
+    // Writes one file of the store into IDBFS's database; done(0) once the
+    // database has it, done(1) when it failed.
+    storeFile: function(path, done) {
+      var db = IDBFS.dbs[NemotasWeb.STORE], called = false, failed = false;
+      var finish = function(code) { if (!called) { called = true; done(code); } };
+      if (!db) return finish(1);
+      try {
+        var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        tx.oncomplete = function() { finish(failed ? 1 : 0); };
+        tx.onerror = function(e) { e.preventDefault(); finish(1); };
+        tx.onabort = function() { finish(1); };
+        var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        IDBFS.loadLocalEntry(path, function(error, entry) {
+          if (error) tx.abort();
+          else IDBFS.storeRemoteEntry(store, path, entry, function(e) { if (e) failed = true; });
+        });
+      } catch (e) {
+        finish(1);
+      }
     },
 
     // Writes one file of the store into IDBFS's database in a transaction
@@ -397,19 +601,16 @@ mergeInto(LibraryManager.library, {
   nemotas_web_persist: function(name) {
     var W = NemotasWeb;
     var path = W.STORE + '/' + UTF8ToString(name);
+    W.api.status.written.push(UTF8ToString(name));
     try {
       FS.writeFile(path, FS.readFile(W.directory + '/' + UTF8ToString(name)));
     } catch (e) {
       return 1;
     }
     if (W.closing) return W.storeNow(path);
-    return Asyncify.handleSleep(function(wakeUp) {
-      try {
-        FS.syncfs(false, function(error) { wakeUp(error ? 1 : 0); });
-      } catch (e) {
-        wakeUp(1);
-      }
-    });
+    // Only this file: a whole-store sync would also delete from the database
+    // the files that another tab (another data set) has stored meanwhile.
+    return Asyncify.handleSleep(function(wakeUp) { W.storeFile(path, wakeUp); });
   },
 
   nemotas_web_status__deps: ['$NemotasWeb'],
@@ -425,6 +626,7 @@ mergeInto(LibraryManager.library, {
     var W = NemotasWeb;
     W.api.status.ended = status;
     W.api.status.waiting = false;
+    W.stop();
     W.changed();
   },
 });

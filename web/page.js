@@ -1,64 +1,359 @@
 // The page around the game: reads the data set (and, for tests and
-// demonstrations, a fixed clock) from the address, starts the game with them
-// as its arguments and wires the page's controls to the host (window.nemotas).
+// demonstrations, a fixed clock) from the address; loads the program with a
+// progress bar; makes this tab the one that plays the data set (Web Locks),
+// or offers to move the game here from the tab that plays it; starts the game
+// (createNemotas of nemotas.js, a new instance for every "Play again"); and
+// wires the page's controls, the on-screen keys and the offline cache.
 (function() {
   'use strict';
   var query = new URLSearchParams(window.location.search);
   var set = query.get('set') || '';
   var clock = query.get('clock') || '';
-  var status = document.getElementById('status');
+  var $ = function(id) { return document.getElementById(id); };
+  var status = $('status'), screen = $('screen');
 
-  var lastMessage = '';
+  // The data set as the game takes it from its command line: the first
+  // character after blanks, made a capital; none is the standard set.
+  var setChar = set.replace(/^ +/, '').charAt(0).toUpperCase();
+  var setValid = setChar === '' || /^[A-Z0-9]$/.test(setChar);
+  var setName = setChar === '' ? 'the standard data set' : 'data set ' + setChar;
+  var lockName = 'nemotas data set ' + setChar;
+
   function say(text) { status.textContent = text; }
+  function show(id, on) { $(id).hidden = !on; }
 
   var args = [];
   if (clock) args.push('--clock', clock);
   args.push('--');
   if (set) args.push(set);
 
-  window.Module = {
-    arguments: args,
-    canvas: document.getElementById('screen'),
-    print: function(text) { console.log(text); },
-    // The game's messages (a loader's, a failed write) go to standard error.
-    printErr: function(text) { console.warn(text); lastMessage = text; say(text); },
-    onRuntimeInitialized: function() {
-      say('Type to play' + (set ? ' (data set ' + set.toUpperCase() + ')' : '') +
-          '. F1 or End shows the keys. Click the screen if the keys go elsewhere.');
-    },
+  // ---- loading ----
+
+  // The program, fetched and compiled once while it downloads, with a
+  // progress bar; every game of this page is a new instance of it.
+  var program = null;
+  function compileProgram() {
+    if (program) return program;
+    var bar = $('progress'), text = $('loading-text');
+    var progress = function(got, total) {
+      if (total) {
+        bar.value = Math.min(got / total, 1);
+        text.textContent = 'Loading the game… ' + Math.min(Math.floor(100 * got / total), 100) + ' %';
+      } else {
+        text.textContent = 'Loading the game… ' + Math.round(got / 1024) + ' KB';
+      }
+    };
+    program = fetch('nemotas.wasm').then(function(response) {
+      if (!response.ok) throw new Error('nemotas.wasm: ' + response.status);
+      var total = Number(response.headers.get('Content-Length')) || 0;
+      if (response.headers.get('Content-Encoding')) total = 0;  // the length of other bytes
+      var counted = response;
+      if (response.body && typeof ReadableStream == 'function') {
+        var reader = response.body.getReader(), got = 0;
+        counted = new Response(new ReadableStream({
+          pull: function(controller) {
+            return reader.read().then(function(r) {
+              if (r.done) {
+                controller.close();
+                return;
+              }
+              got += r.value.length;
+              progress(got, total);
+              controller.enqueue(r.value);
+            });
+          },
+        }), {headers: {'Content-Type': 'application/wasm'}});
+      }
+      if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(counted);
+      return counted.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
+    });
+    program.catch(function() { program = null; });
+    return program;
+  }
+  compileProgram();
+
+  // ---- one game ----
+
+  var game = null;          // window.nemotas of the running instance
+  var lastMessage = '';
+  var moved = false;        // the game was moved to another tab
+
+  function running() { return game !== null && game.status.ended === null; }
+
+  // Starts a new instance of the program; the promise ends with the game.
+  function run() {
+    if (typeof createNemotas != 'function') {
+      say('The game could not be loaded: this page needs nemotas.js and nemotas.wasm beside it.');
+      show('loading', false);
+      return Promise.resolve();
+    }
+    show('ended', false);
+    show('elsewhere', false);
+    show('loading', true);
+    lastMessage = '';
+    moved = false;
+    return compileProgram().then(function(module) {
+      return new Promise(function(finished) {
+        var done = false;
+        createNemotas({
+          arguments: args.slice(),
+          canvas: screen,
+          instantiateWasm: function(imports, receive) {
+            WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
+            return {};
+          },
+          print: function(text) { console.log(text); },
+          // The game's messages (a loader's, a failed write) go to standard error.
+          printErr: function(text) { console.warn(text); lastMessage = text; say(text); },
+          onRuntimeInitialized: function() {
+            show('loading', false);
+            setTimeout(keepOffline, 2000);
+            say(setValid ? 'Playing ' + setName + '. Type or tap to play; F1, End or HELP shows the keys.'
+                         : '“' + setChar + '” is no data set: a data set is one letter or digit.');
+            if (!touchLayout()) screen.focus();
+          },
+        });
+        game = window.nemotas;
+        game.area = area;
+        if (moveWanted) {
+          // Asked for while this game loaded: it ends at its first check point, saving nothing yet read.
+          moved = true;
+          game.close();
+        }
+        game.onchange = function(s) {
+          $('tall').checked = s.tall;
+          showMuted(s.muted);
+          if (s.ended !== null && !done) {
+            done = true;
+            ended(s);
+            finished();
+          }
+        };
+        $('tall').checked = game.status.tall;
+        showMuted(game.status.muted);
+      });
+    }, function(error) {
+      show('loading', false);
+      say('The game could not be loaded (' + error.message + '). Reload the page to try again.');
+    });
+  }
+
+  function ended(s) {
+    var saved = s.written.some(function(name) { return /\.SCR$/.test(name); });
+    var text;
+    if (moved) text = 'The game has moved to another tab; its scores are saved.';
+    else if (s.ended !== 0) text = 'The game has ended' + (lastMessage ? ': ' + lastMessage : '') + '.';
+    else if (saved) text = 'The game has ended; the best scores are saved.';
+    else text = 'The game has ended without saving the scores of this game (STOP).';
+    $('ended-text').textContent = text;
+    say((lastMessage ? lastMessage + '\n' : '') + text);
+    show('ended', true);
+    $('play-again').focus();
+  }
+
+  // ---- one tab for each data set ----
+
+  // Web Locks give a data set to one tab of this browser: only that tab runs
+  // a game on it, so no other tab ever writes its files. Another tab offers
+  // to move the game: the tab that plays ends its game as a closed page does
+  // (the scores saved, as Q saves them) and lets go; then this one starts.
+  var channel = typeof BroadcastChannel == 'function' ? new BroadcastChannel('nemotas') : null;
+  var owner = false;         // this tab holds the data set
+  var moveWanted = false;    // another tab asked for it before this game ran
+  if (channel) channel.onmessage = function(e) {
+    if (!e.data || e.data.move !== lockName || !owner) return;
+    if (running()) {
+      moved = true;
+      game.close();
+    } else {
+      moveWanted = true;
+    }
   };
 
-  window.addEventListener('load', function() {
-    var game = window.nemotas;
-    var tall = document.getElementById('tall');
-    var setField = document.getElementById('set');
-    setField.value = set;
-    if (!game) {
-      say('The game could not be loaded: this page needs nemotas.js and nemotas.wasm beside it.');
+  function play() {
+    if (!navigator.locks) return run();   // no Web Locks: the guard is not there
+    return navigator.locks.request(lockName, {ifAvailable: true}, function(lock) {
+      if (!lock) {
+        elsewhere();
+        return null;
+      }
+      return own();
+    });
+  }
+
+  // The game of this tab, while it holds the data set.
+  function own() {
+    owner = true;
+    moveWanted = false;
+    return run().then(function() { owner = false; }, function() { owner = false; });
+  }
+
+  function elsewhere() {
+    show('loading', false);
+    show('ended', false);
+    $('elsewhere-text').textContent = 'The game with ' + setName + ' runs in another tab of this browser.';
+    show('elsewhere', true);
+    say('The game with ' + setName + ' runs in another tab. “Play here” moves it to this tab.');
+    $('move-here').focus();
+  }
+
+  $('move-here').addEventListener('click', function() {
+    show('elsewhere', false);
+    show('loading', true);
+    $('loading-text').textContent = 'Moving the game here…';
+    say('Moving the game here: the other tab saves its scores first.');
+    navigator.locks.request(lockName, function() { return own(); });
+    if (channel) channel.postMessage({move: lockName});
+  });
+
+  // "Play again" (also Enter while it shows): a new game on this page.
+  function again() {
+    if ($('ended').hidden || running()) return;
+    if (updated) {
+      // A new build has come in meanwhile: the page and the program start anew together.
+      window.location.reload();
       return;
     }
-    tall.checked = game.status.tall;
-    var screen = document.getElementById('screen');
-    // After a click on a control the keys go back to the game.
-    tall.addEventListener('change', function() {
-      game.setTall(tall.checked);
-      screen.focus();
-    });
-    document.getElementById('fullscreen').addEventListener('click', function() {
-      game.fullscreen();
-      screen.focus();
-    });
-    screen.addEventListener('click', function() { screen.focus(); });
-    // The set field keeps a letter or a digit.
-    document.getElementById('controls').addEventListener('submit', function() {
-      if (!setField.value) setField.removeAttribute('name');
-    });
-    game.onchange = function(s) {
-      tall.checked = s.tall;
-      if (s.ended !== null)
-        say((lastMessage ? lastMessage + '\n' : '') + 'The game has ended' +
-            (s.ended ? ' (status ' + s.ended + ')' : '') +
-            '. Reload the page or press “Start again” to play again.');
-    };
+    show('ended', false);
+    play();
+  }
+  $('play-again').addEventListener('click', again);
+  window.addEventListener('keydown', function(e) {
+    if (e.key === 'Enter' && !$('ended').hidden && e.target.tagName !== 'BUTTON' && e.target.tagName !== 'INPUT') {
+      e.preventDefault();
+      again();
+    }
   });
+
+  // ---- the screen's place ----
+
+  // Touch devices get the on-screen keys, and the screen fills the room the
+  // keys leave (portrait: the width on top; landscape: beside the keys).
+  var coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  var padChoice = null;
+  try { padChoice = window.localStorage.getItem('nemotas-pad'); } catch (e) {}
+  function padShown() { return padChoice === null ? !!(coarse && coarse.matches) : padChoice === '1'; }
+  function touchLayout() { return !!(coarse && coarse.matches); }
+
+  // The room for the screen in the touch layout (style.css: the keys take
+  // 150 + 176 pixels beside it in landscape, the half below it in portrait).
+  function area() {
+    if (!document.body.classList.contains('touch')) return null;
+    var w = window.innerWidth, h = window.innerHeight;
+    if (w > h) return {width: Math.max(w - 326, 160), height: h, fill: true};
+    return {width: w, height: h / 2, fill: true};
+  }
+
+  function layout() {
+    var pad = padShown();
+    document.body.classList.toggle('touch', touchLayout());
+    document.body.classList.toggle('pad', pad);
+    $('show-pad').checked = pad;
+    if (game) game.layout();
+  }
+  layout();
+  if (coarse && coarse.addEventListener) coarse.addEventListener('change', layout);
+  window.addEventListener('resize', function() { if (game) game.layout(); });
+  $('show-pad').addEventListener('change', function() {
+    padChoice = $('show-pad').checked ? '1' : '0';
+    try { window.localStorage.setItem('nemotas-pad', padChoice); } catch (e) {}
+    layout();
+    if (!touchLayout()) screen.focus();
+  });
+
+  // ---- the on-screen keys ----
+
+  // Each button is the key of its data-key: pressed while the pointer is
+  // down, repeated while held as a held key repeats (HELP and STOP once).
+  var REPEAT_DELAY = 500, REPEAT_EVERY = 50;
+  Array.prototype.forEach.call(document.querySelectorAll('#pad button[data-key]'), function(button) {
+    var key = button.getAttribute('data-key'), timer = null, pointer = null;
+    function release() {
+      clearTimeout(timer);
+      timer = null;
+      pointer = null;
+      button.classList.remove('held');
+    }
+    button.addEventListener('pointerdown', function(e) {
+      if (e.button !== 0 || pointer !== null) return;
+      e.preventDefault();   // no focus change, no text selection, no mouse events after it
+      pointer = e.pointerId;
+      button.classList.add('held');
+      try { button.setPointerCapture(e.pointerId); } catch (err) {}
+      if (game) game.press(key, false);
+      var repeat = function() {
+        if (game) game.press(key, true);
+        timer = setTimeout(repeat, REPEAT_EVERY);
+      };
+      timer = setTimeout(repeat, REPEAT_DELAY);
+    });
+    button.addEventListener('pointerup', function(e) { if (e.pointerId === pointer) release(); });
+    button.addEventListener('pointercancel', function(e) { if (e.pointerId === pointer) release(); });
+    button.addEventListener('lostpointercapture', function(e) { if (e.pointerId === pointer) release(); });
+    // Enter or Space on a focused button (a keyboard user's way in).
+    button.addEventListener('click', function(e) {
+      if (e.detail === 0 && game) game.press(key, false);
+    });
+    button.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+  });
+
+  // ---- the page's controls ----
+
+  var setField = $('set');
+  setField.value = set;
+  // After a click on a control the keys go back to the game.
+  $('tall').addEventListener('change', function() {
+    if (game) game.setTall($('tall').checked);
+    screen.focus();
+  });
+  $('fullscreen').addEventListener('click', function() {
+    if (game) game.fullscreen();
+    screen.focus();
+  });
+  function showMuted(muted) {
+    var b = $('mute');
+    b.textContent = muted ? 'Sound off' : 'Sound on';
+    b.setAttribute('aria-pressed', muted ? 'true' : 'false');
+  }
+  var storedMute = false;
+  try { storedMute = window.localStorage.getItem('nemotas-muted') === '1'; } catch (e) {}
+  showMuted(storedMute);
+  $('mute').addEventListener('pointerdown', function(e) { e.preventDefault(); });
+  $('mute').addEventListener('click', function() {
+    if (game) game.setMuted(!game.status.muted);
+    if (!touchLayout()) screen.focus();
+  });
+  screen.addEventListener('pointerdown', function() { screen.focus(); });
+  // The set field keeps a letter or a digit.
+  $('controls').addEventListener('submit', function() {
+    if (!setField.value) setField.removeAttribute('name');
+  });
+
+  // ---- offline ----
+
+  // The service worker keeps the site for offline play; a new build it finds
+  // takes over at once, and the next "Play again" (or reload) starts it.
+  // It is registered once the game runs, so that its copy does not share
+  // the network with the first download.
+  var updated = false, registered = false;
+  var workers = 'serviceWorker' in navigator && window.isSecureContext;
+  if (workers) {
+    // A worker that takes over from another is a new build.
+    var hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', function() {
+      if (hadController) {
+        updated = true;
+        show('update', true);
+      }
+      hadController = true;
+    });
+  }
+  function keepOffline() {
+    if (registered || !workers) return;
+    registered = true;
+    navigator.serviceWorker.register('sw.js').catch(function(e) { console.warn('nemotas: no offline copy: ' + e); });
+  }
+
+  // Once nemotas.js (after this script) has run.
+  document.addEventListener('DOMContentLoaded', function() { play(); });
 })();

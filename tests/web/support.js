@@ -31,11 +31,12 @@ setTimeout(() => {
 }, 10 * 60 * 1000).unref();
 
 const TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-               '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+               '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+               '.webmanifest': 'application/manifest+json'};
 
-// Serves the site folder on 127.0.0.1 at a free port.
-function startServer() {
-  const root = path.resolve(SITE);
+// Serves the site folder (or another) on 127.0.0.1 at a free port.
+function startServer(folder = SITE) {
+  const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     if (name.endsWith('/')) name += 'index.html';
@@ -82,8 +83,13 @@ function launch() {
 
 // A page in a context of its own: its own IndexedDB, so every test starts
 // with no scores. Errors of the page fail the test that sees them.
-async function openPage(browser, url, viewport = {width: 1400, height: 1000}) {
-  const context = await browser.newContext({viewport, deviceScaleFactor: 1});
+async function openPage(browser, url, viewport = {width: 1400, height: 1000}, options = {}) {
+  const context = await browser.newContext({viewport, deviceScaleFactor: 1, ...options});
+  return openTab(context, url);
+}
+
+// Another page in the same context: a second tab of the same browser.
+async function openTab(context, url) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', e => page.errors.push(e.message));
@@ -121,12 +127,44 @@ async function type(page, keys) {
   }
 }
 
-// The canvas as 640 x 400 RGB, 3 bytes a pixel (through a lossless PNG of it).
-async function canvasRgb(page) {
+// The canvas as it holds the picture: W x H RGB, 3 bytes a pixel (through a
+// lossless PNG of it). The canvas holds one pixel for each device pixel it covers.
+async function canvasPicture(page) {
   const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-  const picture = pngRgb(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
-  if (picture.width !== 640 || picture.height !== 400) throw new Error(`the canvas is ${picture.width}x${picture.height}`);
-  return picture.rgb;
+  return pngRgb(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+// Device pixel x of a W wide picture shows game column floor(x * 640 / W),
+// and so for rows: the game's picture enlarged by nearest neighbours.
+function enlarge(rgb, width, height) {
+  const out = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    const sy = Math.floor(y * 400 / height);
+    for (let x = 0; x < width; x++) {
+      const from = (sy * 640 + Math.floor(x * 640 / width)) * 3, to = (y * width + x) * 3;
+      out[to] = rgb[from];
+      out[to + 1] = rgb[from + 1];
+      out[to + 2] = rgb[from + 2];
+    }
+  }
+  return out;
+}
+
+// The game's 640 x 400 picture on the canvas: of each game pixel's block of
+// device pixels, the first.
+async function canvasRgb(page) {
+  const picture = await canvasPicture(page);
+  const {width, height} = picture;
+  if (width < 640 || height < 400) throw new Error(`the canvas is ${width}x${height}`);
+  const out = Buffer.alloc(640 * 400 * 3);
+  for (let y = 0; y < 400; y++) {
+    const dy = Math.ceil(y * height / 400);
+    for (let x = 0; x < 640; x++) {
+      const from = (dy * width + Math.ceil(x * width / 640)) * 3;
+      picture.rgb.copy(out, (y * 640 + x) * 3, from, from + 3);
+    }
+  }
+  return out;
 }
 
 function screenText(page) {
@@ -244,7 +282,7 @@ function bestText(stage, moves) {
 }
 
 // The first pixels that differ, for a message; '' when the pictures match.
-function pixelDifference(actual, expected) {
+function pixelDifference(actual, expected, width = 640) {
   if (actual.length !== expected.length) return `sizes differ: ${actual.length} and ${expected.length} bytes`;
   const lines = [];
   let count = 0;
@@ -253,7 +291,7 @@ function pixelDifference(actual, expected) {
     count += 1;
     if (lines.length < 5) {
       const hex = (b, j) => b.subarray(j, j + 3).toString('hex');
-      lines.push(`(${(i / 3) % 640}, ${Math.floor(i / 3 / 640)}): ${hex(actual, i)} instead of ${hex(expected, i)}`);
+      lines.push(`(${(i / 3) % width}, ${Math.floor(i / 3 / width)}): ${hex(actual, i)} instead of ${hex(expected, i)}`);
     }
   }
   return count ? `${count} pixels differ, first ${lines.join('; ')}` : '';
@@ -294,6 +332,6 @@ const row = (text, n) => text.split('\n')[n - 1];
 const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
-module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, openPage, closePage, status, settle, waitForEnd, type,
-                  canvasRgb, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
+module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, status, settle, waitForEnd, type,
+                  canvasRgb, canvasPicture, enlarge, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};
