@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/files.h"
+#include "platform/key_table.h"
 #include "rules/puzzle.h"
 #include "tools/solver/solver.h"
 #include "tools/solver/state_file.h"
@@ -124,20 +125,16 @@ bool writeWhole(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-// The keys in the key script's words.
+// The logged keys in the key script's words, from the machine's key table: a
+// cursor key's code letter stands for the cursor key itself.
 std::string scriptWords(const std::string& keys) {
     std::string out;
     for (const char k : keys) {
         if (!out.empty()) out += ' ';
-        switch (k) {
-        case ' ': out += "SPACE"; break;
-        case '\r': out += "RETURN"; break;
-        case 'H': out += "UP"; break;
-        case 'P': out += "DOWN"; break;
-        case 'M': out += "RIGHT"; break;
-        case 'K': out += "LEFT"; break;
-        default: out += k;
-        }
+        const keytable::Key* key = nullptr;
+        if (!keytable::doublesAsSpecialKey(k, &key)) key = keytable::byText(std::string(1, k));
+        if (key && !key->token.empty()) out += key->token;
+        else out += k;
     }
     return out;
 }
