@@ -1,9 +1,11 @@
 // The desktop player's settings file (see desktop_settings.h).
 #include "platform/desktop_settings.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "platform/hostcore.h"
 #include "platform/whole_file.h"
 
 namespace desktop {
@@ -57,6 +59,35 @@ Settings loadSettings(const std::string& name) {
 
 bool saveSettings(const Settings& s, std::string& error, const std::string& name) {
     return writeWholeFile(name, formatSettings(s), error);
+}
+
+void keepSettings(const Settings& s) {
+    std::string error;
+    if (!saveSettings(s, error))
+        std::fprintf(stderr, "nemotas: cannot keep the settings in %s: %s\n", SETTINGS_FILE, error.c_str());
+}
+
+const char* const WINDOW_OPTIONS_HELP =
+    "  --fullscreen  start in full screen\n"
+    "  --mute        start with the sound off (F9 turns it on)\n"
+    "  --help        show this and end\n"
+    "\n"
+    "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
+    "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n";
+
+const char* windowTitle(bool soundOn) { return soundOn ? "nemotas" : "nemotas (sound off)"; }
+
+WindowOptions windowOptions(int argc, char** argv, std::string& commandLine) {
+    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
+    commandLine = args.commandLine;
+    WindowOptions o;
+    for (const auto& [option, value] : args.options) {
+        if (option == "--help") o.help = true;
+        else if (option == "--fullscreen") o.fullscreen = true;
+        else if (option == "--mute") o.mute = true;
+        else if (o.unknown.empty()) o.unknown = option;
+    }
+    return o;
 }
 
 }  // namespace desktop

@@ -26,5 +26,21 @@ Settings loadSettings(const std::string& name = SETTINGS_FILE);
 // then renamed over the old one. False with the reason when it failed; the
 // old file is then untouched.
 bool saveSettings(const Settings& s, std::string& error, const std::string& name = SETTINGS_FILE);
+// saveSettings, saying on standard error when the settings could not be kept.
+void keepSettings(const Settings& s);
+
+// The window's title: "nemotas", and that the sound is off when it is.
+const char* windowTitle(bool soundOn);
+
+// The window hosts' own options of the command line (the game's WORDs aside).
+struct WindowOptions {
+    bool fullscreen = false;  // --fullscreen
+    bool mute = false;        // --mute
+    bool help = false;        // --help
+    std::string unknown;      // the first option that is none of them
+};
+WindowOptions windowOptions(int argc, char** argv, std::string& commandLine);
+// The part of the window hosts' usage text that says their options and keys.
+extern const char* const WINDOW_OPTIONS_HELP;
 
 }  // namespace desktop

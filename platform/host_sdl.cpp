@@ -128,7 +128,6 @@ private:
     void toggleSound();
     void toggleFill();
     void updateSound();
-    void saveSettings();
     SDL_Texture* makeTexture(int width, int height);
     void openAudio();
     void openControllers();
@@ -558,13 +557,13 @@ void DesktopHost::toggleSound() {
     soundOn_ = !soundOn_;
     settings_.sound = soundOn_;
     updateSound();
-    saveSettings();
+    desktop::keepSettings(settings_);
 }
 
 void DesktopHost::toggleFill() {
     settings_.sharpFill = !settings_.sharpFill;
     requestRepaint();
-    saveSettings();
+    desktop::keepSettings(settings_);
 }
 
 // Heard only when sound is on and the window is not minimised; the title says when it is off.
@@ -578,14 +577,9 @@ void DesktopHost::updateSound() {
     } else if (silentSince_ < 0) {
         silentSince_ = realNs();
     }
-    if (window_) SDL_SetWindowTitle(window_, soundOn_ ? "nemotas" : "nemotas (sound off)");
+    if (window_) SDL_SetWindowTitle(window_, desktop::windowTitle(soundOn_));
 }
 
-void DesktopHost::saveSettings() {
-    std::string error;
-    if (!desktop::saveSettings(settings_, error))
-        std::fprintf(stderr, "nemotas: cannot keep the settings in %s: %s\n", desktop::SETTINGS_FILE, error.c_str());
-}
 
 // ---- the loader's message ----
 
@@ -612,13 +606,10 @@ void printUsage(std::FILE* to) {
         "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
         "Plays nemotas in a window, with its data files in the current directory.\n"
         "The WORDs, joined by single blanks, are the game's command line.\n"
-        "\n"
-        "  --fullscreen  start in full screen\n"
-        "  --mute        start with the sound off (F9 turns it on)\n"
-        "  --help        show this and end\n"
-        "\n"
-        "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
-        "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n"
+        "\n",
+        to);
+    std::fputs(desktop::WINDOW_OPTIONS_HELP, to);
+    std::fputs(
         "Game controllers: D-pad and left stick the cursor keys, A Space, B Return,\n"
         "Y R, X L, Back HELP, Start held one second Q.\n"
         "Sound and fill are remembered in nemotas-settings.txt of the current directory.\n",
@@ -629,29 +620,20 @@ void printUsage(std::FILE* to) {
 
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
     exitStatus = 0;
-    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
-    commandLine = args.commandLine;
-    bool fullscreen = false;
-    bool mute = false;
-    for (const auto& [option, value] : args.options) {
-        if (option == "--help") {
-            printUsage(stdout);
-            return nullptr;
-        }
-        if (option == "--fullscreen") {
-            fullscreen = true;
-        } else if (option == "--mute") {
-            mute = true;
-        } else {
-            std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", option.c_str());
-            exitStatus = 2;
-            return nullptr;
-        }
+    const desktop::WindowOptions options = desktop::windowOptions(argc, argv, commandLine);
+    if (options.help) {
+        printUsage(stdout);
+        return nullptr;
+    }
+    if (!options.unknown.empty()) {
+        std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", options.unknown.c_str());
+        exitStatus = 2;
+        return nullptr;
     }
 
     auto* h = new DesktopHost;
     std::string error;
-    if (!h->open(fullscreen, mute, error)) {
+    if (!h->open(options.fullscreen, options.mute, error)) {
         std::fprintf(stderr, "nemotas: %s\n", error.c_str());
         delete h;
         exitStatus = 1;

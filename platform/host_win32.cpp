@@ -196,7 +196,6 @@ private:
     void toggleSound();
     void toggleFill();
     void updateSound();
-    void saveSettings();
     void toggleFullscreen();
     void toggleAspect();
     void fitWindowToAspect();
@@ -440,7 +439,7 @@ void WindowsHost::toggleSound() {
     soundOn_ = !soundOn_;
     settings_.sound = soundOn_;
     updateSound();
-    saveSettings();
+    desktop::keepSettings(settings_);
 }
 
 void WindowsHost::toggleFill() {
@@ -448,7 +447,7 @@ void WindowsHost::toggleFill() {
     scaledStale_ = true;
     requestRepaint();
     InvalidateRect(window_, nullptr, FALSE);
-    saveSettings();
+    desktop::keepSettings(settings_);
 }
 
 // Heard only when sound is on and the window is not minimised; the title says when it is off.
@@ -456,14 +455,9 @@ void WindowsHost::updateSound() {
     const bool silent = !soundOn_ || minimised_;
     synth().setSilent(silent);
     audio_.setSilent(silent);
-    if (window_) SetWindowTextW(window_, soundOn_ ? L"nemotas" : L"nemotas (sound off)");
+    if (window_) SetWindowTextW(window_, wideFromUtf8(desktop::windowTitle(soundOn_)).c_str());
 }
 
-void WindowsHost::saveSettings() {
-    std::string error;
-    if (!desktop::saveSettings(settings_, error))
-        std::fprintf(stderr, "nemotas: cannot keep the settings in %s: %s\n", desktop::SETTINGS_FILE, error.c_str());
-}
 
 // ---- frames ----
 
@@ -684,46 +678,31 @@ void complain(const std::string& text) {
     if (GetStdHandle(STD_ERROR_HANDLE) == nullptr) MessageBoxW(nullptr, wideFromUtf8(text).c_str(), L"nemotas", MB_ICONERROR);
 }
 
-const char USAGE[] =
+const std::string USAGE = std::string(
     "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
     "Plays nemotas in a window. Started in its own folder (a double click) or\n"
     "in a folder it may not write, it plays in %APPDATA%\\nemotas, copying the\n"
     "shipped ZUBA.CHR and ZUBA.STG there when they are missing; otherwise with\n"
     "the data files of the current directory.\n"
     "The WORDs, joined by single blanks, are the game's command line.\n"
-    "\n"
-    "  --fullscreen  start in full screen\n"
-    "  --mute        start with the sound off (F9 turns it on)\n"
-    "  --help        show this and end\n"
-    "\n"
-    "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
-    "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n"
+    "\n") + desktop::WINDOW_OPTIONS_HELP +
     "Sound and fill are remembered in nemotas-settings.txt of the data folder.\n";
 
 }  // namespace
 
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {
     exitStatus = 0;
-    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
-    commandLine = args.commandLine;
-    bool fullscreen = false;
-    bool mute = false;
-    for (const auto& [option, value] : args.options) {
-        if (option == "--help") {
-            std::fputs(USAGE, stdout);
-            if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr)
-                MessageBoxW(nullptr, wideFromUtf8(USAGE).c_str(), L"nemotas", MB_ICONINFORMATION);
-            return nullptr;
-        }
-        if (option == "--fullscreen") {
-            fullscreen = true;
-        } else if (option == "--mute") {
-            mute = true;
-        } else {
-            complain("unknown option " + option + " (try --help)");
-            exitStatus = 2;
-            return nullptr;
-        }
+    const desktop::WindowOptions options = desktop::windowOptions(argc, argv, commandLine);
+    if (options.help) {
+        std::fputs(USAGE.c_str(), stdout);
+        if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr)
+            MessageBoxW(nullptr, wideFromUtf8(USAGE).c_str(), L"nemotas", MB_ICONINFORMATION);
+        return nullptr;
+    }
+    if (!options.unknown.empty()) {
+        complain("unknown option " + options.unknown + " (try --help)");
+        exitStatus = 2;
+        return nullptr;
     }
 
     std::string error;
@@ -733,12 +712,12 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         return nullptr;
     }
     auto* h = new WindowsHost;
-    if (!h->open(fullscreen, mute, error)) {
+    if (!h->open(options.fullscreen, options.mute, error)) {
         complain(error);
         delete h;
         exitStatus = 1;
         return nullptr;
     }
-    setClockStart(localEpochSeconds());
+    useWallClock();
     return h;
 }
