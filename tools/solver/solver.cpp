@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <tuple>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -725,7 +726,7 @@ static_assert(sizeof(Slot) == 16);
 // growing renames every state, and the caller renames what it holds.
 class StateTable {
 public:
-    StateTable() : slots_(std::size_t{1} << 16, Slot{0, 0, FREE_SLOT, 0, NO_NODE}) {}
+    explicit StateTable(int slotsLog) : slots_(std::size_t{1} << slotsLog, Slot{0, 0, FREE_SLOT, 0, NO_NODE}) {}
 
     // The slot of a key: found, or free for it.
     std::uint32_t probe(std::uint64_t low, std::uint16_t high, std::uint64_t h) const {
@@ -829,7 +830,9 @@ template <typename Bound>
 Search search(const Problem& pr, Bound& bound, const Options& options, Clock::time_point deadline, bool timed,
               std::uint64_t budget) {
     Search out;
-    StateTable table;
+    // A search under the pair tables runs long: room for millions of states
+    // from the start spares the table the early rounds of growing.
+    StateTable table(std::is_same_v<Bound, PairBound> ? 22 : 16);
     OpenList open;
     const int h0 = bound.full(pr.start);
     const Key startKey = pack(pr.start);
