@@ -650,14 +650,28 @@ public:
         values(pair_, v_);
         for (int c = 1; c <= COLOURS; ++c)
             for (int o = c + 1; o <= COLOURS; ++o) rest_[c][o] = rest_[o][c] = rest(v_, c, o);
+        // For each colour, the partner of its best split first: a move that
+        // does not bring that pair nearer leaves the child above the bound.
+        for (int c = 1; c <= COLOURS; ++c) {
+            int best = -1;
+            int n = 0;
+            for (int o = 1; o <= COLOURS; ++o) {
+                if (o == c) continue;
+                order_[c][n++] = static_cast<std::uint8_t>(o);
+                const int value = v_[c][o] + rest_[c][o];
+                if (value > best) {
+                    best = value;
+                    std::swap(order_[c][0], order_[c][n - 1]);
+                }
+            }
+        }
     }
     // Past `enough` the value is only a lower bound: the search needs no more
     // than to know that the child lies above its current bound.
     int child(int c, int x, int y, int enough) const {
         const int moved = pairOf(x, y);
         int best = 0;
-        for (int o = 1; o <= COLOURS; ++o) {
-            if (o == c) continue;
+        for (const int o : order_[c]) {
             const int d = t_.at(c, o, moved, pair_[o]);
             if (d == UNREACHABLE) return -1;
             best = std::max(best, d + rest_[c][o]);
@@ -704,6 +718,7 @@ private:
     std::array<int, COLOURS + 1> colourRest_{};
     Values v_{};
     std::array<std::array<int, COLOURS + 1>, COLOURS + 1> rest_{};
+    std::array<std::array<std::uint8_t, COLOURS - 1>, COLOURS + 1> order_{};
 };
 
 // --- the search -----------------------------------------------------------
