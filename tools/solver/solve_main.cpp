@@ -73,7 +73,7 @@ Options:
   --bound colours|pairs|auto
                           the lower bound: per colour, the best split into pairs of
                           colours, or the colour tables first and the pair tables
-                          (about 130 MB) when that runs long (default auto)
+                          (about 65 MB) when that runs long (default auto)
   --bench [REPEAT]        solve every stage REPEAT times (default 3) and print the
                           time and states per second of each
   -h, --help              this text

@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <tuple>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -512,14 +513,17 @@ void stepBack(const PairGraph& graph, const Rows& frontier, Rows& out) {
 }
 
 struct PairTables {
-    // distance[c][o][pair of o * 2016 + pair of c], for every two colours c != o:
-    // one row of 2016 values per placement of o, so that the moves of c
-    // from one state read one row.
+    // distance[b][a][pair of a * 2016 + pair of b], for every two colours a < b:
+    // one table a pair of colours, held once.
     std::array<std::array<std::uint8_t*, COLOURS + 1>, COLOURS + 1> distance{};
-    PageArray<std::uint8_t> memory;  // all thirty
+    PageArray<std::uint8_t> memory;  // all fifteen
+    // The fewest moves of colours c and o from the pairs pc and po.
+    std::uint8_t at(int c, int o, int pc, int po) const {
+        return c < o ? distance[o][c][pc * UNORDERED + po] : distance[c][o][po * UNORDERED + pc];
+    }
 };
 
-// The table of colours a and b, filled in both orientations.
+// The table of colours a and b.
 void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<Row, CELLS>& without,
                     const std::array<Row, COLOURS + 1>& covering, int a, int b, PairTables& tables) {
     const auto& cells = pairNumbers().cells;
@@ -564,23 +568,15 @@ void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<
         }
         frontier.swap(next);
     }
-    std::uint8_t* const ab = tables.distance[a][b];  // [pair of b][pair of a]
-    constexpr int BLOCK = 32;
-    for (int i0 = 0; i0 < UNORDERED; i0 += BLOCK)
-        for (int j0 = 0; j0 < UNORDERED; j0 += BLOCK)
-            for (int i = i0; i < std::min(i0 + BLOCK, UNORDERED); ++i)
-                for (int j = j0; j < std::min(j0 + BLOCK, UNORDERED); ++j)
-                    ab[j * UNORDERED + i] = ba[i * UNORDERED + j];
 }
 
 std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph) {
     auto tables = std::make_unique<PairTables>();
     constexpr std::size_t TABLE = static_cast<std::size_t>(UNORDERED) * UNORDERED;
-    tables->memory = PageArray<std::uint8_t>(TABLE * COLOURS * (COLOURS - 1), UNREACHABLE);
+    tables->memory = PageArray<std::uint8_t>(TABLE * COLOURS * (COLOURS - 1) / 2, UNREACHABLE);
     std::size_t next = 0;
-    for (int c = 1; c <= COLOURS; ++c)
-        for (int o = 1; o <= COLOURS; ++o)
-            if (c != o) tables->distance[c][o] = tables->memory.data() + TABLE * next++;
+    for (int b = 1; b <= COLOURS; ++b)
+        for (int a = 1; a < b; ++a) tables->distance[b][a] = tables->memory.data() + TABLE * next++;
     const auto& cells = pairNumbers().cells;
     std::array<Row, CELLS> without{};
     for (int c = 0; c < CELLS; ++c)
@@ -617,11 +613,11 @@ public:
     void prepare(const Positions& p, int h) {
         for (int c = 1; c <= COLOURS; ++c) rest_[c] = h - colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
     }
-    int child(int c, int x, int y) const {
+    int child(int c, int x, int y, int) const {
         const int d = colourDistance(pr_, c, x, y);
         return d == UNREACHABLE ? -1 : rest_[c] + d;
     }
-    int quick(int c, int x, int y) const { return child(c, x, y); }
+    int quick(int c, int x, int y) const { return child(c, x, y, 0); }
 
 private:
     const Problem& pr_;
@@ -653,17 +649,33 @@ public:
         for (int c = 1; c <= COLOURS; ++c) pair_[c] = pairOf(p[2 * (c - 1)], p[2 * (c - 1) + 1]);
         values(pair_, v_);
         for (int c = 1; c <= COLOURS; ++c)
-            for (int o = 1; o <= COLOURS; ++o)
-                if (o != c) rest_[c][o] = rest(v_, c, o);
+            for (int o = c + 1; o <= COLOURS; ++o) rest_[c][o] = rest_[o][c] = rest(v_, c, o);
+        // For each colour, the partner of its best split first: a move that
+        // does not bring that pair nearer leaves the child above the bound.
+        for (int c = 1; c <= COLOURS; ++c) {
+            int best = -1;
+            int n = 0;
+            for (int o = 1; o <= COLOURS; ++o) {
+                if (o == c) continue;
+                order_[c][n++] = static_cast<std::uint8_t>(o);
+                const int value = v_[c][o] + rest_[c][o];
+                if (value > best) {
+                    best = value;
+                    std::swap(order_[c][0], order_[c][n - 1]);
+                }
+            }
+        }
     }
-    int child(int c, int x, int y) const {
+    // Past `enough` the value is only a lower bound: the search needs no more
+    // than to know that the child lies above its current bound.
+    int child(int c, int x, int y, int enough) const {
         const int moved = pairOf(x, y);
         int best = 0;
-        for (int o = 1; o <= COLOURS; ++o) {
-            if (o == c) continue;
-            const int d = t_.distance[c][o][pair_[o] * UNORDERED + moved];
+        for (const int o : order_[c]) {
+            const int d = t_.at(c, o, moved, pair_[o]);
             if (d == UNREACHABLE) return -1;
             best = std::max(best, d + rest_[c][o]);
+            if (best > enough) return best;
         }
         return best;
     }
@@ -673,7 +685,7 @@ private:
     bool values(const std::array<int, COLOURS + 1>& pair, Values& v) const {
         for (int c = 1; c <= COLOURS; ++c)
             for (int o = c + 1; o <= COLOURS; ++o) {
-                const int d = t_.distance[c][o][pair[o] * UNORDERED + pair[c]];
+                const int d = t_.at(c, o, pair[c], pair[o]);
                 if (d == UNREACHABLE) return false;
                 v[c][o] = v[o][c] = d;
             }
@@ -681,12 +693,24 @@ private:
     }
     // The best split of the four colours other than c and o into two pairs.
     static int rest(const Values& v, int c, int o) {
-        std::array<int, 4> r{};
-        int n = 0;
-        for (int k = 1; k <= COLOURS; ++k)
-            if (k != c && k != o) r[n++] = k;
+        const auto& r = others()[c][o];
         return std::max({v[r[0]][r[1]] + v[r[2]][r[3]], v[r[0]][r[2]] + v[r[1]][r[3]],
                          v[r[0]][r[3]] + v[r[1]][r[2]]});
+    }
+    // For every two colours, the four others in order.
+    using Others = std::array<std::array<std::array<std::uint8_t, 4>, COLOURS + 1>, COLOURS + 1>;
+    static const Others& others() {
+        static const Others table = [] {
+            Others t{};
+            for (int c = 1; c <= COLOURS; ++c)
+                for (int o = 1; o <= COLOURS; ++o) {
+                    int n = 0;
+                    for (int k = 1; k <= COLOURS; ++k)
+                        if (k != c && k != o && n < 4) t[c][o][n++] = static_cast<std::uint8_t>(k);
+                }
+            return t;
+        }();
+        return table;
     }
     const Problem& pr_;
     const PairTables& t_;
@@ -694,6 +718,7 @@ private:
     std::array<int, COLOURS + 1> colourRest_{};
     Values v_{};
     std::array<std::array<int, COLOURS + 1>, COLOURS + 1> rest_{};
+    std::array<std::array<std::uint8_t, COLOURS - 1>, COLOURS + 1> order_{};
 };
 
 // --- the search -----------------------------------------------------------
@@ -716,7 +741,7 @@ static_assert(sizeof(Slot) == 16);
 // growing renames every state, and the caller renames what it holds.
 class StateTable {
 public:
-    StateTable() : slots_(std::size_t{1} << 16, Slot{0, 0, FREE_SLOT, 0, NO_NODE}) {}
+    explicit StateTable(int slotsLog) : slots_(std::size_t{1} << slotsLog, Slot{0, 0, FREE_SLOT, 0, NO_NODE}) {}
 
     // The slot of a key: found, or free for it.
     std::uint32_t probe(std::uint64_t low, std::uint16_t high, std::uint64_t h) const {
@@ -820,7 +845,9 @@ template <typename Bound>
 Search search(const Problem& pr, Bound& bound, const Options& options, Clock::time_point deadline, bool timed,
               std::uint64_t budget) {
     Search out;
-    StateTable table;
+    // A search under the pair tables runs long: room for millions of states
+    // from the start spares the table the early rounds of growing.
+    StateTable table(std::is_same_v<Bound, PairBound> ? 22 : 16);
     OpenList open;
     const int h0 = bound.full(pr.start);
     const Key startKey = pack(pr.start);
@@ -901,7 +928,7 @@ Search search(const Problem& pr, Bound& bound, const Options& options, Clock::ti
                         nextF = std::min(nextF, childG + quickH);
                         continue;
                     }
-                    const int childH = bound.child(c, x, y);
+                    const int childH = bound.child(c, x, y, f - childG);
                     if (childH < 0) continue;
                     const int childF = childG + childH;
                     if (childF < f) continue;  // stored when this state was expanded at that bound
@@ -1108,8 +1135,8 @@ Result solve(const StageLayout& layout, Selection selected, const Options& optio
         if (start < 0) {
             for (int a = 1; a <= COLOURS; ++a)
                 for (int b = a + 1; b <= COLOURS; ++b) {
-                    const int d = tables->distance[a][b][pairOf(pr.start[2 * (b - 1)], pr.start[2 * b - 1]) * UNORDERED +
-                                                         pairOf(pr.start[2 * (a - 1)], pr.start[2 * a - 1])];
+                    const int d = tables->at(a, b, pairOf(pr.start[2 * (a - 1)], pr.start[2 * a - 1]),
+                                                  pairOf(pr.start[2 * (b - 1)], pr.start[2 * b - 1]));
                     if (d != UNREACHABLE || !result.reason.empty()) continue;
                     result.reason = "colours " + std::to_string(a) + " and " + std::to_string(b) +
                                     " can never both stand on their goals";
