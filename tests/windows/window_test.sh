@@ -32,31 +32,17 @@ for tool in Xvfb xdotool import compare convert; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 2; }
 done
 
-# A scratch directory, and a virtual display of our own: Xvfb picks a free
-# number itself and says which, so that tests and measurements running at
-# the same time never share one.
-work="$(mktemp -d /tmp/nemotas-window-XXXXXX)"
-xpid=
-gpid=
-cleanup() {
-  if [ -n "$gpid" ] && kill -0 "$gpid" 2>/dev/null; then kill -KILL "$gpid" 2>/dev/null || true; fi
-  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
-  rm -rf "$work"
+# A scratch directory and a virtual display of our own. The Wine session of
+# our display (see tools/windows/wine.sh); afterwards a server without one
+# again, for the tests that follow.
+xvfb_name=window
+xvfb_after_cleanup() {
+  "${wine[@]}" --end-session
+  "${wine[@]}" --serve
 }
-trap cleanup EXIT INT TERM
-# The Wine session of our display (see tools/windows/wine.sh); afterwards a
-# server without one again, for the tests that follow.
+. "$root/tools/measure/xvfb.sh"
 "${wine[@]}" --end-session
-trap 'cleanup; "${wine[@]}" --end-session; "${wine[@]}" --serve' EXIT INT TERM
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xpid=$!
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1))
-  [ $i -le 100 ] && kill -0 "$xpid" 2>/dev/null || { echo "$0: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY=":$n"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 

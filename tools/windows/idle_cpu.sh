@@ -26,26 +26,11 @@ for tool in Xvfb import; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb imagemagick)" >&2; exit 2; }
 done
 
-work="$(mktemp -d /tmp/nemotas-idle-XXXXXX)"
-xpid=
-gpid=
-cleanup() {
-  if [ -n "$gpid" ] && kill -0 "$gpid" 2>/dev/null; then kill -KILL "$gpid" 2>/dev/null || true; fi
-  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
-  rm -rf "$work"
-  "${wine[@]}" --end-session
-}
-trap cleanup EXIT INT TERM
+xvfb_name=idle
+xvfb_after_cleanup() { "${wine[@]}" --end-session; }
+. "$root/tools/measure/xvfb.sh"
 "${wine[@]}" --end-session
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xpid=$!
-i=0
-while [ ! -s "$work/display" ]; do
-  i=$((i + 1))
-  [ $i -le 100 ] && kill -0 "$xpid" 2>/dev/null || { echo "$0: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY=":$n"
 
 mkdir "$work/game"
 cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/game/"
