@@ -4,23 +4,8 @@
 # reader and the solver are built here (nemotas-solve.exe). The shipped
 # ZUBA.CHR and ZUBA.STG are the native build's too: tools/windows/build.sh
 # packs them. Included by the top CMakeLists.txt when the target is Windows.
-set(NEMOTAS_NATIVE_BUILD "" CACHE PATH "A native build directory whose text tables and data are built")
-set(native_outputs
-  ${NEMOTAS_NATIVE_BUILD}/generated/font_glyphs.cpp
-  ${NEMOTAS_NATIVE_BUILD}/generated/sjis_table.cpp
-  ${NEMOTAS_NATIVE_BUILD}/data/ZUBA.CHR
-  ${NEMOTAS_NATIVE_BUILD}/data/ZUBA.STG)
-foreach(f ${native_outputs})
-  if(NOT NEMOTAS_NATIVE_BUILD OR NOT EXISTS ${f})
-    message(FATAL_ERROR
-      "${f} is missing. The Windows build takes the generated sources and data of a native "
-      "build: build its targets nemotas_text_tables and nemotas_data, and pass its directory "
-      "as -DNEMOTAS_NATIVE_BUILD=DIR (tools/windows/build.sh does both).")
-  endif()
-endforeach()
-set_property(GLOBAL PROPERTY NEMOTAS_GENERATED_SOURCES
-  ${NEMOTAS_NATIVE_BUILD}/generated/font_glyphs.cpp
-  ${NEMOTAS_NATIVE_BUILD}/generated/sjis_table.cpp)
+include(${CMAKE_SOURCE_DIR}/tools/native_outputs.cmake)
+nemotas_take_native_outputs(Windows tools/windows/build.sh)
 set(tool_dirs ${CMAKE_SOURCE_DIR}/tools/stages ${CMAKE_SOURCE_DIR}/tools/solver)
 
 # The Windows file layer's own test (tests/windows/file_layer_test.cpp), which
