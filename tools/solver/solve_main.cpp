@@ -74,6 +74,9 @@ Options:
                           the lower bound: per colour, the best split into pairs of
                           colours, or the colour tables first and the pair tables
                           (about 65 MB) when that runs long (default auto)
+  --threads N             threads of a long search (default: one for each core);
+                          the automatic bound's first search, which clears the
+                          shipped stages, always runs on one
   --bench [REPEAT]        solve every stage REPEAT times (default 3) and print the
                           time and states per second of each
   -h, --help              this text
@@ -384,6 +387,13 @@ int main(int argc, char** argv) {
                 interlock = true;
             } else if (arg == "--max-states") {
                 options.maxStates = std::stoull(value("a number"));
+            } else if (arg == "--threads") {
+                const std::string n = value("a number of threads");
+                if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 4 ||
+                    std::stoi(n) < 1) {
+                    return usageError("--threads needs a number of threads, 1 or more");
+                }
+                options.threads = std::stoi(n);
             } else if (arg == "--bench") {
                 benchRepeat = 3;
                 if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {

@@ -11,13 +11,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 #include <map>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 
@@ -722,111 +726,105 @@ private:
 };
 
 // --- the search -----------------------------------------------------------
+//
+// The search goes bound by bound: every state whose f is below the bound
+// being worked has been expanded, so the first clear found on the bound is a
+// fewest-moves clear, whichever thread finds it. With a consistent bound a
+// state is first stored with its fewest moves from the start: a shorter way to
+// it would have been walked on a lower bound. So a stored state is never
+// reopened, and the threads share one table of states that only ever grows.
 
 constexpr std::uint32_t NO_NODE = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint8_t FREE_SLOT = 255;
 
-// One state: its key, the fewest moves it is known to take from the start and
-// the slot of the state it was reached from.
+// One state in two words: its key's low word, and a word holding the rest of
+// the key, its depth g, its lower bound h (worked out once) and the slot of the
+// state it was reached from. A zero word marks a free slot (g is kept plus
+// one); all ones, a slot another thread is filling.
 struct Slot {
     std::uint64_t low;
-    std::uint16_t high;
-    std::uint8_t g;
-    std::uint8_t h;  // the lower bound of the state, worked out once
-    std::uint32_t parent;
+    std::uint64_t meta;
 };
 static_assert(sizeof(Slot) == 16);
 
-// Open addressing with linear probing; the slot index is the state's name, so
-// growing renames every state, and the caller renames what it holds.
+constexpr std::uint64_t FREE_META = 0;
+constexpr std::uint64_t BUSY_META = ~std::uint64_t{0};
+
+constexpr std::uint64_t metaOf(std::uint16_t high, int g, int h, std::uint32_t parent) {
+    return static_cast<std::uint64_t>(g + 1) | static_cast<std::uint64_t>(h) << 8 |
+           static_cast<std::uint64_t>(high) << 16 | static_cast<std::uint64_t>(parent) << 32;
+}
+constexpr int gOf(std::uint64_t meta) { return static_cast<int>(meta & 255) - 1; }
+constexpr int hOf(std::uint64_t meta) { return static_cast<int>((meta >> 8) & 255); }
+constexpr std::uint16_t highOf(std::uint64_t meta) { return static_cast<std::uint16_t>(meta >> 16); }
+constexpr std::uint32_t parentOf(std::uint64_t meta) { return static_cast<std::uint32_t>(meta >> 32); }
+
+using Atomic = std::atomic_ref<std::uint64_t>;
+
+// Open addressing with linear probing, filled by many threads at once: a
+// thread claims a free slot by marking it busy, writes the low word and then
+// publishes the rest. The slot index is the state's name; growing the table
+// renames every state, and the threads rename what they hold.
 class StateTable {
 public:
-    explicit StateTable(int slotsLog) : slots_(std::size_t{1} << slotsLog, Slot{0, 0, FREE_SLOT, 0, NO_NODE}) {}
+    explicit StateTable(int slotsLog) : slots_(std::size_t{1} << slotsLog, Slot{0, FREE_META}) {}
 
-    // The slot of a key: found, or free for it.
-    std::uint32_t probe(std::uint64_t low, std::uint16_t high, std::uint64_t h) const {
-        for (std::uint64_t i = h & mask();; i = (i + 1) & mask()) {
-            const Slot& s = slots_[i];
-            if (s.g == FREE_SLOT || (s.low == low && s.high == high)) return static_cast<std::uint32_t>(i);
-        }
-    }
-    void prefetch(std::uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
-    Slot& operator[](std::uint32_t i) { return slots_[i]; }
-    const Slot& operator[](std::uint32_t i) const { return slots_[i]; }
-    void fill(std::uint32_t i, std::uint64_t low, std::uint16_t high, int g, int h, std::uint32_t parent) {
-        slots_[i] = {low, high, static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(h), parent};
-        ++count_;
-    }
-    std::uint64_t count() const { return count_; }
-    // Room for `more` states without passing 4/5 full.
-    bool roomFor(std::uint64_t more) const { return 5 * (count_ + more) <= 4 * slots_.size(); }
-
-    // Twice the slots; the new name of every old slot.
-    std::vector<std::uint32_t> grow() {
-        PageArray<Slot> old(slots_.size() * 2, Slot{0, 0, FREE_SLOT, 0, NO_NODE});
-        old.swap(slots_);
-        std::vector<std::uint32_t> renamed(old.size(), NO_NODE);
-        for (std::size_t i = 0; i < old.size(); ++i) {
-            if (old[i].g == FREE_SLOT) continue;
-            const std::uint32_t j = probe(old[i].low, old[i].high, hashKey(old[i].low, old[i].high));
-            slots_[j] = old[i];
-            renamed[i] = j;
-        }
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
+    struct Found {
+        std::uint32_t slot;
+        bool added;
+    };
+    // The slot of a key, added with `meta` when it is new.
+    Found insert(std::uint64_t low, std::uint64_t meta, std::uint64_t hash) {
+        const std::uint16_t high = highOf(meta);
+        for (std::uint64_t i = hash & mask();; i = (i + 1) & mask()) {
             Slot& s = slots_[i];
-            if (s.g != FREE_SLOT && s.parent != NO_NODE) s.parent = renamed[s.parent];
+            std::uint64_t m = Atomic(s.meta).load(std::memory_order_acquire);
+            if (m == FREE_META) {
+                if (Atomic(s.meta).compare_exchange_strong(m, BUSY_META, std::memory_order_acquire)) {
+                    Atomic(s.low).store(low, std::memory_order_relaxed);
+                    Atomic(s.meta).store(meta, std::memory_order_release);
+                    return {static_cast<std::uint32_t>(i), true};
+                }
+            }
+            while (m == BUSY_META) m = Atomic(s.meta).load(std::memory_order_acquire);
+            if (highOf(m) == high && Atomic(s.low).load(std::memory_order_relaxed) == low)
+                return {static_cast<std::uint32_t>(i), false};
         }
-        return renamed;
     }
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask()]); }
+    // A published slot is never written again, but by the growing.
+    std::uint64_t meta(std::uint32_t i) const { return slots_[i].meta; }
+    std::uint64_t low(std::uint32_t i) const { return slots_[i].low; }
+    std::size_t size() const { return slots_.size(); }
+
+    // Growing, by all threads together: `part` of `parts` copies its share
+    // of the old slots into the new table, leaving each old slot's new name in
+    // its low word; then renames the parents in its share of the new slots.
+    void startGrowing() {
+        old_ = PageArray<Slot>(slots_.size() * 2, Slot{0, FREE_META});
+        old_.swap(slots_);
+    }
+    void copyShare(int part, int parts) {
+        for (std::size_t i = share(old_.size(), part, parts); i < share(old_.size(), part + 1, parts); ++i) {
+            Slot& s = old_[i];
+            if (s.meta == FREE_META) continue;
+            s.low = insert(s.low, s.meta, hashKey(s.low, highOf(s.meta))).slot;
+        }
+    }
+    void renameShare(int part, int parts) {
+        for (std::size_t i = share(slots_.size(), part, parts); i < share(slots_.size(), part + 1, parts); ++i) {
+            Slot& s = slots_[i];
+            if (s.meta == FREE_META || parentOf(s.meta) == NO_NODE) continue;
+            s.meta = (s.meta & 0xFFFFFFFFULL) | static_cast<std::uint64_t>(renamed(parentOf(s.meta))) << 32;
+        }
+    }
+    std::uint32_t renamed(std::uint32_t old) const { return static_cast<std::uint32_t>(old_[old].low); }
+    void endGrowing() { old_ = PageArray<Slot>(); }
 
 private:
+    static std::size_t share(std::size_t n, int part, int parts) { return n / parts * part + (part == parts ? n % parts : 0); }
     std::uint64_t mask() const { return slots_.size() - 1; }
     PageArray<Slot> slots_;
-    std::uint64_t count_ = 0;
-};
-
-// Open states by f, and within one f by g, deepest first.
-class OpenList {
-public:
-    void push(int f, int g, std::uint32_t node) {
-        if (static_cast<std::size_t>(f) >= levels_.size()) levels_.resize(f + 1);
-        Level& level = levels_[f];
-        if (level.byDepth.empty()) level.byDepth.resize(MAX_DEPTH + 1);
-        level.byDepth[g].push_back(node);
-        level.top = std::max(level.top, g);
-        ++level.count;
-        f_ = std::min(f_, static_cast<std::size_t>(f));
-    }
-    // The next state; false when the list is empty.
-    bool pop(int& f, int& g, std::uint32_t& node) {
-        while (f_ < levels_.size() && levels_[f_].count == 0) {
-            levels_[f_] = Level{};  // frees the finished level
-            ++f_;
-        }
-        if (f_ >= levels_.size()) return false;
-        Level& level = levels_[f_];
-        while (level.byDepth[level.top].empty()) --level.top;
-        f = static_cast<int>(f_);
-        g = level.top;
-        node = level.byDepth[g].back();
-        level.byDepth[g].pop_back();
-        --level.count;
-        return true;
-    }
-    void rename(const std::vector<std::uint32_t>& renamed) {
-        for (Level& level : levels_)
-            for (auto& nodes : level.byDepth)
-                for (std::uint32_t& n : nodes) n = renamed[n];
-    }
-
-private:
-    struct Level {
-        std::vector<std::vector<std::uint32_t>> byDepth;
-        int top = 0;
-        std::uint64_t count = 0;
-    };
-    std::vector<Level> levels_;
-    std::size_t f_ = 0;
+    PageArray<Slot> old_;
 };
 
 enum class Ended { Cleared, Exhausted, Full, OutOfTime, OverBudget };
@@ -840,51 +838,246 @@ struct Search {
 
 using Clock = std::chrono::steady_clock;
 
-// budget: the expansions after which the search stops (OverBudget); 0 for none.
-template <typename Bound>
-Search search(const Problem& pr, Bound& bound, const Options& options, Clock::time_point deadline, bool timed,
-              std::uint64_t budget) {
-    Search out;
-    // A search under the pair tables runs long: room for millions of states
-    // from the start spares the table the early rounds of growing.
-    StateTable table(std::is_same_v<Bound, PairBound> ? 22 : 16);
-    OpenList open;
-    const int h0 = bound.full(pr.start);
-    const Key startKey = pack(pr.start);
-    const std::uint32_t first = table.probe(startKey.low, startKey.high, hashKey(startKey.low, startKey.high));
-    table.fill(first, startKey.low, startKey.high, 0, h0, NO_NODE);
-    open.push(h0, 0, first);
+// A lock of a few instructions: the owner takes its own stack's lock for every
+// state, a thief only now and then.
+class SpinLock {
+public:
+    void lock() {
+        while (flag_.exchange(true, std::memory_order_acquire))
+            while (flag_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+    void unlock() { flag_.store(false, std::memory_order_release); }
 
-    std::uint32_t goal = h0 == 0 ? first : NO_NODE;
-    int f = 0;
-    int g = 0;
-    std::uint32_t current = 0;
-    while (goal == NO_NODE) {
-        if (!table.roomFor(2 * PIECES * 4)) {
-            const std::vector<std::uint32_t> renamed = table.grow();
-            open.rename(renamed);
+private:
+    std::atomic<bool> flag_{false};
+};
+
+// What the threads of one search share.
+class SharedSearch {
+public:
+    SharedSearch(int threads, int slotsLog, const Options& options, Clock::time_point deadline, bool timed,
+                 std::uint64_t budget)
+        : threads(threads), table(slotsLog), options(options), deadline(deadline), timed(timed), budget(budget),
+          growing(threads), workers(static_cast<std::size_t>(threads)) {}
+
+    const int threads;
+    StateTable table;
+    const Options& options;
+    const Clock::time_point deadline;
+    const bool timed;
+    const std::uint64_t budget;
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> ended{static_cast<int>(Ended::Exhausted)};
+    std::atomic<std::uint32_t> goal{NO_NODE};
+    std::atomic<std::uint64_t> stored{0};
+    std::atomic<std::uint64_t> expanded{0};
+
+    // The states of the bound being worked, deepest first, taken a few at a time.
+    std::vector<std::uint32_t> pool;
+    std::atomic<std::size_t> taken{0};
+    std::atomic<int> idle{0};
+    std::atomic<int> left{0};  // threads done with the bound
+
+    std::atomic<bool> growRequested{false};
+    std::barrier<> growing;
+
+    // What each thread holds: its stack of states on the current bound, and
+    // the states it put back for later bounds, by f and then by g.
+    struct alignas(64) Worker {
+        SpinLock lock;
+        std::vector<std::uint32_t> stack;
+        std::atomic<std::size_t> size{0};  // of the stack, for a thief's glance
+        std::vector<std::vector<std::vector<std::uint32_t>>> later;
+        void putBack(int f, int g, std::uint32_t node) {
+            if (static_cast<std::size_t>(f) >= later.size()) later.resize(f + 1);
+            if (later[f].empty()) later[f].resize(MAX_DEPTH + 1);
+            later[f][g].push_back(node);
         }
-        if (!open.pop(f, g, current)) break;
-        const Slot node = table[current];
-        if (node.g != g) continue;  // reached again by a shorter way
-        if ((out.expanded & 1023) == 0) {
-            if (timed && Clock::now() > deadline) {
-                out.ended = Ended::OutOfTime;
-                break;
+    };
+    std::vector<Worker> workers;
+
+    void finish(Ended why) {
+        int expected = static_cast<int>(Ended::Exhausted);
+        ended.compare_exchange_strong(expected, static_cast<int>(why));
+        stop.store(true, std::memory_order_release);
+    }
+
+    // Room for the children of every thread's next state without passing 4/5 full.
+    bool roomFor(std::uint64_t more) const {
+        return 5 * (stored.load(std::memory_order_relaxed) + more) <= 4 * table.size();
+    }
+
+    // Every thread comes here when one asks for a larger table.
+    void grow(int part) {
+        growing.arrive_and_wait();
+        if (part == 0) table.startGrowing();
+        growing.arrive_and_wait();
+        table.copyShare(part, threads);
+        growing.arrive_and_wait();
+        table.renameShare(part, threads);
+        Worker& w = workers[static_cast<std::size_t>(part)];
+        for (std::uint32_t& n : w.stack) n = table.renamed(n);
+        for (auto& level : w.later)
+            for (auto& nodes : level)
+                for (std::uint32_t& n : nodes) n = table.renamed(n);
+        if (part == 0) {
+            for (std::uint32_t& n : pool) n = table.renamed(n);
+            if (goal != NO_NODE) goal = table.renamed(goal);
+        }
+        growing.arrive_and_wait();
+        if (part == 0) {
+            table.endGrowing();
+            growRequested = false;
+        }
+        growing.arrive_and_wait();
+    }
+
+    // The lowest bound any thread put a state back for; -1 when there is none.
+    int nextBound(int after) const {
+        int best = -1;
+        for (const Worker& w : workers)
+            for (std::size_t f = static_cast<std::size_t>(after) + 1; f < w.later.size(); ++f) {
+                if (best >= 0 && static_cast<int>(f) >= best) break;
+                bool any = false;
+                for (const auto& nodes : w.later[f]) any = any || !nodes.empty();
+                if (any) best = static_cast<int>(f);
             }
-            if (budget && out.expanded >= budget) {
-                out.ended = Ended::OverBudget;
-                break;
+        return best;
+    }
+
+    // The states put back for bound f, deepest first, into the pool.
+    void fillPool(int f) {
+        pool.clear();
+        for (int g = MAX_DEPTH; g >= 0; --g)
+            for (Worker& w : workers) {
+                if (static_cast<std::size_t>(f) >= w.later.size() || w.later[f].empty()) continue;
+                auto& nodes = w.later[f][g];
+                pool.insert(pool.end(), nodes.begin(), nodes.end());
+            }
+        for (Worker& w : workers)
+            if (static_cast<std::size_t>(f) < w.later.size()) w.later[f] = {};
+        taken = 0;
+        idle = 0;
+        left = 0;
+    }
+};
+
+// One thread's part of the work on bound f: its own stack first (deepest
+// first), then a few states of the pool, then half the stack of another
+// thread; the bound is done when every thread has found nothing to do.
+template <typename Bound>
+void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, int f) {
+    SharedSearch::Worker& me = sh.workers[static_cast<std::size_t>(part)];
+    std::uint64_t expanded = 0;
+    std::uint64_t added = 0;
+    constexpr int CHUNK = 16;
+    auto account = [&] {
+        sh.expanded.fetch_add(expanded, std::memory_order_relaxed);
+        sh.stored.fetch_add(added, std::memory_order_relaxed);
+        expanded = added = 0;
+    };
+    bool counted = true;  // of sh.expanded and sh.stored
+    while (true) {
+        if (sh.growRequested.load(std::memory_order_acquire)) {
+            account();
+            sh.grow(part);
+            continue;
+        }
+        if (sh.stop.load(std::memory_order_acquire)) break;
+        // A state to expand: the top of the own stack, else a few from the pool.
+        std::uint32_t current = NO_NODE;
+        {
+            std::lock_guard<SpinLock> hold(me.lock);
+            if (!me.stack.empty()) {
+                current = me.stack.back();
+                me.stack.pop_back();
+                me.size.store(me.stack.size(), std::memory_order_relaxed);
             }
         }
-        ++out.expanded;
-        const Positions p = unpack(node.low, node.high);
-        const int h = node.h;
-        if (h == 0) {
-            goal = current;
-            break;
+        if (current == NO_NODE) {
+            const std::size_t from = sh.taken.fetch_add(CHUNK, std::memory_order_relaxed);
+            if (from < sh.pool.size()) {
+                const std::size_t to = std::min(sh.pool.size(), from + CHUNK);
+                std::lock_guard<SpinLock> hold(me.lock);
+                // Reversed, so that the deepest comes off the stack first.
+                me.stack.insert(me.stack.end(), std::make_reverse_iterator(sh.pool.begin() + static_cast<std::ptrdiff_t>(to)),
+                                std::make_reverse_iterator(sh.pool.begin() + static_cast<std::ptrdiff_t>(from)));
+                me.size.store(me.stack.size(), std::memory_order_relaxed);
+                continue;
+            }
         }
+        if (current == NO_NODE) {
+            // Nothing of its own: steal, or wait until every thread waits.
+            if (!counted) {
+                account();
+                counted = true;
+            }
+            sh.idle.fetch_add(1);
+            bool done = false;
+            while (true) {
+                if (sh.growRequested.load(std::memory_order_acquire) || sh.stop.load(std::memory_order_acquire)) break;
+                if (sh.idle.load() == sh.threads) {
+                    done = true;
+                    break;
+                }
+                bool stole = false;
+                for (int k = 1; k < sh.threads && !stole; ++k) {
+                    SharedSearch::Worker& victim = sh.workers[static_cast<std::size_t>((part + k) % sh.threads)];
+                    if (victim.size.load(std::memory_order_relaxed) < 2) continue;
+                    sh.idle.fetch_sub(1);
+                    std::vector<std::uint32_t> loot;
+                    {
+                        std::lock_guard<SpinLock> hold(victim.lock);
+                        // The bottom half: the shallowest states, with the most work below them.
+                        const auto half = static_cast<std::ptrdiff_t>(victim.stack.size() / 2);
+                        loot.assign(victim.stack.begin(), victim.stack.begin() + half);
+                        victim.stack.erase(victim.stack.begin(), victim.stack.begin() + half);
+                        victim.size.store(victim.stack.size(), std::memory_order_relaxed);
+                    }
+                    stole = !loot.empty();
+                    if (stole) {
+                        std::lock_guard<SpinLock> hold(me.lock);
+                        me.stack.insert(me.stack.end(), loot.begin(), loot.end());
+                        me.size.store(me.stack.size(), std::memory_order_relaxed);
+                    } else {
+                        sh.idle.fetch_add(1);
+                    }
+                }
+                if (stole) break;
+                std::this_thread::yield();
+            }
+            if (done) break;
+            if (me.size.load(std::memory_order_relaxed) != 0) continue;
+            sh.idle.fetch_sub(1);
+            continue;
+        }
+        counted = false;
+        if (!sh.roomFor(static_cast<std::uint64_t>(sh.threads) * (64 + 2 * PIECES * 4))) {
+            // Put the state back, and grow the table with every other thread.
+            {
+                std::lock_guard<SpinLock> hold(me.lock);
+                me.stack.push_back(current);
+                me.size.store(me.stack.size(), std::memory_order_relaxed);
+            }
+            account();
+            bool expected = false;
+            sh.growRequested.compare_exchange_strong(expected, true, std::memory_order_acq_rel);
+            continue;
+        }
+        if ((++expanded & 1023) == 0) {
+            account();
+            if (sh.timed && Clock::now() > sh.deadline) sh.finish(Ended::OutOfTime);
+            if (sh.budget && sh.expanded.load(std::memory_order_relaxed) >= sh.budget) sh.finish(Ended::OverBudget);
+            if (sh.stored.load(std::memory_order_relaxed) >= sh.options.maxStates) sh.finish(Ended::Full);
+        }
+        const std::uint64_t nodeMeta = sh.table.meta(current);
+        const std::uint64_t nodeLow = sh.table.low(current);
+        const std::uint16_t nodeHigh = highOf(nodeMeta);
+        const int g = gOf(nodeMeta);
+        const int h = hOf(nodeMeta);
         if (g + 1 > MAX_DEPTH) continue;
+        const Positions p = unpack(nodeLow, nodeHigh);
         bound.prepare(p, h);
         std::uint64_t occupied = 0;
         for (const std::uint8_t cell : p) occupied |= bit(cell);
@@ -895,8 +1088,7 @@ Search search(const Problem& pr, Bound& bound, const Options& options, Clock::ti
         struct Child {
             std::uint64_t low;
             std::uint64_t hash;
-            std::uint16_t high;
-            std::uint8_t h;
+            std::uint64_t meta;
         };
         std::array<Child, PIECES * 4> children;
         int count = 0;
@@ -907,8 +1099,8 @@ Search search(const Problem& pr, Bound& bound, const Options& options, Clock::ti
             const std::uint64_t others = occupied & ~(bit(a) | bit(b));
             // The key without colour c's slots.
             const int shiftA = s < 10 ? 6 * s : 0;
-            std::uint64_t lowRest = node.low;
-            std::uint16_t highRest = node.high;
+            std::uint64_t lowRest = nodeLow;
+            std::uint16_t highRest = nodeHigh;
             if (s < 10) lowRest &= ~(std::uint64_t{4095} << shiftA);
             else highRest = 0;
             for (int k = 0; k < 2; ++k) {
@@ -939,46 +1131,96 @@ Search search(const Problem& pr, Bound& bound, const Options& options, Clock::ti
                     Child& ch = children[count++];
                     const std::uint64_t pair = static_cast<std::uint64_t>(x | (y << 6));
                     ch.low = s < 10 ? lowRest | (pair << shiftA) : lowRest;
-                    ch.high = s < 10 ? highRest : static_cast<std::uint16_t>(pair);
-                    ch.hash = hashKey(ch.low, ch.high);
-                    ch.h = static_cast<std::uint8_t>(childH);
-                    table.prefetch(ch.hash);
+                    const std::uint16_t high = s < 10 ? highRest : static_cast<std::uint16_t>(pair);
+                    ch.hash = hashKey(ch.low, high);
+                    ch.meta = metaOf(high, childG, childH, current);
+                    sh.table.prefetch(ch.hash);
                 }
             }
         }
-        bool full = false;
         for (int i = 0; i < count; ++i) {
             const Child& ch = children[i];
-            const std::uint32_t slot = table.probe(ch.low, ch.high, ch.hash);
-            Slot& found = table[slot];
-            if (found.g != FREE_SLOT) {
-                if (found.g <= childG) continue;
-                found.g = static_cast<std::uint8_t>(childG);
-                found.parent = current;
-            } else {
-                if (table.count() >= options.maxStates) {
-                    full = true;
-                    break;
-                }
-                table.fill(slot, ch.low, ch.high, childG, ch.h, current);
+            const StateTable::Found found = sh.table.insert(ch.low, ch.meta, ch.hash);
+            if (!found.added) continue;  // already stored, with no more moves than this way
+            if (++added == 64) {
+                sh.stored.fetch_add(added, std::memory_order_relaxed);
+                added = 0;
+                if (sh.stored.load(std::memory_order_relaxed) >= sh.options.maxStates) sh.finish(Ended::Full);
             }
             // Nothing still open can beat a clear at the current bound.
-            if (ch.h == 0) {
-                goal = slot;
+            if (hOf(ch.meta) == 0) {
+                std::uint32_t none = NO_NODE;
+                sh.goal.compare_exchange_strong(none, found.slot);
+                sh.finish(Ended::Cleared);
                 break;
             }
-            open.push(f, childG, slot);
+            std::lock_guard<SpinLock> hold(me.lock);
+            me.stack.push_back(found.slot);
+            me.size.store(me.stack.size(), std::memory_order_relaxed);
         }
-        if (full) {
-            out.ended = Ended::Full;
-            break;
-        }
-        if (goal == NO_NODE && nextF != std::numeric_limits<int>::max()) open.push(nextF, g, current);
+        if (nextF != std::numeric_limits<int>::max()) me.putBack(nextF, g, current);
     }
-    out.stored = table.count();
-    if (goal == NO_NODE) return out;
-    out.ended = Ended::Cleared;
-    for (std::uint32_t n = goal; n != NO_NODE; n = table[n].parent) out.path.push_back(unpack(table[n].low, table[n].high));
+    account();
+    // A thread still at work may yet ask for a larger table: stay for it
+    // until every thread is done.
+    sh.left.fetch_add(1);
+    while (sh.left.load() < sh.threads) {
+        if (sh.growRequested.load(std::memory_order_acquire)) sh.grow(part);
+        else std::this_thread::yield();
+    }
+}
+
+// A* from the start, by `threads` threads. budget: the expansions after which
+// the search stops (OverBudget); 0 for none.
+template <typename Bound>
+Search search(const Problem& pr, const Bound& bound, const Options& options, Clock::time_point deadline, bool timed,
+              std::uint64_t budget, int threads) {
+    Search out;
+    // A search under the pair tables runs long: room for millions of states
+    // from the start spares the table the early rounds of growing.
+    SharedSearch sh(threads, std::is_same_v<Bound, PairBound> ? 22 : 16, options, deadline, timed, budget);
+    const int h0 = bound.full(pr.start);
+    const Key startKey = pack(pr.start);
+    const std::uint32_t first = sh.table.insert(startKey.low, metaOf(startKey.high, 0, h0, NO_NODE),
+                                                hashKey(startKey.low, startKey.high)).slot;
+    sh.stored = 1;
+    if (h0 == 0) {
+        sh.goal = first;
+        sh.ended = static_cast<int>(Ended::Cleared);
+    } else {
+        sh.workers[0].putBack(h0, 0, first);
+        std::vector<std::thread> helpers;
+        std::barrier<> bounds(threads);
+        // Thread 0 sets up each bound; all work on it; then the next.
+        std::atomic<int> f{h0 - 1};
+        std::atomic<bool> over{false};  // set by thread 0 alone, between bounds
+        auto run = [&](int part) {
+            Bound local = bound;
+            while (true) {
+                if (part == 0) {
+                    const int next = sh.stop ? -1 : sh.nextBound(f);
+                    if (next < 0) over = true;
+                    else {
+                        f = next;
+                        sh.fillPool(next);
+                    }
+                }
+                bounds.arrive_and_wait();
+                if (over) break;
+                workOnBound(pr, local, sh, part, f);
+                bounds.arrive_and_wait();
+            }
+        };
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(run, t);
+        run(0);
+        for (std::thread& t : helpers) t.join();
+    }
+    out.ended = static_cast<Ended>(sh.ended.load());
+    out.expanded = sh.expanded;
+    out.stored = sh.stored;
+    if (out.ended != Ended::Cleared) return out;
+    for (std::uint32_t n = sh.goal; n != NO_NODE; n = parentOf(sh.table.meta(n)))
+        out.path.push_back(unpack(sh.table.low(n), highOf(sh.table.meta(n))));
     std::reverse(out.path.begin(), out.path.end());
     return out;
 }
@@ -1080,6 +1322,11 @@ std::string selectionKeys(int fromColour, int fromIndex, int toColour, int toInd
 }
 
 
+int threadCount(const Options& options) {
+    if (options.threads > 0) return options.threads;
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 Result solve(const StageLayout& layout, Selection selected, const Options& options) {
     const auto started = Clock::now();
     const bool timed = options.secondsLimit > 0;
@@ -1122,7 +1369,10 @@ Result solve(const StageLayout& layout, Selection selected, const Options& optio
     if (options.bound != Bound::Pairs) {
         result.searched = true;
         const std::uint64_t budget = options.bound == Bound::Automatic ? std::max<std::uint64_t>(options.pairsAfter, 1) : 0;
-        found = search(pr, colours, options, deadline, timed, budget);
+        // The colour tables decide most stages within the budget, on one
+        // thread, so that their clears come out the same every time.
+        found = search(pr, colours, options, deadline, timed, budget,
+                       options.bound == Bound::Automatic ? 1 : threadCount(options));
         account(found);
     }
     if (options.bound == Bound::Pairs || found.ended == Ended::OverBudget) {
@@ -1146,7 +1396,7 @@ Result solve(const StageLayout& layout, Selection selected, const Options& optio
         }
         result.startBound = start;
         result.searched = true;
-        found = search(pr, pairs, options, deadline, timed, 0);
+        found = search(pr, pairs, options, deadline, timed, 0, threadCount(options));
         account(found);
     }
     switch (found.ended) {

@@ -25,6 +25,9 @@ struct Options {
     // With the automatic bound: states expanded under the colour tables before
     // the search starts again under the pair tables.
     std::uint64_t pairsAfter = 300'000;
+    // Threads of the search (0: one for each of the machine's cores). The
+    // automatic bound's first search, under the colour tables, runs on one.
+    int threads = 0;
 };
 
 enum class Outcome { Solved, Unsolvable, GaveUp };
