@@ -101,6 +101,22 @@ TEST_P(ShippedStage, ClearsInItsRecordedMovesUnderThePairBound) {
     EXPECT_EQ(solver::replayKeys(shipped().codes[n], r.keys).keysUntilClear, static_cast<int>(r.keys.size()));
 }
 
+// Four threads share one table, which starts small under the colour tables
+// and grows several times on the way: the clear is still one of the fewest
+// moves, and its keys, read back through the renamed table, clear the stage.
+TEST_P(ShippedStage, ClearsInItsRecordedMovesOnFourThreads) {
+    const int n = GetParam();
+    solver::Options options;
+    options.bound = solver::Bound::Colours;
+    options.threads = 4;
+    const solver::Result r = solver::solve(shipped().codes[n], options);
+    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
+    EXPECT_EQ(r.moves, sources()[n - 1].optimalMoves);
+    const solver::Replay replay = solver::replayKeys(shipped().codes[n], r.keys);
+    EXPECT_EQ(replay.moves, r.moves);
+    EXPECT_EQ(replay.keysUntilClear, static_cast<int>(r.keys.size()));
+}
+
 class LaterStage : public testing::TestWithParam<int> {};
 
 TEST_P(LaterStage, HasAColourThatMustWaitForOthers) {

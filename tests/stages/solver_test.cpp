@@ -317,6 +317,16 @@ TEST(Solver, GivesUpAtTheStateLimitInsteadOfRunningOn) {
         solver::solve(codesOf("c..a.#../#.c..a../.525..1./2...#..4/...#.#.#/64#...#b/6....3../.....3b1"), options);
     EXPECT_EQ(r.outcome, solver::Outcome::GaveUp);
     EXPECT_EQ(r.statesStored, 100u);
+    // Threads that share the table share the cap too.
+    options.bound = solver::Bound::Colours;
+    options.threads = 8;
+    options.maxStates = 5000;
+    const solver::Result shared =
+        solver::solve(codesOf("c..a.#../#.c..a../.525..1./2...#..4/...#.#.#/64#...#b/6....3../.....3b1"), options);
+    EXPECT_EQ(shared.outcome, solver::Outcome::GaveUp);
+    EXPECT_LE(shared.statesStored, 5000u);
+    EXPECT_GT(shared.statesStored, 4000u);
+    EXPECT_NE(shared.reason.find("5000 states"), std::string::npos) << shared.reason;
 }
 
 struct Selection {

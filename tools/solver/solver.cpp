@@ -574,7 +574,7 @@ void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<
     }
 }
 
-std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph) {
+std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph, int threads) {
     auto tables = std::make_unique<PairTables>();
     constexpr std::size_t TABLE = static_cast<std::size_t>(UNORDERED) * UNORDERED;
     tables->memory = PageArray<std::uint8_t>(TABLE * COLOURS * (COLOURS - 1) / 2, UNREACHABLE);
@@ -592,8 +592,19 @@ std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& 
     for (int c = 1; c <= COLOURS; ++c)
         for (int j = 0; j < UNORDERED; ++j)
             if (pairCoversGoals(pr.goals[c], cells[j][0], cells[j][1])) covering[c][j >> 6] |= bit(j & 63);
+    // The fifteen tables are apart in memory: each thread builds the next one not yet taken.
+    std::vector<std::pair<int, int>> colourPairs;
     for (int a = 1; a <= COLOURS; ++a)
-        for (int b = a + 1; b <= COLOURS; ++b) buildPairTable(pr, graph, without, covering, a, b, *tables);
+        for (int b = a + 1; b <= COLOURS; ++b) colourPairs.emplace_back(a, b);
+    std::atomic<std::size_t> taken{0};
+    auto build = [&] {
+        for (std::size_t i; (i = taken.fetch_add(1)) < colourPairs.size();)
+            buildPairTable(pr, graph, without, covering, colourPairs[i].first, colourPairs[i].second, *tables);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min<int>(threads, static_cast<int>(colourPairs.size())); ++t) helpers.emplace_back(build);
+    build();
+    for (std::thread& t : helpers) t.join();
     return tables;
 }
 
@@ -838,7 +849,7 @@ struct Search {
 
 using Clock = std::chrono::steady_clock;
 
-// A lock of a few instructions: the owner takes its own stack's lock for every
+// A lock of a few instructions: the owner takes its own list's lock for every
 // state, a thief only now and then.
 class SpinLock {
 public:
@@ -874,7 +885,11 @@ public:
     std::atomic<std::uint64_t> expanded{0};
 
     // The states of the bound being worked, deepest first, taken a few at a time.
-    std::vector<std::uint32_t> pool;
+    struct Open {
+        std::uint32_t node;
+        std::uint32_t g;
+    };
+    std::vector<Open> pool;
     std::atomic<std::size_t> taken{0};
     std::atomic<int> idle{0};
     std::atomic<int> left{0};  // threads done with the bound
@@ -882,12 +897,46 @@ public:
     std::atomic<bool> growRequested{false};
     std::barrier<> growing;
 
-    // What each thread holds: its stack of states on the current bound, and
-    // the states it put back for later bounds, by f and then by g.
+    // The states of one thread on the current bound, by g: the owner takes
+    // the deepest, last in first; a thief takes half of the shallowest.
+    struct DepthList {
+        std::vector<std::vector<std::uint32_t>> byDepth = std::vector<std::vector<std::uint32_t>>(MAX_DEPTH + 2);
+        int top = 0;
+        std::size_t count = 0;
+        void push(int g, std::uint32_t node) {
+            byDepth[static_cast<std::size_t>(g)].push_back(node);
+            top = std::max(top, g);
+            ++count;
+        }
+        bool pop(std::uint32_t& node) {
+            if (count == 0) return false;
+            while (byDepth[static_cast<std::size_t>(top)].empty()) --top;
+            node = byDepth[static_cast<std::size_t>(top)].back();
+            byDepth[static_cast<std::size_t>(top)].pop_back();
+            --count;
+            return true;
+        }
+        // Half of the shallowest states, the oldest first: the most work lies below them.
+        int takeHalf(std::vector<std::uint32_t>& out) {
+            for (int g = 0; g <= top; ++g) {
+                auto& nodes = byDepth[static_cast<std::size_t>(g)];
+                if (nodes.empty()) continue;
+                const auto half = static_cast<std::ptrdiff_t>((nodes.size() + 1) / 2);
+                out.assign(nodes.begin(), nodes.begin() + half);
+                nodes.erase(nodes.begin(), nodes.begin() + half);
+                count -= out.size();
+                return g;
+            }
+            return -1;
+        }
+    };
+
+    // What each thread holds: its states on the current bound, and the
+    // states it put back for later bounds, by f and then by g.
     struct alignas(64) Worker {
         SpinLock lock;
-        std::vector<std::uint32_t> stack;
-        std::atomic<std::size_t> size{0};  // of the stack, for a thief's glance
+        DepthList open;
+        std::atomic<std::size_t> size{0};  // of the open list, for a thief's glance
         std::vector<std::vector<std::vector<std::uint32_t>>> later;
         void putBack(int f, int g, std::uint32_t node) {
             if (static_cast<std::size_t>(f) >= later.size()) later.resize(f + 1);
@@ -901,6 +950,16 @@ public:
         int expected = static_cast<int>(Ended::Exhausted);
         ended.compare_exchange_strong(expected, static_cast<int>(why));
         stop.store(true, std::memory_order_release);
+    }
+
+    // Up to n more states for one thread, within the cap: 0 when the cap is reached.
+    std::uint64_t reserve(std::uint64_t n) {
+        std::uint64_t now = stored.load(std::memory_order_relaxed);
+        while (true) {
+            const std::uint64_t grant = std::min(n, options.maxStates > now ? options.maxStates - now : 0);
+            if (grant == 0) return 0;
+            if (stored.compare_exchange_weak(now, now + grant, std::memory_order_relaxed)) return grant;
+        }
     }
 
     // Room for the children of every thread's next state without passing 4/5 full.
@@ -917,12 +976,13 @@ public:
         growing.arrive_and_wait();
         table.renameShare(part, threads);
         Worker& w = workers[static_cast<std::size_t>(part)];
-        for (std::uint32_t& n : w.stack) n = table.renamed(n);
+        for (auto& nodes : w.open.byDepth)
+            for (std::uint32_t& n : nodes) n = table.renamed(n);
         for (auto& level : w.later)
             for (auto& nodes : level)
                 for (std::uint32_t& n : nodes) n = table.renamed(n);
         if (part == 0) {
-            for (std::uint32_t& n : pool) n = table.renamed(n);
+            for (Open& o : pool) o.node = table.renamed(o.node);
             if (goal != NO_NODE) goal = table.renamed(goal);
         }
         growing.arrive_and_wait();
@@ -952,8 +1012,9 @@ public:
         for (int g = MAX_DEPTH; g >= 0; --g)
             for (Worker& w : workers) {
                 if (static_cast<std::size_t>(f) >= w.later.size() || w.later[f].empty()) continue;
-                auto& nodes = w.later[f][g];
-                pool.insert(pool.end(), nodes.begin(), nodes.end());
+                // Last in, first out within one g, as on a thread's own list.
+                const auto& nodes = w.later[f][g];
+                for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) pool.push_back({*n, static_cast<std::uint32_t>(g)});
             }
         for (Worker& w : workers)
             if (static_cast<std::size_t>(f) < w.later.size()) w.later[f] = {};
@@ -963,21 +1024,20 @@ public:
     }
 };
 
-// One thread's part of the work on bound f: its own stack first (deepest
-// first), then a few states of the pool, then half the stack of another
+// One thread's part of the work on bound f: its own list first (deepest
+// first), then a few states of the pool, then half the list of another
 // thread; the bound is done when every thread has found nothing to do.
 template <typename Bound>
 void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, int f) {
     SharedSearch::Worker& me = sh.workers[static_cast<std::size_t>(part)];
     std::uint64_t expanded = 0;
-    std::uint64_t added = 0;
+    std::uint64_t quota = 0;  // states this thread may still add, counted in sh.stored already
     constexpr int CHUNK = 16;
     auto account = [&] {
         sh.expanded.fetch_add(expanded, std::memory_order_relaxed);
-        sh.stored.fetch_add(added, std::memory_order_relaxed);
-        expanded = added = 0;
+        expanded = 0;
     };
-    bool counted = true;  // of sh.expanded and sh.stored
+    bool counted = true;  // of sh.expanded
     while (true) {
         if (sh.growRequested.load(std::memory_order_acquire)) {
             account();
@@ -985,25 +1045,20 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             continue;
         }
         if (sh.stop.load(std::memory_order_acquire)) break;
-        // A state to expand: the top of the own stack, else a few from the pool.
+        // A state to expand: the deepest of the own list, else a few from the pool.
         std::uint32_t current = NO_NODE;
         {
             std::lock_guard<SpinLock> hold(me.lock);
-            if (!me.stack.empty()) {
-                current = me.stack.back();
-                me.stack.pop_back();
-                me.size.store(me.stack.size(), std::memory_order_relaxed);
-            }
+            if (me.open.pop(current)) me.size.store(me.open.count, std::memory_order_relaxed);
         }
         if (current == NO_NODE) {
             const std::size_t from = sh.taken.fetch_add(CHUNK, std::memory_order_relaxed);
             if (from < sh.pool.size()) {
                 const std::size_t to = std::min(sh.pool.size(), from + CHUNK);
                 std::lock_guard<SpinLock> hold(me.lock);
-                // Reversed, so that the deepest comes off the stack first.
-                me.stack.insert(me.stack.end(), std::make_reverse_iterator(sh.pool.begin() + static_cast<std::ptrdiff_t>(to)),
-                                std::make_reverse_iterator(sh.pool.begin() + static_cast<std::ptrdiff_t>(from)));
-                me.size.store(me.stack.size(), std::memory_order_relaxed);
+                // Reversed, so that the pool's first comes off the list first.
+                for (std::size_t i = to; i-- > from;) me.open.push(static_cast<int>(sh.pool[i].g), sh.pool[i].node);
+                me.size.store(me.open.count, std::memory_order_relaxed);
                 continue;
             }
         }
@@ -1027,19 +1082,17 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
                     if (victim.size.load(std::memory_order_relaxed) < 2) continue;
                     sh.idle.fetch_sub(1);
                     std::vector<std::uint32_t> loot;
+                    int lootG = -1;
                     {
                         std::lock_guard<SpinLock> hold(victim.lock);
-                        // The bottom half: the shallowest states, with the most work below them.
-                        const auto half = static_cast<std::ptrdiff_t>(victim.stack.size() / 2);
-                        loot.assign(victim.stack.begin(), victim.stack.begin() + half);
-                        victim.stack.erase(victim.stack.begin(), victim.stack.begin() + half);
-                        victim.size.store(victim.stack.size(), std::memory_order_relaxed);
+                        if (victim.open.count >= 2) lootG = victim.open.takeHalf(loot);
+                        victim.size.store(victim.open.count, std::memory_order_relaxed);
                     }
                     stole = !loot.empty();
                     if (stole) {
                         std::lock_guard<SpinLock> hold(me.lock);
-                        me.stack.insert(me.stack.end(), loot.begin(), loot.end());
-                        me.size.store(me.stack.size(), std::memory_order_relaxed);
+                        for (auto n = loot.rbegin(); n != loot.rend(); ++n) me.open.push(lootG, *n);
+                        me.size.store(me.open.count, std::memory_order_relaxed);
                     } else {
                         sh.idle.fetch_add(1);
                     }
@@ -1057,8 +1110,8 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             // Put the state back, and grow the table with every other thread.
             {
                 std::lock_guard<SpinLock> hold(me.lock);
-                me.stack.push_back(current);
-                me.size.store(me.stack.size(), std::memory_order_relaxed);
+                me.open.push(gOf(sh.table.meta(current)), current);
+                me.size.store(me.open.count, std::memory_order_relaxed);
             }
             account();
             bool expected = false;
@@ -1069,7 +1122,6 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             account();
             if (sh.timed && Clock::now() > sh.deadline) sh.finish(Ended::OutOfTime);
             if (sh.budget && sh.expanded.load(std::memory_order_relaxed) >= sh.budget) sh.finish(Ended::OverBudget);
-            if (sh.stored.load(std::memory_order_relaxed) >= sh.options.maxStates) sh.finish(Ended::Full);
         }
         const std::uint64_t nodeMeta = sh.table.meta(current);
         const std::uint64_t nodeLow = sh.table.low(current);
@@ -1140,13 +1192,13 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
         }
         for (int i = 0; i < count; ++i) {
             const Child& ch = children[i];
+            if (quota == 0 && (quota = sh.reserve(64)) == 0) {
+                sh.finish(Ended::Full);
+                break;
+            }
             const StateTable::Found found = sh.table.insert(ch.low, ch.meta, ch.hash);
             if (!found.added) continue;  // already stored, with no more moves than this way
-            if (++added == 64) {
-                sh.stored.fetch_add(added, std::memory_order_relaxed);
-                added = 0;
-                if (sh.stored.load(std::memory_order_relaxed) >= sh.options.maxStates) sh.finish(Ended::Full);
-            }
+            --quota;
             // Nothing still open can beat a clear at the current bound.
             if (hOf(ch.meta) == 0) {
                 std::uint32_t none = NO_NODE;
@@ -1155,12 +1207,13 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
                 break;
             }
             std::lock_guard<SpinLock> hold(me.lock);
-            me.stack.push_back(found.slot);
-            me.size.store(me.stack.size(), std::memory_order_relaxed);
+            me.open.push(childG, found.slot);
+            me.size.store(me.open.count, std::memory_order_relaxed);
         }
         if (nextF != std::numeric_limits<int>::max()) me.putBack(nextF, g, current);
     }
     account();
+    sh.stored.fetch_sub(quota);
     // A thread still at work may yet ask for a larger table: stay for it
     // until every thread is done.
     sh.left.fetch_add(1);
@@ -1377,7 +1430,7 @@ Result solve(const StageLayout& layout, Selection selected, const Options& optio
     }
     if (options.bound == Bound::Pairs || found.ended == Ended::OverBudget) {
         const auto building = Clock::now();
-        const std::unique_ptr<PairTables> tables = buildPairTables(pr, graph);
+        const std::unique_ptr<PairTables> tables = buildPairTables(pr, graph, threadCount(options));
         result.tableSeconds += std::chrono::duration<double>(Clock::now() - building).count();
         result.pairTables = true;
         PairBound pairs(pr, *tables);
