@@ -17,6 +17,15 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOT
 cmake --build "$root/build-asan" -j"$(nproc)"
 (cd "$root/build-asan" && ctest --output-on-failure -j"$(nproc)")
 
+# The solver's threads under ThreadSanitizer: its tests that search on
+# several threads, with the table growing under them.
+cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOTAS_TSAN=ON \
+  -DNEMOTAS_DESKTOP=OFF -DNEMOTAS_WERROR=ON > /dev/null
+cmake --build "$root/build-tsan" -j"$(nproc)" --target nemotas_stage_tests
+echo "ThreadSanitizer: the solver on several threads"
+TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/nemotas_stage_tests" \
+  --gtest_brief=1 --gtest_filter='Solver*:Stages/ShippedStage.*FourThreads*:Stages/ShippedStage.*PairBound*'
+
 # The game, the runner and the unit tests built with clang, as cheaply as it
 # goes (Debug), and the unit tests run there.
 cmake -S "$root" -B "$root/build-clang" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \

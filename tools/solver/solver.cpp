@@ -802,9 +802,10 @@ public:
         }
     }
     void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask()]); }
-    // A published slot is never written again, but by the growing.
-    std::uint64_t meta(std::uint32_t i) const { return slots_[i].meta; }
-    std::uint64_t low(std::uint32_t i) const { return slots_[i].low; }
+    // A published slot is never written again, but by the growing; other
+    // threads may still be comparing it, as atomic reads.
+    std::uint64_t meta(std::uint32_t i) const { return Atomic(slots_[i].meta).load(std::memory_order_relaxed); }
+    std::uint64_t low(std::uint32_t i) const { return Atomic(slots_[i].low).load(std::memory_order_relaxed); }
     std::size_t size() const { return slots_.size(); }
 
     // Growing, by all threads together: `part` of `parts` copies its share
@@ -834,7 +835,7 @@ public:
 private:
     static std::size_t share(std::size_t n, int part, int parts) { return n / parts * part + (part == parts ? n % parts : 0); }
     std::uint64_t mask() const { return slots_.size() - 1; }
-    PageArray<Slot> slots_;
+    mutable PageArray<Slot> slots_;
     PageArray<Slot> old_;
 };
 
