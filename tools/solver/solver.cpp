@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -864,6 +863,28 @@ private:
     std::atomic<bool> flag_{false};
 };
 
+// Every thread waits here until all have come; what each wrote before is
+// seen by all after. The waits are short, so the threads spin (the standard
+// barrier of the Windows build's library lost its wake-ups here).
+class SpinBarrier {
+public:
+    explicit SpinBarrier(int threads) : threads_(threads) {}
+    void arriveAndWait() {
+        const unsigned round = round_.load(std::memory_order_acquire);
+        if (waiting_.fetch_add(1, std::memory_order_acq_rel) + 1 == threads_) {
+            waiting_.store(0, std::memory_order_relaxed);
+            round_.fetch_add(1, std::memory_order_release);
+            return;
+        }
+        while (round_.load(std::memory_order_acquire) == round) std::this_thread::yield();
+    }
+
+private:
+    const int threads_;
+    std::atomic<int> waiting_{0};
+    std::atomic<unsigned> round_{0};
+};
+
 // What the threads of one search share.
 class SharedSearch {
 public:
@@ -896,7 +917,7 @@ public:
     std::atomic<int> left{0};  // threads done with the bound
 
     std::atomic<bool> growRequested{false};
-    std::barrier<> growing;
+    SpinBarrier growing;
 
     // The states of one thread on the current bound, by g: the owner takes
     // the deepest, last in first; a thief takes half of the shallowest.
@@ -970,11 +991,11 @@ public:
 
     // Every thread comes here when one asks for a larger table.
     void grow(int part) {
-        growing.arrive_and_wait();
+        growing.arriveAndWait();
         if (part == 0) table.startGrowing();
-        growing.arrive_and_wait();
+        growing.arriveAndWait();
         table.copyShare(part, threads);
-        growing.arrive_and_wait();
+        growing.arriveAndWait();
         table.renameShare(part, threads);
         Worker& w = workers[static_cast<std::size_t>(part)];
         for (auto& nodes : w.open.byDepth)
@@ -986,12 +1007,12 @@ public:
             for (Open& o : pool) o.node = table.renamed(o.node);
             if (goal != NO_NODE) goal = table.renamed(goal);
         }
-        growing.arrive_and_wait();
+        growing.arriveAndWait();
         if (part == 0) {
             table.endGrowing();
             growRequested = false;
         }
-        growing.arrive_and_wait();
+        growing.arriveAndWait();
     }
 
     // The lowest bound any thread put a state back for; -1 when there is none.
@@ -1244,7 +1265,7 @@ Search search(const Problem& pr, const Bound& bound, const Options& options, Clo
     } else {
         sh.workers[0].putBack(h0, 0, first);
         std::vector<std::thread> helpers;
-        std::barrier<> bounds(threads);
+        SpinBarrier bounds(threads);
         // Thread 0 sets up each bound; all work on it; then the next.
         std::atomic<int> f{h0 - 1};
         std::atomic<bool> over{false};  // set by thread 0 alone, between bounds
@@ -1259,10 +1280,10 @@ Search search(const Problem& pr, const Bound& bound, const Options& options, Clo
                         sh.fillPool(next);
                     }
                 }
-                bounds.arrive_and_wait();
+                bounds.arriveAndWait();
                 if (over) break;
                 workOnBound(pr, local, sh, part, f);
-                bounds.arrive_and_wait();
+                bounds.arriveAndWait();
             }
         };
         for (int t = 1; t < threads; ++t) helpers.emplace_back(run, t);
