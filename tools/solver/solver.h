@@ -17,8 +17,10 @@ enum class Bound {
 };
 
 struct Options {
-    // Distinct states kept before the search gives up (about 24 bytes each).
-    std::uint64_t maxStates = 40'000'000;
+    // Distinct states kept before the search gives up: a 16-byte slot of a
+    // table at most 4/5 full and an entry of an open list, at most about
+    // 36 bytes each while the table doubles.
+    std::uint64_t maxStates = 50'000'000;
     // Seconds of search before it gives up; 0 for no limit.
     double secondsLimit = 0;
     Bound bound = Bound::Automatic;
