@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "files/files.h"
 #include "platform/key_table.h"
 #include "rules/puzzle.h"
@@ -323,6 +327,14 @@ int usageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // A long search's open lists run to hundreds of megabytes across its
+    // threads. Left to itself the C library raises the size from which it
+    // asks the system for memory each time such a list is freed, and then
+    // keeps the next board's lists in heaps it never gives back: one board
+    // after another, the memory held would grow by the last one's lists.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::vector<std::string> positional;
     std::string board;
     std::string selected;

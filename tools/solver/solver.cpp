@@ -27,6 +27,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
 #ifdef _WIN32
 #include <malloc.h>
 #endif
