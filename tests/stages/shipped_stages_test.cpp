@@ -93,6 +93,7 @@ TEST_P(ShippedStage, ClearsInItsRecordedMovesUnderThePairBound) {
     const int n = GetParam();
     solver::Options options;
     options.bound = solver::Bound::Pairs;
+    options.threads = 3;
     const solver::Result r = solver::solve(shipped().codes[n], options);
     ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
     EXPECT_TRUE(r.pairTables);

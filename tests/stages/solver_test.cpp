@@ -127,6 +127,7 @@ TEST_P(AgainstPlainSearch, AgreesWithEveryBound) {
         solver::Options options;
         options.bound = bound;
         options.pairsAfter = 1;  // the automatic bound switches to the pairs at once
+        options.threads = 3;
         const solver::Result r = solver::solve(codes, options);
         SCOPED_TRACE(static_cast<int>(bound));
         if (plain < 0) {
@@ -161,6 +162,7 @@ TEST(Solver, ProvesFromThePairTablesThatTwoColoursCannotPass) {
     const StageCodes codes = codesOf("33445566/......../......../......../......../......../########/[b1]1b..a2[a2]");
     solver::Options options;
     options.bound = solver::Bound::Colours;
+    options.threads = 3;
     options.maxStates = 100'000;
     EXPECT_EQ(solver::solve(codes, options).outcome, solver::Outcome::GaveUp) << "the colour tables see no fault";
     options.bound = solver::Bound::Automatic;
@@ -175,6 +177,7 @@ TEST(Solver, GivesUpAtTheTimeLimit) {
     solver::Options options;
     options.secondsLimit = 0.05;
     options.bound = solver::Bound::Colours;
+    options.threads = 3;
     // A random board that the pair tables do not decide in ten seconds.
     const solver::Result r =
         solver::solve(codesOf(".4ea#64./..b#..3b/...[d6].#[f1]./d....1.f/...2..c./255.a.../.e...#.3/c....#.#"), options);
@@ -319,7 +322,7 @@ TEST(Solver, GivesUpAtTheStateLimitInsteadOfRunningOn) {
     EXPECT_EQ(r.statesStored, 100u);
     // Threads that share the table share the cap too.
     options.bound = solver::Bound::Colours;
-    options.threads = 8;
+    options.threads = 4;
     options.maxStates = 5000;
     const solver::Result shared =
         solver::solve(codesOf("c..a.#../#.c..a../.525..1./2...#..4/...#.#.#/64#...#b/6....3../.....3b1"), options);

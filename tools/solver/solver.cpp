@@ -850,6 +850,20 @@ struct Search {
 
 using Clock = std::chrono::steady_clock;
 
+// A thread with nothing to do waits: a few turns given up at once, then
+// short sleeps, so that a small search on many threads does not hold every
+// core while one thread works.
+class Backoff {
+public:
+    void pause() {
+        if (++turns_ < 64) std::this_thread::yield();
+        else std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+
+private:
+    int turns_ = 0;
+};
+
 // A lock of a few instructions: the owner takes its own list's lock for every
 // state, a thief only now and then.
 class SpinLock {
@@ -877,7 +891,8 @@ public:
             round_.fetch_add(1, std::memory_order_release);
             return;
         }
-        while (round_.load(std::memory_order_acquire) == round) std::this_thread::yield();
+        Backoff wait;
+        while (round_.load(std::memory_order_acquire) == round) wait.pause();
     }
 
 private:
@@ -1093,6 +1108,7 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             }
             sh.idle.fetch_add(1);
             bool done = false;
+            Backoff wait;
             while (true) {
                 if (sh.growRequested.load(std::memory_order_acquire) || sh.stop.load(std::memory_order_acquire)) break;
                 if (sh.idle.load() == sh.threads) {
@@ -1121,7 +1137,7 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
                     }
                 }
                 if (stole) break;
-                std::this_thread::yield();
+                wait.pause();
             }
             if (done) break;
             if (me.size.load(std::memory_order_relaxed) != 0) continue;
@@ -1240,9 +1256,10 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
     // A thread still at work may yet ask for a larger table: stay for it
     // until every thread is done.
     sh.left.fetch_add(1);
+    Backoff wait;
     while (sh.left.load() < sh.threads) {
         if (sh.growRequested.load(std::memory_order_acquire)) sh.grow(part);
-        else std::this_thread::yield();
+        else wait.pause();
     }
 }
 
