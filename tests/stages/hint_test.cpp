@@ -118,4 +118,29 @@ INSTANTIATE_TEST_SUITE_P(
         Played{"selected", "2000-01-01T00:00:00", "2 RETURN SPACE SPACE SPACE UP", 2}),
     [](const testing::TestParamInfo<Played>& info) { return std::string(info.param.what); });
 
+struct BadLine {
+    const char* what;
+    const char* arguments;
+    const char* message;
+};
+
+class BadCommandLine : public testing::TestWithParam<BadLine> {};
+
+// A command line the solver cannot use ends at once with status 2 and says what is wanted.
+TEST_P(BadCommandLine, EndsWithWhatIsWanted) {
+    int status = -1;
+    const std::string out =
+        runCommand(std::string(NEMOTAS_SOLVE) + " " + GetParam().arguments + " " NEMOTAS_DATA_DIR "/ZUBA.STG 1 2>&1", status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find(GetParam().message), std::string::npos) << out;
+    EXPECT_EQ(out.find("solvable"), std::string::npos) << "it searched all the same";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, BadCommandLine,
+    testing::Values(BadLine{"no_threads", "--threads 0", "--threads needs a number of threads, 1 or more"},
+                    BadLine{"threads_no_number", "--threads many", "--threads needs a number of threads, 1 or more"},
+                    BadLine{"limit_no_number", "--limit soon", "--limit"}),
+    [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.what); });
+
 }  // namespace

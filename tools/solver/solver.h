@@ -18,9 +18,11 @@ enum class Bound {
 
 struct Options {
     // Distinct states kept before the search gives up: a 16-byte slot of a
-    // table at most 4/5 full and an entry of an open list, at most about
-    // 36 bytes each while the table doubles.
-    std::uint64_t maxStates = 50'000'000;
+    // table at most 4/5 full and an entry of an open list. The default stays
+    // just below 4/5 of 2^26 slots, where the table would double once more;
+    // its last doubling, at about 27 million states, needs most memory, about
+    // 1.8 GB.
+    std::uint64_t maxStates = 52'000'000;
     // Seconds of search before it gives up; 0 for no limit.
     double secondsLimit = 0;
     Bound bound = Bound::Automatic;
