@@ -937,44 +937,66 @@ public:
 
     // The states of one thread on the current bound, by g: the owner takes
     // the deepest, last in first; a thief takes half of the shallowest.
-    struct DepthList {
-        std::vector<std::vector<std::uint32_t>> byDepth = std::vector<std::vector<std::uint32_t>>(MAX_DEPTH + 2);
-        int top = 0;
-        std::size_t count = 0;
+    class DepthList {
+    public:
         void push(int g, std::uint32_t node) {
-            byDepth[static_cast<std::size_t>(g)].push_back(node);
-            top = std::max(top, g);
-            ++count;
+            std::lock_guard<SpinLock> hold(lock_);
+            put(g, node);
+        }
+        // `count` states of depth g, the last first off the list.
+        void pushAll(int g, const std::uint32_t* nodes, std::size_t count) {
+            std::lock_guard<SpinLock> hold(lock_);
+            for (std::size_t i = count; i-- > 0;) put(g, nodes[i]);
         }
         bool pop(std::uint32_t& node) {
-            if (count == 0) return false;
-            while (byDepth[static_cast<std::size_t>(top)].empty()) --top;
-            node = byDepth[static_cast<std::size_t>(top)].back();
-            byDepth[static_cast<std::size_t>(top)].pop_back();
-            --count;
+            std::lock_guard<SpinLock> hold(lock_);
+            if (size() == 0) return false;
+            while (byDepth_[static_cast<std::size_t>(top_)].empty()) --top_;
+            node = byDepth_[static_cast<std::size_t>(top_)].back();
+            byDepth_[static_cast<std::size_t>(top_)].pop_back();
+            count_.store(size() - 1, std::memory_order_relaxed);
             return true;
         }
-        // Half of the shallowest states, the oldest first: the most work lies below them.
+        // Half of the shallowest states, the oldest first: the most work lies
+        // below them. Their depth, or -1 when there are fewer than two states.
         int takeHalf(std::vector<std::uint32_t>& out) {
-            for (int g = 0; g <= top; ++g) {
-                auto& nodes = byDepth[static_cast<std::size_t>(g)];
+            std::lock_guard<SpinLock> hold(lock_);
+            if (size() < 2) return -1;
+            for (int g = 0;; ++g) {
+                auto& nodes = byDepth_[static_cast<std::size_t>(g)];
                 if (nodes.empty()) continue;
                 const auto half = static_cast<std::ptrdiff_t>((nodes.size() + 1) / 2);
                 out.assign(nodes.begin(), nodes.begin() + half);
                 nodes.erase(nodes.begin(), nodes.begin() + half);
-                count -= out.size();
+                count_.store(size() - out.size(), std::memory_order_relaxed);
                 return g;
             }
-            return -1;
         }
+        // Read without the lock, for a thief's glance.
+        std::size_t size() const { return count_.load(std::memory_order_relaxed); }
+        // While every thread is growing the table.
+        template <typename Rename>
+        void renameAll(Rename rename) {
+            for (auto& nodes : byDepth_)
+                for (std::uint32_t& n : nodes) n = rename(n);
+        }
+
+    private:
+        void put(int g, std::uint32_t node) {
+            byDepth_[static_cast<std::size_t>(g)].push_back(node);
+            top_ = std::max(top_, g);
+            count_.store(size() + 1, std::memory_order_relaxed);
+        }
+        SpinLock lock_;
+        std::vector<std::vector<std::uint32_t>> byDepth_ = std::vector<std::vector<std::uint32_t>>(MAX_DEPTH + 2);
+        int top_ = 0;
+        std::atomic<std::size_t> count_{0};  // changed under the lock only
     };
 
     // What each thread holds: its states on the current bound, and the
     // states it put back for later bounds, by f and then by g.
     struct alignas(64) Worker {
-        SpinLock lock;
         DepthList open;
-        std::atomic<std::size_t> size{0};  // of the open list, for a thief's glance
         std::vector<std::vector<std::vector<std::uint32_t>>> later;
         void putBack(int f, int g, std::uint32_t node) {
             if (static_cast<std::size_t>(f) >= later.size()) later.resize(f + 1);
@@ -1014,8 +1036,7 @@ public:
         growing.arriveAndWait();
         table.renameShare(part, threads);
         Worker& w = workers[static_cast<std::size_t>(part)];
-        for (auto& nodes : w.open.byDepth)
-            for (std::uint32_t& n : nodes) n = table.renamed(n);
+        w.open.renameAll([&](std::uint32_t n) { return table.renamed(n); });
         for (auto& level : w.later)
             for (auto& nodes : level)
                 for (std::uint32_t& n : nodes) n = table.renamed(n);
@@ -1062,6 +1083,38 @@ public:
     }
 };
 
+// A thread that has run out of states: it takes half of the shallowest
+// states of another thread, or waits. False when every thread has run out,
+// and the bound is done; true when there is something to do, or the table
+// is to grow or the search to stop.
+bool waitForWork(SharedSearch& sh, int part) {
+    SharedSearch::Worker& me = sh.workers[static_cast<std::size_t>(part)];
+    sh.idle.fetch_add(1);
+    Backoff wait;
+    std::vector<std::uint32_t> loot;
+    while (true) {
+        if (sh.growRequested.load(std::memory_order_acquire) || sh.stop.load(std::memory_order_acquire)) {
+            sh.idle.fetch_sub(1);
+            return true;
+        }
+        if (sh.idle.load() == sh.threads) return false;
+        for (int k = 1; k < sh.threads; ++k) {
+            SharedSearch::Worker& victim = sh.workers[static_cast<std::size_t>((part + k) % sh.threads)];
+            if (victim.open.size() < 2) continue;
+            // No longer idle while it holds what it took: the last thread to
+            // go idle then knows that nothing is left anywhere.
+            sh.idle.fetch_sub(1);
+            const int g = victim.open.takeHalf(loot);
+            if (g >= 0) {
+                me.open.pushAll(g, loot.data(), loot.size());
+                return true;
+            }
+            sh.idle.fetch_add(1);
+        }
+        wait.pause();
+    }
+}
+
 // One thread's part of the work on bound f: its own list first (deepest
 // first), then a few states of the pool, then half the list of another
 // thread; the bound is done when every thread has found nothing to do.
@@ -1070,12 +1123,11 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
     SharedSearch::Worker& me = sh.workers[static_cast<std::size_t>(part)];
     std::uint64_t expanded = 0;
     std::uint64_t quota = 0;  // states this thread may still add, counted in sh.stored already
-    constexpr int CHUNK = 16;
+    constexpr std::size_t CHUNK = 16;
     auto account = [&] {
         sh.expanded.fetch_add(expanded, std::memory_order_relaxed);
         expanded = 0;
     };
-    bool counted = true;  // of sh.expanded
     while (true) {
         if (sh.growRequested.load(std::memory_order_acquire)) {
             account();
@@ -1083,75 +1135,23 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             continue;
         }
         if (sh.stop.load(std::memory_order_acquire)) break;
-        // A state to expand: the deepest of the own list, else a few from the pool.
+        // A state to expand: the deepest of the own list, else a few from the
+        // pool (the pool's first comes off the list first), else another's.
         std::uint32_t current = NO_NODE;
-        {
-            std::lock_guard<SpinLock> hold(me.lock);
-            if (me.open.pop(current)) me.size.store(me.open.count, std::memory_order_relaxed);
-        }
-        if (current == NO_NODE) {
+        if (!me.open.pop(current)) {
             const std::size_t from = sh.taken.fetch_add(CHUNK, std::memory_order_relaxed);
             if (from < sh.pool.size()) {
-                const std::size_t to = std::min(sh.pool.size(), from + CHUNK);
-                std::lock_guard<SpinLock> hold(me.lock);
-                // Reversed, so that the pool's first comes off the list first.
-                for (std::size_t i = to; i-- > from;) me.open.push(static_cast<int>(sh.pool[i].g), sh.pool[i].node);
-                me.size.store(me.open.count, std::memory_order_relaxed);
+                for (std::size_t i = std::min(sh.pool.size(), from + CHUNK); i-- > from;)
+                    me.open.push(static_cast<int>(sh.pool[i].g), sh.pool[i].node);
                 continue;
             }
-        }
-        if (current == NO_NODE) {
-            // Nothing of its own: steal, or wait until every thread waits.
-            if (!counted) {
-                account();
-                counted = true;
-            }
-            sh.idle.fetch_add(1);
-            bool done = false;
-            Backoff wait;
-            while (true) {
-                if (sh.growRequested.load(std::memory_order_acquire) || sh.stop.load(std::memory_order_acquire)) break;
-                if (sh.idle.load() == sh.threads) {
-                    done = true;
-                    break;
-                }
-                bool stole = false;
-                for (int k = 1; k < sh.threads && !stole; ++k) {
-                    SharedSearch::Worker& victim = sh.workers[static_cast<std::size_t>((part + k) % sh.threads)];
-                    if (victim.size.load(std::memory_order_relaxed) < 2) continue;
-                    sh.idle.fetch_sub(1);
-                    std::vector<std::uint32_t> loot;
-                    int lootG = -1;
-                    {
-                        std::lock_guard<SpinLock> hold(victim.lock);
-                        if (victim.open.count >= 2) lootG = victim.open.takeHalf(loot);
-                        victim.size.store(victim.open.count, std::memory_order_relaxed);
-                    }
-                    stole = !loot.empty();
-                    if (stole) {
-                        std::lock_guard<SpinLock> hold(me.lock);
-                        for (auto n = loot.rbegin(); n != loot.rend(); ++n) me.open.push(lootG, *n);
-                        me.size.store(me.open.count, std::memory_order_relaxed);
-                    } else {
-                        sh.idle.fetch_add(1);
-                    }
-                }
-                if (stole) break;
-                wait.pause();
-            }
-            if (done) break;
-            if (me.size.load(std::memory_order_relaxed) != 0) continue;
-            sh.idle.fetch_sub(1);
+            account();
+            if (!waitForWork(sh, part)) break;
             continue;
         }
-        counted = false;
         if (!sh.roomFor(static_cast<std::uint64_t>(sh.threads) * (64 + 2 * PIECES * 4))) {
             // Put the state back, and grow the table with every other thread.
-            {
-                std::lock_guard<SpinLock> hold(me.lock);
-                me.open.push(gOf(sh.table.meta(current)), current);
-                me.size.store(me.open.count, std::memory_order_relaxed);
-            }
+            me.open.push(gOf(sh.table.meta(current)), current);
             account();
             bool expected = false;
             sh.growRequested.compare_exchange_strong(expected, true, std::memory_order_acq_rel);
@@ -1245,9 +1245,7 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
                 sh.finish(Ended::Cleared);
                 break;
             }
-            std::lock_guard<SpinLock> hold(me.lock);
             me.open.push(childG, found.slot);
-            me.size.store(me.open.count, std::memory_order_relaxed);
         }
         if (nextF != std::numeric_limits<int>::max()) me.putBack(nextF, g, current);
     }
