@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/wait.h>
@@ -87,36 +88,42 @@ TEST_P(ShippedStage, ClearsInTheGameWithTheSolversKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::Range(1, 11));
 
-// The pair tables guide the search to the same counts: a bound that ever
-// overestimated would show here as a longer clear.
-TEST_P(ShippedStage, ClearsInItsRecordedMovesUnderThePairBound) {
-    const int n = GetParam();
+// Other ways of searching reach the same counts:
+// - the pair tables, on three threads: a bound that ever overestimated would
+//   show here as a longer clear;
+// - four threads sharing one table, which starts small under the colour tables
+//   and grows several times on the way: the keys, read back through the renamed
+//   table, still clear the stage.
+struct Search {
+    const char* what;
+    solver::Bound bound;
+    int threads;
+};
+
+class ShippedStageSearched : public testing::TestWithParam<std::tuple<int, Search>> {};
+
+TEST_P(ShippedStageSearched, ClearsInItsRecordedMoves) {
+    const auto& [n, search] = GetParam();
     solver::Options options;
-    options.bound = solver::Bound::Pairs;
-    options.threads = 3;
+    options.bound = search.bound;
+    options.threads = search.threads;
     const solver::Result r = solver::solve(shipped().codes[n], options);
     ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
-    EXPECT_TRUE(r.pairTables);
+    EXPECT_EQ(r.pairTables, search.bound == solver::Bound::Pairs);
     EXPECT_EQ(r.moves, sources()[n - 1].optimalMoves);
     EXPECT_LE(r.startBound, r.moves);
-    EXPECT_EQ(solver::replayKeys(shipped().codes[n], r.keys).keysUntilClear, static_cast<int>(r.keys.size()));
-}
-
-// Four threads share one table, which starts small under the colour tables
-// and grows several times on the way: the clear is still one of the fewest
-// moves, and its keys, read back through the renamed table, clear the stage.
-TEST_P(ShippedStage, ClearsInItsRecordedMovesOnFourThreads) {
-    const int n = GetParam();
-    solver::Options options;
-    options.bound = solver::Bound::Colours;
-    options.threads = 4;
-    const solver::Result r = solver::solve(shipped().codes[n], options);
-    ASSERT_EQ(r.outcome, solver::Outcome::Solved) << r.reason;
-    EXPECT_EQ(r.moves, sources()[n - 1].optimalMoves);
     const solver::Replay replay = solver::replayKeys(shipped().codes[n], r.keys);
     EXPECT_EQ(replay.moves, r.moves);
     EXPECT_EQ(replay.keysUntilClear, static_cast<int>(r.keys.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ShippedStageSearched,
+    testing::Combine(testing::Range(1, 11), testing::Values(Search{"pair_bound", solver::Bound::Pairs, 3},
+                                                            Search{"four_threads", solver::Bound::Colours, 4})),
+    [](const testing::TestParamInfo<std::tuple<int, Search>>& info) {
+        return std::get<1>(info.param).what + std::string("_") + std::to_string(std::get<0>(info.param));
+    });
 
 class LaterStage : public testing::TestWithParam<int> {};
 
