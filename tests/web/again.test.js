@@ -149,14 +149,7 @@ test('the page while it loads shows progress; its heading, description, icons an
 test('while the program downloads the page shows how far it is', async () => {
   const context = await s.browser.newContext({viewport: {width: 1000, height: 800}});
   // The program is held back until the page has been seen waiting for it.
-  let release;
-  const held = new Promise(done => { release = done; });
-  await context.route('**/nemotas.wasm', async route => {
-    const response = await route.fetch();
-    const body = await response.body();
-    await held;
-    await route.fulfill({response, body, headers: {...response.headers(), 'content-length': String(body.length)}});
-  });
+  const release = await w.holdProgram(context);
   const page = await context.newPage();
   await page.goto(s.at());
   await page.waitForSelector('#loading:not([hidden])');

@@ -97,6 +97,20 @@ async function openTab(context, url) {
   return page;
 }
 
+// Holds the program's download back in every page of the context until the
+// returned function is called; the page knows the whole length from the start.
+async function holdProgram(context) {
+  let release;
+  const held = new Promise(done => { release = done; });
+  await context.route('**/nemotas.wasm', async route => {
+    const response = await route.fetch();
+    const body = await response.body();
+    await held;
+    await route.fulfill({response, body, headers: {...response.headers(), 'content-length': String(body.length)}});
+  });
+  return release;
+}
+
 function status(page) {
   return page.evaluate(() => window.nemotas && Object.assign({}, window.nemotas.status));
 }
@@ -332,6 +346,6 @@ const row = (text, n) => text.split('\n')[n - 1];
 const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
-module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, status, settle, waitForEnd, type,
+module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, holdProgram, status, settle, waitForEnd, type,
                   canvasRgb, canvasPicture, enlarge, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};

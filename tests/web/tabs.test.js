@@ -65,14 +65,7 @@ test('tabs of two data sets play at once, and neither loses the other\'s files',
 
 test('"Play here" while the other tab is still loading the game moves it as soon as it runs', async () => {
   const context = await s.browser.newContext({viewport: {width: 1000, height: 800}});
-  let release;
-  const held = new Promise(done => { release = done; });
-  await context.route('**/nemotas.wasm', async route => {
-    const response = await route.fetch();
-    const body = await response.body();
-    await held;
-    await route.fulfill({response, body});
-  });
+  const release = await w.holdProgram(context);
   const first = await w.openTab(context, s.at());
   await first.waitForSelector('#loading:not([hidden])');
   const second = await w.openTab(context, s.at());
