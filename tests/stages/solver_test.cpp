@@ -330,6 +330,17 @@ TEST(Solver, GivesUpAtTheStateLimitInsteadOfRunningOn) {
     EXPECT_LE(shared.statesStored, 5000u);
     EXPECT_GT(shared.statesStored, 4000u);
     EXPECT_NE(shared.reason.find("5000 states"), std::string::npos) << shared.reason;
+    // The first table has 65536 slots. A cap that fits in it at 7/8 full fills
+    // it past 4/5 without doubling it; a cap above its size needs it doubled.
+    for (const std::uint64_t cap : {std::uint64_t{57'344}, std::uint64_t{70'000}}) {
+        options.maxStates = cap;
+        const solver::Result full =
+            solver::solve(codesOf("c..a.#../#.c..a../.525..1./2...#..4/...#.#.#/64#...#b/6....3../.....3b1"), options);
+        EXPECT_EQ(full.outcome, solver::Outcome::GaveUp) << cap;
+        EXPECT_LE(full.statesStored, cap);
+        EXPECT_GT(full.statesStored, cap - 1000);
+        EXPECT_NE(full.reason.find(std::to_string(cap) + " states"), std::string::npos) << full.reason;
+    }
 }
 
 struct Selection {

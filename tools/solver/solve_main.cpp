@@ -70,7 +70,7 @@ Options:
                           else); DIR is made when it is missing
   --check-interlock       also name the colours that cannot reach their goals
                           while every other piece stays on its start cell
-  --max-states N          give up on a stage after N distinct states (default 52000000,
+  --max-states N          give up on a stage after N distinct states (default 58000000,
                           at most about 1.8 GB)
   --limit SECONDS         give up on a stage after that long (default: no limit,
                           10 with --random)

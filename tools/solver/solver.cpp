@@ -1022,8 +1022,12 @@ public:
         }
     }
 
-    // Room for the children of every thread's next state without passing 4/5 full.
+    // Room for the children of every thread's next state without passing 4/5
+    // full. A table that holds the whole state cap at 7/8 full is never
+    // doubled: the cap comes first, and doubling would take twice the memory
+    // for states that may never be stored.
     bool roomFor(std::uint64_t more) const {
+        if (8 * options.maxStates <= 7 * table.size()) return true;
         return 5 * (stored.load(std::memory_order_relaxed) + more) <= 4 * table.size();
     }
 

@@ -18,11 +18,11 @@ enum class Bound {
 
 struct Options {
     // Distinct states kept before the search gives up: a 16-byte slot of a
-    // table at most 4/5 full and an entry of an open list. The default stays
-    // just below 4/5 of 2^26 slots, where the table would double once more;
-    // its last doubling, at about 27 million states, needs most memory, about
-    // 1.8 GB.
-    std::uint64_t maxStates = 52'000'000;
+    // table and an entry of an open list. The table doubles when it passes 4/5
+    // full, but not when the cap fits in it at 7/8 full: the default fills 2^26
+    // slots to 7/8 and never doubles them. The last doubling, at about 27
+    // million states, needs most memory, about 1.8 GB.
+    std::uint64_t maxStates = 58'000'000;
     // Seconds of search before it gives up; 0 for no limit.
     double secondsLimit = 0;
     Bound bound = Bound::Automatic;
