@@ -160,7 +160,7 @@ TEST(ShippedStages, SolverWritesTheProcedureFileOfAStage) {
     // Stage 1's clear in five moves: the keys as the game logs them, nothing else.
     EXPECT_EQ(readFile(dir + "/ZUBA01.TJN"), "HK\rH\rKP");
     EXPECT_EQ(readFile(dir + "/ZUBA02.TJN"), "") << "only the stage asked for is written";
-    EXPECT_EQ(std::system(("test ! -e " + dir + "/ZUBA01.TJN.tmp").c_str()), 0) << "the temporary file stays behind";
+    EXPECT_EQ(std::system(("test \"$(ls -A " + dir + ")\" = ZUBA01.TJN").c_str()), 0) << "a temporary file stays behind";
     ASSERT_EQ(std::system(("rm -rf " + parent).c_str()), 0);
 }
 

@@ -19,6 +19,7 @@
 
 #include "files/files.h"
 #include "platform/key_table.h"
+#include "platform/whole_file.h"
 #include "rules/puzzle.h"
 #include "tools/solver/solver.h"
 #include "tools/solver/state_file.h"
@@ -106,31 +107,6 @@ bool readFile(const std::string& path, std::string& bytes) {
 }
 
 std::string procedureName(const std::string& dir, int stage) { return dir + "/" + procedureFileName("", stage); }
-
-// Writes the file through a temporary one beside it, so that a failed write
-// never leaves half a file in place of a good one.
-bool writeWhole(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.flush();
-        if (!out) {
-            std::cerr << path << ": cannot be written\n";
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::cerr << path << ": cannot be written: " << ec.message() << "\n";
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
 
 // The logged keys in the key script's words, from the machine's key table: a
 // cursor key's code letter stands for the cursor key itself.
@@ -288,7 +264,11 @@ bool report(const Job& job, const solver::Result& r, bool interlock, const std::
     }
     if (!procedureDir.empty() && r.outcome == solver::Outcome::Solved) {
         const std::string path = procedureName(procedureDir, job.stage);
-        if (!writeWhole(path, r.keys)) return false;
+        std::string reason;
+        if (!writeWholeFile(path, r.keys, reason)) {
+            std::cerr << path << ": cannot be written: " << reason << "\n";
+            return false;
+        }
     }
     return r.outcome == solver::Outcome::Solved;
 }
