@@ -262,19 +262,14 @@ void forEachMove(const BoardGrid& board, Cell first, Cell second, Emit emit) {
     }
 }
 
-// The pairs one move takes the pair (a, b) to on a board where both stand;
-// with mayBeHeld, also those in which a piece of another colour, standing
-// where the partner would step, holds it back.
+// The pairs one move takes the pair (a, b) to on a board where both stand.
 template <typename Emit>
-void pairMoves(const BoardGrid& board, int a, int b, bool mayBeHeld, Emit emit) {
+void pairMoves(const BoardGrid& board, int a, int b, Emit emit) {
     forEachMove(board, cellAt(a), cellAt(b), [&](int k, int, const MovePlan& plan) {
         const int controlledTo = cellIndex(plan.controlledTo);
         const int partnerTo = cellIndex(plan.partnerTo);
         if (k == 0) emit(controlledTo, partnerTo);
         else emit(partnerTo, controlledTo);
-        if (!mayBeHeld || !plan.partnerMoves) return;
-        if (k == 0) emit(controlledTo, b);
-        else emit(a, controlledTo);
     });
 }
 
@@ -366,7 +361,6 @@ void relaxedMoves(const Problem& pr, int a, int b, Emit emit) {
         }
     }
 }
-
 
 // --- the pair tables ----------------------------------------------------------
 //
@@ -1416,7 +1410,6 @@ std::string selectionKeys(int fromColour, int fromIndex, int toColour, int toInd
     return keys;
 }
 
-
 int threadCount(const Options& options) {
     if (options.threads > 0) return options.threads;
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -1531,7 +1524,7 @@ std::vector<int> interlockedColours(const StageCodes& codes) {
         const BoardGrid fixed = others;
         const std::vector<std::uint8_t> distance = pairDistances(pr.goals[c], fixed, [&](int a, int b, auto emit) {
             placePair(others, a, b, static_cast<std::int16_t>(c));
-            pairMoves(others, a, b, false, emit);
+            pairMoves(others, a, b, emit);
             placePair(others, a, b, CELL_EMPTY);
         });
         if (distance[pr.start[s] * CELLS + pr.start[s + 1]] == UNREACHABLE) locked.push_back(c);
