@@ -56,7 +56,6 @@ void measure(const char* what) {
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
-
 // Whether the machine has a graphics device the window system could draw
 // with: a DRM node (any card driven by the kernel) or NVIDIA's own device.
 // Without one, OpenGL could only be emulated by the processor, and loading
@@ -579,7 +578,6 @@ void DesktopHost::updateSound() {
     }
     if (window_) SDL_SetWindowTitle(window_, desktop::windowTitle(soundOn_));
 }
-
 
 // ---- the loader's message ----
 

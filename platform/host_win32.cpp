@@ -458,7 +458,6 @@ void WindowsHost::updateSound() {
     if (window_) SetWindowTextW(window_, wideFromUtf8(desktop::windowTitle(soundOn_)).c_str());
 }
 
-
 // ---- frames ----
 
 void WindowsHost::paint(HDC dc) {
