@@ -255,6 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadState{"piece_elsewhere",
                              dump(MIRROR_BOARD, "[[[4,5],[5,4]],[[1,8],[2,8]],[[3,8],[4,8]],[[5,8],[7,8]],[[7,7],[8,7]],[[1,7],[2,7]]]"),
                              "piece 1,1"},
+                    // Both pieces of colour 1 said to stand on its first cell.
+                    BadState{"pieces_share_a_cell",
+                             dump(MIRROR_BOARD, "[[[4,4],[4,4]],[[1,8],[2,8]],[[3,8],[4,8]],[[5,8],[7,8]],[[7,7],[8,7]],[[1,7],[2,7]]]"),
+                             "two pieces of the state stand on one cell"},
                     BadState{"controlled_colour", dump(MIRROR_BOARD, MIRROR_PIECES, "7"), "controlled piece"},
                     BadState{"bad_board_notation", "......../......", "the board"},
                     BadState{"bad_selection", "......../......../......../..a11a../......../......../66....55/22334.4. 7,1",

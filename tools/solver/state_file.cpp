@@ -109,12 +109,11 @@ bool readDump(const std::string& text, Position& position, std::string& error) {
             }
             layout.piecePos[c][i] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
         }
-    if (layout.piecePos[1][1] == layout.piecePos[1][2] || layout.piecePos[2][1] == layout.piecePos[2][2] ||
-        layout.piecePos[3][1] == layout.piecePos[3][2] || layout.piecePos[4][1] == layout.piecePos[4][2] ||
-        layout.piecePos[5][1] == layout.piecePos[5][2] || layout.piecePos[6][1] == layout.piecePos[6][2]) {
-        error = "two pieces of the state stand on one cell";
-        return false;
-    }
+    for (int c = 1; c <= COLOURS; ++c)
+        if (layout.piecePos[c][1] == layout.piecePos[c][2]) {
+            error = "two pieces of the state stand on one cell";
+            return false;
+        }
     int pieceCells = 0;
     for (int x = 1; x <= 8; ++x)
         for (int y = 1; y <= 8; ++y)
