@@ -299,6 +299,12 @@ void bench(const std::vector<Job>& jobs, const solver::Options& options, int rep
                 totalSeconds, totalExpanded / s, totalStored / s);
 }
 
+// A whole number of at most `digits` digits and nothing else; none otherwise.
+std::optional<unsigned long long> wholeNumber(const std::string& n, std::size_t digits) {
+    if (n.empty() || n.size() > digits || n.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoull(n);
+}
+
 int usageError(const std::string& message) {
     std::cerr << "nemotas-solve: " << message << "\n(try --help)\n";
     return 2;
@@ -343,17 +349,13 @@ int main(int argc, char** argv) {
             } else if (arg == "--state") {
                 stateFile = value("a file");
             } else if (arg == "--random") {
-                const std::string n = value("a number of boards");
-                if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1) {
-                    return usageError("--random needs a number of boards, 1 or more");
-                }
-                randomCount = std::stoi(n);
+                const auto n = wholeNumber(value("a number of boards"), 6);
+                if (!n || *n < 1) return usageError("--random needs a number of boards, 1 or more");
+                randomCount = static_cast<int>(*n);
             } else if (arg == "--seed") {
-                const std::string n = value("a number");
-                if (n.empty() || n.size() > 19 || n.find_first_not_of("0123456789") != std::string::npos) {
-                    return usageError("--seed needs a whole number");
-                }
-                seed = std::stoull(n);
+                const auto n = wholeNumber(value("a number"), 19);
+                if (!n) return usageError("--seed needs a whole number");
+                seed = *n;
             } else if (arg == "--limit") {
                 std::size_t used = 0;
                 const std::string n = value("a number of seconds");
@@ -380,12 +382,9 @@ int main(int argc, char** argv) {
             } else if (arg == "--max-states") {
                 options.maxStates = std::stoull(value("a number"));
             } else if (arg == "--threads") {
-                const std::string n = value("a number of threads");
-                if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 4 ||
-                    std::stoi(n) < 1) {
-                    return usageError("--threads needs a number of threads, 1 or more");
-                }
-                options.threads = std::stoi(n);
+                const auto n = wholeNumber(value("a number of threads"), 4);
+                if (!n || *n < 1) return usageError("--threads needs a number of threads, 1 or more");
+                options.threads = static_cast<int>(*n);
             } else if (arg == "--bench") {
                 benchRepeat = 3;
                 if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
@@ -443,26 +442,18 @@ int main(int argc, char** argv) {
 
     std::vector<Job> jobs;
     if (!board.empty()) {
-        try {
-            const stagesource::BoardPicture picture = stagesource::parseCompactBoard(board);
-            if (const std::string fault = stagesource::pictureFault(picture); !fault.empty()) {
-                return usageError("the board: " + fault);
-            }
-            jobs.push_back({"board", 0, stagesource::encodePicture(picture)});
-        } catch (const std::invalid_argument& e) {
-            return usageError(std::string("the board: ") + e.what());
-        }
+        StageCodes codes{};
+        std::string error;
+        if (!solver::codesOfBoard(board, codes, error)) return usageError(error);
+        jobs.push_back({"board", 0, codes});
     } else {
         if (positional.size() > 2) return usageError("too many arguments");
         const std::string path = positional.empty() ? "ZUBA.STG" : positional[0];
         int only = 0;
         if (positional.size() == 2) {
-            const std::string& n = positional[1];
-            if (n.empty() || n.size() > 2 || n.find_first_not_of("0123456789") != std::string::npos ||
-                std::stoi(n) < 1 || std::stoi(n) > 10) {
-                return usageError("the stage number must be 1..10");
-            }
-            only = std::stoi(n);
+            const auto n = wholeNumber(positional[1], 2);
+            if (!n || *n < 1 || *n > 10) return usageError("the stage number must be 1..10");
+            only = static_cast<int>(*n);
         }
         std::string bytes;
         if (!readFile(path, bytes)) {

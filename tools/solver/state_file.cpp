@@ -137,18 +137,25 @@ bool readDump(const std::string& text, Position& position, std::string& error) {
 
 }  // namespace
 
-bool positionOfBoard(const std::string& board, const std::string& selection, Position& position, std::string& error) {
+bool codesOfBoard(const std::string& board, StageCodes& codes, std::string& error) {
     try {
         const stagesource::BoardPicture picture = stagesource::parseCompactBoard(board);
         if (const std::string fault = stagesource::pictureFault(picture); !fault.empty()) {
             error = "the board: " + fault;
             return false;
         }
-        position.layout = layoutStage(stagesource::encodePicture(picture));
+        codes = stagesource::encodePicture(picture);
     } catch (const std::invalid_argument& e) {
         error = std::string("the board: ") + e.what();
         return false;
     }
+    return true;
+}
+
+bool positionOfBoard(const std::string& board, const std::string& selection, Position& position, std::string& error) {
+    StageCodes codes{};
+    if (!codesOfBoard(board, codes, error)) return false;
+    position.layout = layoutStage(codes);
     position.selected = {};
     if (selection.empty()) return true;
     if (selection.size() != 3 || selection[0] < '1' || selection[0] > '6' || selection[1] != ',' ||

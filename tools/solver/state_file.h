@@ -20,6 +20,10 @@ struct Position {
 //    selected piece as COLOUR,INDEX (default 1,1).
 bool readPosition(const std::string& text, Position& position, std::string& error);
 
+// The stage codes of a board in the --board notation; on a fault, false with
+// a message that starts "the board: ".
+bool codesOfBoard(const std::string& board, StageCodes& codes, std::string& error);
+
 // The board notation with a selection: the same as the second form above.
 bool positionOfBoard(const std::string& board, const std::string& selection, Position& position, std::string& error);
 
