@@ -9,11 +9,8 @@ std::string currentProcedureFile() { return procedureFileName(game.dataSetSuffix
 }  // namespace
 
 void saveProcedureFile() {
-    const MoveLog& log = game.puzzle.moveLog;
     createFile(currentProcedureFile());
-    std::string bytes = log.entries[1];
-    for (int n = 2; n <= LOG_CAPACITY + 1 && !log.entries[n].empty(); ++n) bytes += log.entries[n];
-    writeFile(bytes);
+    writeFile(procedureFileBytes(game.puzzle.moveLog));
     closeFile();
 }
 
@@ -39,15 +36,7 @@ bool loadProcedureFile() {
         printText(std::string(17, ' '), false);
         return false;
     }
-    // At most PROCEDURE_READ_LIMIT characters, each taken unchanged; an empty
-    // file leaves entry 1 as it was.
-    MoveLog& log = game.puzzle.moveLog;
-    std::size_t at = 0;
-    int n = 1;
-    do {
-        if (at >= bytes.size()) break;
-        log.entries[n] = std::string(1, bytes[at++]);
-        ++n;
-    } while (at < bytes.size() && n != PROCEDURE_READ_LIMIT + 1);
+    // An empty file leaves entry 1 as it was.
+    readProcedureFile(bytes, game.puzzle.moveLog);
     return true;
 }

@@ -1,6 +1,6 @@
 // The stage file: ten stages of a name and 36 cell codes, read once at start-up.
 #include "files/files.h"
-#include "files/item_reader.h"
+#include "files/formats/item_reader.h"
 #include "screen/texts.h"
 
 bool readStartUpFile(const std::string& name, std::string& bytes, std::size_t limit) {
@@ -13,19 +13,6 @@ bool readStartUpFile(const std::string& name, std::string& bytes, std::size_t li
     return read.status == ReadStatus::Read;
 }
 
-bool readStageTable(const std::string& bytes, StageTable& table) {
-    ItemSource file{bytes, 0};
-    skipByteOrderMark(file);
-    bool everyItem = true;
-    // Every read is a step of its own: a failed one leaves its target as it was.
-    for (int s = 1; s <= STAGES; ++s) {
-        if (!readTextItem(file, table.names[s])) everyItem = false;
-        for (int k = 1; k <= STAGE_ITEMS; ++k)
-            if (!readNumberItem16(file, table.codes[s][k])) everyItem = false;
-    }
-    return everyItem;
-}
-
 void loadStageFile() {
     game.fileErrorFlag = 0;
     std::string bytes;
@@ -34,5 +21,9 @@ void loadStageFile() {
         printText(texts().noStageData, true);
         endWithMessage(texts().noStageData);
     }
-    if (!readStageTable(bytes, game.stageTable)) game.fileErrorFlag = 1;
+    // A file that ends early is taken as it is: the items it lacks keep their
+    // codes 0 and empty names.
+    const StageFileRead read = readStageFile(bytes, game.stageTable);
+    game.stageTable = read.table;
+    if (!read.complete()) game.fileErrorFlag = 1;
 }

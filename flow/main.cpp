@@ -5,7 +5,7 @@
 #include "files/files.h"
 #include "flow/flow.h"
 #include "flow/state_dump.h"
-#include "platform/hosts.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 
 int main(int argc, char** argv) {

@@ -7,11 +7,11 @@
 void setUpStage(const std::string& keyText) {
     game.stageNumber = stageOfKeyText(keyText);
     showStageLine(game.stageNumber);
-    setUpStage(game.puzzle, game.stageTable.codes[game.stageNumber]);
+    placeStage(game.puzzle, game.stageTable.codes[game.stageNumber]);
 }
 
 void generateRandomStage() {
-    generateRandomStage(game.puzzle, randomUnit);
+    placeRandomBoard(game.puzzle, randomUnit);
     showRandomStageLine();
 }
 

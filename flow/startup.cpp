@@ -4,6 +4,7 @@
 
 #include "files/files.h"
 #include "flow/flow.h"
+#include "platform/host.h"
 #include "platform/sjis.h"
 #include "screen/geometry.h"
 #include "screen/screen.h"
@@ -65,7 +66,7 @@ void fillGoalSymbols() {
 }
 
 void fillStageNumberTexts() {
-    for (int n = 1; n <= STAGES; ++n) {
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
         char text[8];
         std::snprintf(text, sizeof text, "%02d", n);
         game.stageNumberTexts[n] = text;
@@ -83,6 +84,9 @@ void startUp(const std::string& commandLine) {
         endWithMessage(t.badDataSet, 2);
     }
     game.dataSetSuffix = *suffix;
+    // A host that ships the data files itself puts them in place.
+    host().shippedFileWanted(SPRITE_FILE_NAME, "");
+    host().shippedFileWanted(stageFileName(game.dataSetSuffix), stageFileName(""));
     setTextColour(7);
     printText(t.bannerTitle, true);
     setTextColour(6);

@@ -67,9 +67,9 @@ std::string gameStateJson() {
     for (int n = 1; n <= LOG_CAPACITY + 1 && !game.puzzle.moveLog.entries[n].empty(); ++n) log += game.puzzle.moveLog.entries[n];
     o << "  \"moveLog\": " << jsonString(log) << ",\n";
     o << "  \"bestMoves\": [";
-    for (int n = 1; n <= STAGES; ++n) o << (n > 1 ? ", " : "") << jsonNumber(game.bestScores.bestMoves[n]);
+    for (int n = 1; n <= STAGE_COUNT; ++n) o << (n > 1 ? ", " : "") << jsonNumber(game.bestScores.bestMoves[n]);
     o << "],\n  \"bestDate\": [";
-    for (int n = 1; n <= STAGES; ++n) o << (n > 1 ? ", " : "") << jsonString(sjisToUtf8(game.bestScores.bestDate[n]));
+    for (int n = 1; n <= STAGE_COUNT; ++n) o << (n > 1 ? ", " : "") << jsonString(sjisToUtf8(game.bestScores.bestDate[n]));
     o << "]\n}\n";
     return o.str();
 }

@@ -1,31 +1,23 @@
-// Data files in the current directory. A write goes to a temporary file in the
-// same directory, is flushed to disk and then renamed over the old file, so a
-// crash, a full disk or the STOP key never leaves a half-written file. Also
-// the lock of one live game per data set.
+// Data files in the current directory, on every system (over the calls of
+// platform/system/files.h). A write goes to a temporary file in the same
+// directory, is flushed to disk and then put in place of the old file in one
+// step, so a crash, a full disk or the STOP key never leaves a half-written
+// file. Also the lock of one live game per data set, whose file notes the
+// temporary file of a write under way.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <cctype>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <unistd.h>
 
 #include "platform/costs.h"
 #include "platform/file_faults.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/sjis.h"
+#include "platform/system/files.h"
 
 namespace {
 
 struct OpenWrite {
     bool open = false;
-    int fd = -1;
+    sys::File file;
     std::string name;      // as the game names it, for the message
     std::string target;    // the file replaced: the name, or where its links lead
     std::string tempName;
@@ -33,7 +25,7 @@ struct OpenWrite {
 OpenWrite w;
 
 // The lock of the data set while this game holds it (see lockDataSet).
-int lockFd = -1;
+sys::File lockFile;
 bool lockWritable = false;
 std::string lockPath;  // the lock file, with the directory it lies in
 
@@ -41,24 +33,18 @@ std::string lockPath;  // the lock file, with the directory it lies in
 // that the start after a kill in the middle of it removes exactly that file
 // and never a file of the player's that only looks like one.
 void noteTemporary(const std::string& tempName) {
-    if (lockFd < 0 || !lockWritable) return;
-    const std::string line = tempName + "\n";
-    if (::ftruncate(lockFd, 0) != 0 || ::pwrite(lockFd, line.data(), line.size(), 0) < 0) {
-        // Unnoted, a leftover of a kill stays: nothing is lost.
-    }
+    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, tempName + "\n");
 }
 
 void forgetTemporary() {
-    if (lockFd < 0 || !lockWritable) return;
-    if (::ftruncate(lockFd, 0) != 0) {
-        // The next start finds the name of a file that is gone: harmless.
-    }
+    // The next start would find the name of a file that is gone: harmless.
+    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, "");
 }
 
 void dropTemp() {
-    if (w.fd >= 0) ::close(w.fd);
+    sys::close(w.file);
     if (!w.tempName.empty()) {
-        ::unlink(w.tempName.c_str());
+        sys::remove(w.tempName);
         forgetTemporary();
     }
     w = OpenWrite{};
@@ -66,7 +52,10 @@ void dropTemp() {
 
 [[noreturn]] void failWrite(const std::string& reason) { ::failWrite(w.name, reason, dropTemp); }
 
-std::string reasonOf(int error) { return std::strerror(error); }
+// The step's fault, when a test has asked for one now.
+void failIfFaultAt(FileFaultStep step, sys::Failure as) {
+    if (fileFaultAt(step)) failWrite(sys::reasonOf(as));
+}
 
 }  // namespace
 
@@ -80,54 +69,28 @@ bool fileOpenForWriting() { return w.open; }
 FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t limit) {
     checkPoint();
     charge(cost::FILE_OPERATION);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {ReadStatus::Missing, reasonOf(errno)};
-        return {ReadStatus::Unreadable, reasonOf(errno)};
+    sys::File file;
+    std::string reason;
+    switch (sys::openForReading(name, file, reason)) {
+    case sys::Opened::Missing: return {ReadStatus::Missing, reason};
+    case sys::Opened::Unreadable: return {ReadStatus::Unreadable, reason};
+    case sys::Opened::Yes: break;
     }
     struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return {ReadStatus::Unreadable, reasonOf(errno)};
-    if (S_ISDIR(st.st_mode)) return {ReadStatus::Unreadable, reasonOf(EISDIR)};
+        sys::File& file;
+        ~Closer() { sys::close(file); }
+    } closer{file};
     std::string read;
-    char buf[65536];
+    char buffer[65536];
     while (read.size() < limit) {
-        const std::size_t want = std::min(sizeof buf, limit - read.size());
-        const ssize_t n = ::read(fd, buf, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return {ReadStatus::Unreadable, reasonOf(errno)};
-        }
+        const long long n = sys::readSome(file, buffer, std::min(sizeof buffer, limit - read.size()), reason);
+        if (n < 0) return {ReadStatus::Unreadable, reason};
         if (n == 0) break;
-        read.append(buf, static_cast<std::size_t>(n));
+        read.append(buffer, static_cast<std::size_t>(n));
     }
     bytes = std::move(read);
     return {ReadStatus::Read, ""};
 }
-
-namespace {
-
-// Where a name that is a symbolic link leads, link after link; the name
-// itself when it is no link (or does not exist). False for a loop of links.
-bool followLinks(const std::string& name, std::string& path) {
-    path = name;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-        if (n <= 0) return true;
-        to.resize(static_cast<std::size_t>(n));
-        const std::size_t slash = path.rfind('/');
-        path = to.front() == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
-    }
-    return false;
-}
-
-}  // namespace
 
 void createFile(const std::string& name) {
     checkPoint();
@@ -135,17 +98,11 @@ void createFile(const std::string& name) {
     if (w.open) dropTemp();
     w.open = true;
     w.name = name;
-    if (!followLinks(name, w.target)) failWrite(reasonOf(ELOOP));
-    std::string pattern = w.target + ".XXXXXX";
-    int fd = fileFaultAt(FileFaultStep::Create) ? (errno = EACCES, -1) : ::mkstemp(pattern.data());
-    if (fd < 0) failWrite(reasonOf(errno));
-    w.fd = fd;
-    w.tempName = pattern;
-    noteTemporary(pattern);
-    // A new file is readable by all; a replaced one keeps its permission bits.
-    struct stat old {};
-    const bool replacing = ::stat(w.target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(fd, replacing ? (old.st_mode & 07777) : 0644);
+    if (!sys::finalTarget(name, w.target)) failWrite(sys::reasonOf(sys::Failure::LinkLoop));
+    failIfFaultAt(FileFaultStep::Create, sys::Failure::NoPermission);
+    std::string reason;
+    if (!sys::createTemporary(w.target, w.target, w.file, w.tempName, reason)) failWrite(reason);
+    noteTemporary(w.tempName);
     pauseWriteIfAt(FileFaultStep::Create, w.name);
 }
 
@@ -153,47 +110,29 @@ void writeFile(std::string_view bytes) {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    if (fileFaultAt(FileFaultStep::Write)) {
-        errno = ENOSPC;
-        failWrite(reasonOf(errno));
-    }
-    auto writeUpTo = [&](std::size_t& done, std::size_t end) {
-        while (done < end) {
-            const ssize_t n = ::write(w.fd, bytes.data() + done, end - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failWrite(reasonOf(errno));
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    };
-    std::size_t done = 0;
+    failIfFaultAt(FileFaultStep::Write, sys::Failure::DiskFull);
+    std::string reason;
+    // A test that kills the program halfway through a write stops it there.
     if (writeWillPauseAt(FileFaultStep::Write, w.name)) {
-        writeUpTo(done, bytes.size() / 2);
+        if (!sys::writeAll(w.file, bytes.substr(0, bytes.size() / 2), reason)) failWrite(reason);
+        bytes.remove_prefix(bytes.size() / 2);
         pauseWriteIfAt(FileFaultStep::Write, w.name);
     }
-    writeUpTo(done, bytes.size());
+    if (!sys::writeAll(w.file, bytes, reason)) failWrite(reason);
 }
 
 void closeFile() {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    if (fileFaultAt(FileFaultStep::Flush)) {
-        errno = EIO;
-        failWrite(reasonOf(errno));
-    }
+    failIfFaultAt(FileFaultStep::Flush, sys::Failure::InputOutput);
     pauseWriteIfAt(FileFaultStep::Flush, w.name);
-    if (::fsync(w.fd) != 0) failWrite(reasonOf(errno));
-    const int fd = w.fd;
-    w.fd = -1;
-    if (::close(fd) != 0) failWrite(reasonOf(errno));
-    if (fileFaultAt(FileFaultStep::Rename)) {
-        errno = EXDEV;
-        failWrite(reasonOf(errno));
-    }
+    std::string reason;
+    if (!sys::flushToDisk(w.file, reason)) failWrite(reason);
+    if (!sys::close(w.file, reason)) failWrite(reason);
+    failIfFaultAt(FileFaultStep::Rename, sys::Failure::CrossDevice);
     pauseWriteIfAt(FileFaultStep::Rename, w.name);
-    if (::rename(w.tempName.c_str(), w.target.c_str()) != 0) failWrite(reasonOf(errno));
+    if (!sys::replace(w.tempName, w.target, reason)) failWrite(reason);
     forgetTemporary();
     const std::string name = w.name;
     w = OpenWrite{};
@@ -207,51 +146,39 @@ void abandonOpenFile() {
 // ---- one live game per data set ----
 
 LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
-    char cwd[4096];
-    const std::string path = (::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".")) + "/" + lockFileName;
+    const std::string path = sys::fullPath(lockFileName);
     // A second start-up in the same process (the tests) holds it already.
-    if (lockFd >= 0 && lockPath == path) return LockStatus::Held;
-    if (lockFd >= 0) ::close(lockFd);
-    lockFd = -1;
+    if (lockFile.open() && lockPath == path) return LockStatus::Held;
+    sys::close(lockFile);
     lockPath.clear();
-    int fd = ::open(lockFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    const bool writable = fd >= 0;
-    // An existing lock file in a directory we may not write locks as well read-only.
-    if (fd < 0) fd = ::open(lockFileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = reasonOf(errno);
-        return LockStatus::Failed;
+    sys::File file;
+    bool writable = false;
+    if (!sys::openLockFile(lockFileName, file, writable, reason)) return LockStatus::Failed;
+    switch (sys::lockExclusively(file, reason)) {
+    case sys::Locked::Yes: break;
+    case sys::Locked::Busy: sys::close(file); return LockStatus::Busy;
+    case sys::Locked::Failed: sys::close(file); return LockStatus::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK) return LockStatus::Busy;
-        reason = reasonOf(error);
-        return LockStatus::Failed;
-    }
-    lockFd = fd;
+    lockFile = file;
     lockWritable = writable;
     lockPath = path;
     return LockStatus::Held;
 }
 
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames) {
-    if (lockFd < 0) return;
-    char buf[4096];
-    const ssize_t n = ::pread(lockFd, buf, sizeof buf, 0);
-    if (n <= 0) return;
-    const std::string noted(buf, static_cast<std::size_t>(n));
+    if (!lockFile.open()) return;
+    const std::string noted = sys::readNote(lockFile);
+    if (noted.empty()) return;
     const std::string temp = noted.substr(0, noted.find('\n'));
     // Only NAME.XXXXXX of a data file of this set (beside the file its links
-    // lead to, where the write went), six letters or digits as mkstemp makes.
+    // lead to, where the write went), six letters or digits as the write makes them.
     for (const std::string& name : dataFileNames) {
         std::string target;
-        if (!followLinks(name, target)) continue;
+        if (!sys::finalTarget(name, target)) continue;
         if (temp.size() != target.size() + 7 || temp.compare(0, target.size() + 1, target + ".") != 0) continue;
         if (!std::all_of(temp.end() - 6, temp.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
             continue;
-        struct stat st {};
-        if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
+        if (sys::isRegularFile(temp)) sys::remove(temp);
     }
     forgetTemporary();
 }

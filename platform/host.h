@@ -28,6 +28,12 @@ public:
     virtual void toneScheduled(const ToneEvent&) {}
     // A start-up loader's message is on the screen: keep it until a key.
     virtual void holdMessage() {}
+    // The game is about to read the data file `name`: a host that ships the
+    // game's data files itself (the browser, whose directory lives in the
+    // page) puts its copy there first, the shipped file of that name or, when
+    // it ships none, the one named `otherwise` (a new data set's stages are
+    // the standard set's). Empty `otherwise`: nothing else stands for it.
+    virtual void shippedFileWanted(const std::string& /*name*/, const std::string& /*otherwise*/) {}
     // A data file has been written in full and renamed into place: a host
     // whose files live in a store of their own (the browser) saves it there
     // before the game goes on.
@@ -35,6 +41,13 @@ public:
     // The program ends with this status (outputs, window, audio device).
     virtual void finish(int /*status*/) {}
 };
+
+// The host of this executable, chosen at link time: each host of platform/hosts/
+// defines it. Parses the executable's own arguments, opens what the host needs
+// and returns the host; commandLine receives the game's command line. Returns
+// nullptr when the program should end at once with exitStatus (a bad option,
+// --help).
+Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus);
 
 // The host in use; a do-nothing host until one is set.
 Host& host();

@@ -2,6 +2,8 @@
 #include "platform/key_table.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace keytable {
 
@@ -131,6 +133,42 @@ bool doublesAsSpecialKey(char typed, const Key** as) {
     const Key* k = find([&](const Key& k) { return k.special() && k.logged() == typed; });
     if (as) *as = k;
     return k != nullptr;
+}
+
+std::string controllerHelp() {
+    // A button's name as printed on the controller (SDL's names are lower case).
+    auto buttonName = [](std::string_view b) {
+        if (b == "rightshoulder") return std::string("Right shoulder");
+        if (b == "leftshoulder") return std::string("Left shoulder");
+        std::string name(b);
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        return name;
+    };
+    // What a row gives: the old machine's key, a letter as itself.
+    auto keyName = [](const Key& k) {
+        const std::string_view name = k.name;
+        return std::string(name.rfind("letter ", 0) == 0 ? name.substr(7) : name);
+    };
+    std::vector<std::string> parts{"D-pad and left stick the cursor keys"};
+    for (const Key& k : TABLE) {
+        if (k.controller.empty() || k.controller.rfind("dp", 0) == 0) continue;
+        std::string part = buttonName(k.controller);
+        if (k.heldMs > 0) part += k.heldMs == 1000 ? " held one second" : " held " + std::to_string(k.heldMs) + " ms";
+        parts.push_back(part + " " + keyName(k));
+    }
+    std::string out = "Game controllers:";
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string word = parts[i] + (i + 1 < parts.size() ? "," : ".");
+        if (out.size() - lineStart + 1 + word.size() > 78) {
+            out += "\n";
+            lineStart = out.size();
+        } else {
+            out += " ";
+        }
+        out += word;
+    }
+    return out + "\n";
 }
 
 // The rows the page needs, as one object literal of the NemotasWeb library

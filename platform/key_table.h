@@ -82,7 +82,12 @@ inline std::string specialText(char code) { return std::string{'\0', code}; }
 // code letter (H, P, K, M, G, R, S, I, Q); *as names the special key.
 bool doublesAsSpecialKey(char typed, const Key** as = nullptr);
 
-// The key mapping part of platform/host_browser.js, generated from this table:
+// The game controller's buttons as the usage texts give them, from the rows
+// of the table: "Game controllers: D-pad and left stick the cursor keys,
+// B Return, A Space, ...", wrapped at 78 columns, ending in a line end.
+std::string controllerHelp();
+
+// The key mapping part of platform/hosts/host_browser.js, generated from this table:
 // the text between the BEGIN and END marker lines, markers included.
 std::string browserKeyBlock();
 constexpr std::string_view BROWSER_BLOCK_BEGIN = "// ---- BEGIN key table:";

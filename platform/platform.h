@@ -64,9 +64,6 @@ struct FormatItem {
 // All other characters print as they stand.
 void printFormatted(std::string_view format, std::initializer_list<FormatItem> items, bool endLine);
 std::string toFullWidth(std::string_view sjis);  // see sjis.h
-// The decimal text of a number as the machine prints it: a blank in place of
-// a plus sign, whole numbers without a point.
-std::string decimalText(double n);
 
 // ---- keyboard and traps -------------------------------------------------------
 

@@ -126,13 +126,6 @@ void printText(std::string_view s, bool endLine) {
     markScreenChanged();
 }
 
-std::string decimalText(double n) {
-    char buf[64];
-    if (n == std::floor(n) && std::fabs(n) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", std::fabs(n));
-    else std::snprintf(buf, sizeof buf, "%.15g", std::fabs(n));
-    return std::string(n < 0 ? "-" : " ") + buf;
-}
-
 void printFormatted(std::string_view format, std::initializer_list<FormatItem> items, bool endLine) {
     std::string out;
     auto item = items.begin();

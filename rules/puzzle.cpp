@@ -129,6 +129,15 @@ void settleAfterKey(Puzzle& p) {
 
 bool isCleared(const Puzzle& p) { return p.piecesHome == p.goalTotal; }
 
+StageLayout layoutOf(const Puzzle& p) {
+    StageLayout layout;
+    layout.board = p.board;
+    layout.goalGrid = p.goalGrid;
+    layout.piecePos = p.piecePos;
+    layout.goalTotal = p.goalTotal;
+    return layout;
+}
+
 
 void placeWalls(Puzzle& p) {
     for (int i = 0; i <= 9; ++i) {
@@ -151,7 +160,7 @@ int stageOfKeyText(std::string_view keyText) {
     return 1;
 }
 
-void setUpStage(Puzzle& p, const StageCodes& codes) {
+void placeStage(Puzzle& p, const StageCodes& codes) {
     p.moveCount = 0;
     p.piecesHome = 0;
     clearPlayingArea(p);
@@ -165,7 +174,7 @@ void setUpStage(Puzzle& p, const StageCodes& codes) {
     p.goalTotal = layout.goalTotal;
 }
 
-void generateRandomStage(Puzzle& p, const std::function<double()>& randomUnit) {
+void placeRandomBoard(Puzzle& p, const std::function<double()>& randomUnit) {
     p.moveCount = 0;
     p.piecesHome = 0;
     clearPlayingArea(p);

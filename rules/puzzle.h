@@ -95,6 +95,9 @@ void placeWalls(Puzzle& puzzle);
 // on colour 1, index 1.
 void startBoard(Puzzle& puzzle);
 
+// The board, goals and pieces of a puzzle as a layout, as a stage's codes give one.
+StageLayout layoutOf(const Puzzle& puzzle);
+
 inline Cell controlledCell(const Puzzle& p) { return p.piecePos[p.controlledColour][p.controlledIndex]; }
 
 // The stage a key text chooses: "1" .. "9" and "0" for 10; any other text, a
@@ -103,10 +106,12 @@ int stageOfKeyText(std::string_view keyText);
 
 // A stage of the table on the board: the playing area cleared, then the
 // goals, the pieces and the obstacles of its codes; the counts start at 0.
-void setUpStage(Puzzle& puzzle, const StageCodes& codes);
+// (The game's setUpStage chooses the stage, announces it and calls this.)
+void placeStage(Puzzle& puzzle, const StageCodes& codes);
 
 // A random board: twelve goals, twelve pieces and 1..12 obstacles on cells
 // drawn with randomUnit (uniform in [0, 1)): x then y, each 1..8, drawn again
 // until the cell will do. Goals first (colour 1 index 1 .. colour 6 index 2),
 // then pieces in the same order, then the obstacle count, then the obstacles.
-void generateRandomStage(Puzzle& puzzle, const std::function<double()>& randomUnit);
+// (The game's generateRandomStage calls this and announces the board.)
+void placeRandomBoard(Puzzle& puzzle, const std::function<double()>& randomUnit);

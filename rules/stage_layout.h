@@ -5,6 +5,8 @@
 
 #include "rules/move_rule.h"
 
+// A stage file holds this many stages, chosen by the keys 1 .. 9 and 0.
+constexpr int STAGE_COUNT = 10;
 constexpr int STAGE_ITEMS = 36;
 constexpr int COLOURS = 6;
 

@@ -1,5 +1,6 @@
 // The one screen: the board in its frame on the left, title, status panels and
 // the score panel on the right; the board drawing and the status fields.
+#include "files/formats/number_text.h"
 #include "rules/game_state.h"
 #include "screen/geometry.h"
 #include "screen/screen.h"
@@ -93,7 +94,7 @@ void drawBestScoreTable() {
     setTextColour(3);
     locateText(14, 54);
     printText(texts().tableHeading, true);
-    for (int n = 1; n <= STAGES; ++n) {
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
         drawLine(418, 16 * n + 207, 194, 0, 0);
         locateText(14 + n, 54);
         printText("No." + rightBytes(decimalText(n), 2), false);

@@ -1,7 +1,7 @@
 // Fuzz target: the item reader over any bytes, in any order of item kinds.
 // Every read either fails at the end of the file or uses up at least one
 // byte; a failed read leaves its target as it was.
-#include "files/item_reader.h"
+#include "files/formats/item_reader.h"
 #include "tests/fuzz/fuzz_support.h"
 
 #include <cmath>

@@ -1,52 +1,34 @@
-// Fuzz target: any bytes as ZUBA.SCR. A refused file ends the program with
-// status 1; an accepted one draws its table, and whatever the game accepted
-// it writes back so that the next start accepts it with the same table (hand-
-// made fractions, long counts, dates with commas or line ends included), and
-// that file written again is the same file.
-#include <cmath>
-
-#include "files/files.h"
+// Fuzz target: any bytes as a score file. Whatever the reader accepts is
+// written back so that it is accepted again with the same scores (hand-made
+// fractions, long counts, dates with commas or line ends included), that file
+// written again is the same file, and the table of such scores draws.
+#include "files/formats/score_format.h"
 #include "platform/machine.h"
-#include "platform/platform.h"
 #include "rules/game_state.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 
-namespace {
-
-std::string savedBytes() {
-    std::string bytes;
-    FUZZ_CHECK(readDataFile("ZUBA.SCR", bytes, std::size_t{1} << 20).status == ReadStatus::Read, "the saved file reads");
-    return bytes;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::enterScratchDirectory();
-    fuzz::freshGame();
-    fuzz::writeFile("ZUBA.SCR", std::string(reinterpret_cast<const char*>(data), size));
-    try {
-        loadScoreFile();
-    } catch (const ProgramEnd& end) {
-        FUZZ_CHECK(end.status == 1, "a refused score file ends with status 1");
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const ScoreFileRead read = readScoreFile(bytes, BestScores{});
+    FUZZ_CHECK(read.end <= bytes.size(), "the reading stays inside the file");
+    FUZZ_CHECK(read.itemsRead >= 0 && read.itemsRead <= 2 * STAGE_COUNT + 1, "at most 21 items");
+    FUZZ_CHECK(read.accepted == (read.storedCheck == read.computedCheck), "accepted exactly when the check matches");
+    if (!read.accepted) {
+        FUZZ_CHECK(!read.reason.empty(), "a refusal says why");
         return 0;
     }
+    const std::string saved = scoreFileBytes(read.scores);
+    const ScoreFileRead again = readScoreFile(saved, BestScores{});
+    FUZZ_CHECK(again.accepted, "the game's own score file is taken");
+    FUZZ_CHECK(again.itemsRead == 2 * STAGE_COUNT + 1, "every item of the game's own file is read");
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
+        FUZZ_CHECK(again.scores.bestMoves[n] == read.scores.bestMoves[n], "move counts come back the same");
+        FUZZ_CHECK(again.scores.bestDate[n] == read.scores.bestDate[n], "dates come back the same");
+    }
+    FUZZ_CHECK(scoreFileBytes(again.scores) == saved, "the table saved again is the same file");
+    fuzz::freshGame();
+    game.bestScores = read.scores;
     drawBestScoreTable();
-    const BestScores loaded = game.bestScores;
-    saveScoreFile();
-    const std::string saved = savedBytes();
-    game.bestScores = BestScores{};
-    try {
-        loadScoreFile();
-    } catch (const ProgramEnd&) {
-        FUZZ_CHECK(false, "the game's own score file is taken");
-    }
-    for (int n = 1; n <= STAGES; ++n) {
-        FUZZ_CHECK(game.bestScores.bestMoves[n] == loaded.bestMoves[n], "move counts come back the same");
-        FUZZ_CHECK(game.bestScores.bestDate[n] == loaded.bestDate[n], "dates come back the same");
-    }
-    saveScoreFile();
-    FUZZ_CHECK(savedBytes() == saved, "the table saved again is the same file");
     return 0;
 }

@@ -1,35 +1,39 @@
-// Fuzz target: any bytes as ZUBA.STG, loaded as start-up loads it, then every
-// stage set up and drawn, every move the rule allows tried on each, and a few
-// keys played on the last: the board invariants hold throughout.
-#include "files/files.h"
-#include "flow/flow.h"
-#include "platform/machine.h"
-#include "flow/flow.h"
-#include "screen/screen.h"
-#include "screen/sprites.h"
-#include "screen/screen.h"
+// Fuzz target: any bytes as a stage file, read as the game reads it; every
+// stage placed on the board, every move the rule allows tried on each, and a
+// few keys played on it: the board invariants hold throughout. The table
+// written as a stage file reads back the same (unless a name holds a double
+// quote, which the written file cannot).
+#include "files/formats/stage_format.h"
+#include "rules/puzzle.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::enterScratchDirectory();
-    fuzz::freshGame();
-    fuzz::writeFile("ZUBA.STG", std::string(reinterpret_cast<const char*>(data), size));
-    try {
-        loadStageFile();
-    } catch (const ProgramEnd&) {
-        FUZZ_CHECK(false, "a stage file that exists is always taken");
-    }
-    for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"}) {
-        setUpStage(key);
-        showNewBoard();
-        fuzz::checkBoard();
-        fuzz::checkEveryMove();
-    }
-    // Played as the keys do it, on the last stage set up.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const StageFileRead read = readStageFile(bytes);
+    FUZZ_CHECK(read.end <= bytes.size(), "the reading stays inside the file");
+    FUZZ_CHECK(read.itemsRead >= 0 && read.itemsRead <= STAGE_FILE_ITEMS, "at most 370 items");
     const std::string up("\0H", 2), right("\0M", 2), down("\0P", 2), left("\0K", 2);
-    for (const std::string& key : {std::string(" "), up, left, std::string("\r"), down, right}) {
-        dispatchKey(key);
-        fuzz::checkBoard();
+    for (int s = 1; s <= STAGE_COUNT; ++s) {
+        Puzzle p;
+        placeWalls(p);
+        placeStage(p, read.table.codes[s]);
+        startBoard(p);
+        settleAfterKey(p);
+        fuzz::checkPuzzle(p);
+        fuzz::checkEveryMove(p);
+        for (const std::string& key : {std::string(" "), up, left, std::string("\r"), down, right}) {
+            applyKey(p, key);
+            fuzz::checkPuzzle(p);
+        }
+    }
+    // Names with a double quote cannot be written back in quotes.
+    for (int s = 1; s <= STAGE_COUNT; ++s)
+        if (read.table.names[s].find('"') != std::string::npos) return 0;
+    const StageFileRead again = readStageFile(stageFileBytes(read.table));
+    FUZZ_CHECK(again.complete(), "a written stage file is whole");
+    for (int s = 1; s <= STAGE_COUNT; ++s) {
+        FUZZ_CHECK(again.table.names[s] == read.table.names[s], "the names read back the same");
+        FUZZ_CHECK(again.table.codes[s] == read.table.codes[s], "the codes read back the same");
     }
     return 0;
 }

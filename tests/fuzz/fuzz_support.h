@@ -1,11 +1,13 @@
-// Shared by the fuzz targets: a scratch directory to run in, a fresh game for
-// every input, and the board invariants every target checks.
+// Shared by the fuzz targets: the board invariants every target checks
+// (fuzz_checks.cpp, over the puzzle's rules alone) and, for the targets that
+// run the game, a scratch directory to run in and a fresh game for every
+// input (fuzz_game.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "rules/stage_layout.h"
+#include "rules/puzzle.h"
 
 // libFuzzer's entry point, defined by each target; the replay program calls it
 // for every file of a corpus.
@@ -16,6 +18,8 @@ namespace fuzz {
 // Ends the run at once (a crash for libFuzzer) when the condition is false.
 #define FUZZ_CHECK(condition, what) ::fuzz::check((condition), (what), __FILE__, __LINE__)
 void check(bool condition, const char* what, const char* file, int line);
+
+// ---- the game's targets ----
 
 // The first call makes a scratch directory under /tmp and enters it; it is
 // removed when the program ends. Later calls only empty it.
@@ -32,17 +36,23 @@ void freshGame();
 // but for its name.
 void useSmallStageTable();
 
+// checkPuzzle and checkEveryMove of the game's puzzle.
+void checkBoard();
+void checkEveryMove();
+
+// ---- every target ----
+
 // Walls intact on the ring; inside, only empty cells, pieces 1..6 and
 // obstacles; every piece of piecePos on a playing cell of its own holding its
 // colour; exactly twelve piece cells.
 void checkBoard(const BoardGrid& board, const PiecePositions& piecePos);
-// The same for the game's board, and the rest of GameState's board model in
-// its bounds: the controlled piece, the goals, the count of pieces home.
-void checkBoard();
+// The same for a puzzle's board, and the rest of its model in its bounds: the
+// controlled piece, the goals, the count of pieces home.
+void checkPuzzle(const Puzzle& puzzle);
 
-// Every move the rule allows from the game's board, for every piece and
+// Every move the rule allows from the puzzle's board, for every piece and
 // direction, made on a copy: each leaves a board that passes checkBoard, and
 // moves only the piece and its partner, by one cell each.
-void checkEveryMove();
+void checkEveryMove(const Puzzle& puzzle);
 
 }  // namespace fuzz

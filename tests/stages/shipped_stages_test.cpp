@@ -10,7 +10,8 @@
 
 #include <sys/wait.h>
 
-#include "files/files.h"
+#include "files/formats/data_set.h"
+#include "files/formats/stage_format.h"
 #include "tests/stages/read_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/solver/solver.h"
@@ -26,11 +27,7 @@ const std::vector<stagesource::StageSource>& sources() {
 
 // The stages as the game reads them from the built stage file.
 const StageTable& shipped() {
-    static const StageTable stages = [] {
-        StageTable t;
-        readStageTable(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG"), t);
-        return t;
-    }();
+    static const StageTable stages = readStageFile(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG")).table;
     return stages;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/files.h"
+#include "files/formats/stage_format.h"
 #include "tests/stages/read_file.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
@@ -31,7 +31,7 @@ const std::vector<std::string> STAGE_LINES = {
 
 std::vector<std::string> validLines() {
     std::vector<std::string> lines;
-    for (int n = 1; n <= 10; ++n) {
+    for (int n = 1; n <= STAGE_COUNT; ++n) {
         lines.push_back("stage " + std::to_string(n) + ": Stage " + std::to_string(n));
         lines.insert(lines.end(), STAGE_LINES.begin(), STAGE_LINES.end());
     }
@@ -225,9 +225,10 @@ TEST(StageFile, CompiledFileReadsBackAsTheSource) {
     const auto stages = stagesource::parseStageSource(readFile(NEMOTAS_SOURCE_DIR "/data/stages.txt"), "stages.txt");
     const std::string bytes = readFile(NEMOTAS_DATA_DIR "/ZUBA.STG");
     ASSERT_FALSE(bytes.empty());
-    StageTable read;
-    EXPECT_TRUE(readStageTable(bytes, read));
-    ASSERT_EQ(stages.size(), static_cast<std::size_t>(STAGES));
+    const StageFileRead file = readStageFile(bytes);
+    EXPECT_TRUE(file.complete()) << file.shortfall();
+    const StageTable& read = file.table;
+    ASSERT_EQ(stages.size(), static_cast<std::size_t>(STAGE_COUNT));
     for (std::size_t i = 0; i < stages.size(); ++i) {
         EXPECT_EQ(read.names[i + 1], stages[i].name) << "stage " << i + 1;
         EXPECT_EQ(read.codes[i + 1], stages[i].codes) << "stage " << i + 1;

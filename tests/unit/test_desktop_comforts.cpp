@@ -12,10 +12,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/desktop_settings.h"
-#include "platform/gamepad.h"
+#include "platform/hosts/desktop_settings.h"
+#include "platform/hosts/gamepad.h"
 #include "platform/platform.h"
-#include "platform/view.h"
+#include "platform/hosts/view.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

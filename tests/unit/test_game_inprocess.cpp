@@ -22,7 +22,7 @@ class InProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         freshGameState();
-        for (int n = 1; n <= STAGES; ++n) {
+        for (int n = 1; n <= STAGE_COUNT; ++n) {
             // Stage n: colour 1 at (n mod 8 + 1, 4) and (n mod 8 + 1, 6), the rest on the bottom rows.
             StageCodes& c = game.stageTable.codes[n];
             const int pieces[12] = {10 * (n % 8 + 1) + 4, 10 * (n % 8 + 1) + 6, 18, 28, 38, 48, 58, 68, 78, 88, 17, 27};

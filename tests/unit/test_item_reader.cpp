@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/item_reader.h"
+#include "files/formats/item_reader.h"
 
 namespace {
 

@@ -2,12 +2,15 @@
 // and the typed letters that double as special keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/key_table.h"
+#include "rules/puzzle.h"
 
 namespace {
 
@@ -140,10 +143,10 @@ TEST(KeyTable, TypedLettersThatDoubleAsSpecialKeys) {
     EXPECT_EQ(keytable::byText("Q")->name, "letter Q");
 }
 
-// platform/host_browser.js carries the page's copy of the table between two
+// platform/hosts/host_browser.js carries the page's copy of the table between two
 // marker lines; it must be the block the table generates.
 TEST(KeyTable, BrowserBlockAgrees) {
-    const std::string file = std::string(NEMOTAS_SOURCE_DIR) + "/platform/host_browser.js";
+    const std::string file = std::string(NEMOTAS_SOURCE_DIR) + "/platform/hosts/host_browser.js";
     std::ifstream in(file, std::ios::binary);
     ASSERT_TRUE(in) << file;
     std::stringstream all;
@@ -162,6 +165,44 @@ TEST(KeyTable, BrowserBlockAgrees) {
         FAIL() << "the key table block of " << file << " differs from the table; replace it with " << fresh
                << " (written in the test's directory)";
     }
+}
+
+}  // namespace
+
+// Every key of the machine's key table, as the puzzle takes it: by the last
+// character of its text, so INS starts a random board and ROLL DOWN quits.
+namespace {
+
+TEST(KeyTableInThePuzzle, EveryKeyOfTheMachineDoesWhatItsLastCharacterSays) {
+    const struct {
+        const char* name;
+        KeyKind kind;
+    } expected[] = {
+        {"cursor up", KeyKind::Move},  {"cursor down", KeyKind::Move}, {"cursor left", KeyKind::Move},
+        {"cursor right", KeyKind::Move}, {"HOME CLR", KeyKind::Other},  {"INS", KeyKind::RandomStage},
+        {"DEL", KeyKind::Other},        {"ROLL UP", KeyKind::Other},    {"ROLL DOWN", KeyKind::Quit},
+        {"Return", KeyKind::Select},    {"Space", KeyKind::Select},     {"ESC", KeyKind::Other},
+        {"BS", KeyKind::Other},         {"TAB", KeyKind::Other},        {"number sign", KeyKind::Other},
+        {"letter R", KeyKind::RandomStage}, {"letter L", KeyKind::Load}, {"letter Q", KeyKind::Quit},
+    };
+    // Colour 1 free to move every way, its goals far off.
+    StageCodes codes{};
+    const int items[24] = {11, 88, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 44, 66, 18, 28, 38, 48, 58, 68, 78, 17, 27, 37};
+    for (int k = 0; k < 24; ++k) codes[1 + k] = static_cast<std::int16_t>(items[k]);
+    int checked = 0;
+    for (const keytable::Key& k : keytable::keys()) {
+        if (k.action != keytable::Action::Text) continue;
+        const auto* e = std::find_if(std::begin(expected), std::end(expected),
+                                     [&](const auto& x) { return k.name == x.name; });
+        ASSERT_NE(e, std::end(expected)) << "a key the puzzle test does not know: " << k.name;
+        Puzzle p;
+        placeWalls(p);
+        placeStage(p, codes);
+        startBoard(p);
+        EXPECT_EQ(applyKey(p, k.text).kind, e->kind) << k.name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(std::size(expected)));
 }
 
 }  // namespace

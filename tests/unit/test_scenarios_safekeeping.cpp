@@ -47,9 +47,9 @@ protected:
 // that reads back exactly.
 std::string checkLine(const std::array<double, 10>& moves) {
     freshGameState();
-    for (int n = 1; n <= STAGES; ++n) game.bestScores.bestMoves[n] = moves[n - 1];
+    for (int n = 1; n <= STAGE_COUNT; ++n) game.bestScores.bestMoves[n] = moves[n - 1];
     char buf[64];
-    std::snprintf(buf, sizeof buf, " %.17g \r\n", computeCheckValue());
+    std::snprintf(buf, sizeof buf, " %.17g \r\n", checkValue(game.bestScores));
     return buf;
 }
 

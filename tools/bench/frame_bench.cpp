@@ -17,7 +17,7 @@ void drawGameScreen() {
     resetMachine();
     openGameScreen();
     game = GameState{};
-    for (int n = 1; n <= STAGES; ++n) game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
+    for (int n = 1; n <= STAGE_COUNT; ++n) game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
     for (Bitmap& b : spriteBank) {
         b.width = 40;
         b.height = 40;

@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +15,8 @@
 #include <malloc.h>
 #endif
 
-#include "files/files.h"
+#include "files/formats/data_set.h"
+#include "files/formats/stage_format.h"
 #include "platform/key_table.h"
 #include "platform/whole_file.h"
 #include "rules/puzzle.h"
@@ -97,13 +96,17 @@ std::string printable(const std::string& keys) {
     return out;
 }
 
+// A stage file or a state dump is a few kilobytes; past a megabyte it is neither.
+constexpr std::size_t INPUT_LIMIT = std::size_t{1} << 20;
+
+// The file's bytes, or false with the message said.
 bool readFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return true;
+    std::string reason;
+    switch (readWholeFile(path, bytes, INPUT_LIMIT, reason)) {
+    case WholeRead::Read: return true;
+    case WholeRead::TooLong: std::cerr << path << ": longer than a stage file or a state can be\n"; return false;
+    default: std::cerr << path << ": cannot be read (" << reason << ")\n"; return false;
+    }
 }
 
 std::string procedureName(const std::string& dir, int stage) { return dir + "/" + procedureFileName("", stage); }
@@ -198,12 +201,8 @@ bool randomBoards(int count, std::uint64_t seed, const solver::Options& options)
     for (int n = 1; n <= count; ++n) {
         Puzzle puzzle;
         placeWalls(puzzle);
-        generateRandomStage(puzzle, [&] { return unit(); });
-        StageLayout layout;
-        layout.board = puzzle.board;
-        layout.goalGrid = puzzle.goalGrid;
-        layout.piecePos = puzzle.piecePos;
-        layout.goalTotal = puzzle.goalTotal;
+        placeRandomBoard(puzzle, [&] { return unit(); });
+        const StageLayout layout = layoutOf(puzzle);
         const solver::Result r = solver::solve(layout, Selection{}, options);
         std::printf("board %d: ", n);
         if (r.outcome == solver::Outcome::Solved) {
@@ -418,10 +417,7 @@ int main(int argc, char** argv) {
         std::string error;
         if (!stateFile.empty()) {
             std::string text;
-            if (!readFile(stateFile, text)) {
-                std::cerr << stateFile << ": cannot be read\n";
-                return 2;
-            }
+            if (!readFile(stateFile, text)) return 2;
             if (!solver::readPosition(text, position, error)) {
                 std::cerr << stateFile << ": " << error << "\n";
                 return 2;
@@ -456,13 +452,14 @@ int main(int argc, char** argv) {
             only = static_cast<int>(*n);
         }
         std::string bytes;
-        if (!readFile(path, bytes)) {
-            std::cerr << path << ": cannot be read\n";
+        if (!readFile(path, bytes)) return 2;
+        const StageFileRead read = readStageFile(bytes);
+        if (!read.complete()) {
+            std::cerr << path << ": no whole stage file (" << read.shortfall() << ")\n";
             return 2;
         }
-        StageTable stages;
-        readStageTable(bytes, stages);
-        for (int s = 1; s <= STAGES; ++s) {
+        const StageTable& stages = read.table;
+        for (int s = 1; s <= STAGE_COUNT; ++s) {
             if (only != 0 && s != only) continue;
             jobs.push_back({"stage " + std::to_string(s) + " \"" + stages.names[s] + "\"", s, stages.codes[s]});
         }

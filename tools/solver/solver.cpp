@@ -1535,7 +1535,7 @@ std::vector<int> interlockedColours(const StageCodes& codes) {
 Replay replayKeys(const StageCodes& codes, std::string_view keys) {
     Puzzle puzzle;
     placeWalls(puzzle);
-    setUpStage(puzzle, codes);
+    placeStage(puzzle, codes);
     Replay replay;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const KeyOutcome o = applyKey(puzzle, keys.substr(k, 1));

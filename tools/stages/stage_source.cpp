@@ -1,6 +1,8 @@
 // Reading, checking and writing the stage source; the stage file's bytes.
 #include "tools/stages/stage_source.h"
 
+#include "files/formats/stage_format.h"
+
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -229,20 +231,17 @@ std::vector<StageSource> parseStageSource(std::string_view text, const std::stri
     return stages;
 }
 
-std::string stageFileBytes(const std::vector<StageSource>& stages) {
-    std::string out;
+StageTable stageTable(const std::vector<StageSource>& stages) {
+    StageTable table;
     for (const StageSource& stage : stages) {
-        out += "\"" + stage.name + "\"\r\n";
-        for (int group = 0; group < 3; ++group) {
-            for (int k = 1; k <= 12; ++k) {
-                if (k > 1) out += ",";
-                out += std::to_string(stage.codes[12 * group + k]);
-            }
-            out += "\r\n";
-        }
+        if (stage.number < 1 || stage.number > STAGE_COUNT) continue;
+        table.names[stage.number] = stage.name;
+        table.codes[stage.number] = stage.codes;
     }
-    return out;
+    return table;
 }
+
+std::string stageFileBytes(const std::vector<StageSource>& stages) { return ::stageFileBytes(stageTable(stages)); }
 
 std::string formatStage(const StageSource& stage) {
     std::ostringstream out;

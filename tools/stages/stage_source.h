@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "rules/stage_layout.h"
+#include "rules/tables.h"
 
 namespace stagesource {
 
-constexpr int STAGE_COUNT = 10;
 constexpr int MAX_OBSTACLES = 12;
 constexpr std::size_t MAX_NAME_BYTES = 24;
 
@@ -58,8 +58,8 @@ BoardPicture pictureOfCodes(const StageCodes& codes);
 // Parses and checks a whole source: exactly ten stages, numbered 1 to 10.
 std::vector<StageSource> parseStageSource(std::string_view text, const std::string& fileName);
 
-// The stage file: per stage the name in double quotes on a line of its own,
-// then the goal, piece and obstacle codes on three lines, all lines ending CR LF.
+// The stage table of a source's stages, and the stage file it compiles to.
+StageTable stageTable(const std::vector<StageSource>& stages);
 std::string stageFileBytes(const std::vector<StageSource>& stages);
 
 // One stage in the source notation (header, moves line, eight board rows).

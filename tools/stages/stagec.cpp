@@ -1,10 +1,8 @@
 // nemotas-stagec: compiles the readable stage source into the stage file ZUBA.STG.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "platform/whole_file.h"
 #include "tools/stages/stage_source.h"
 
 namespace {
@@ -34,38 +32,24 @@ int main(int argc, char** argv) {
     }
     if (sourcePath.empty()) return usage(std::cerr, 2);
 
-    std::ifstream in(sourcePath, std::ios::binary);
-    if (!in) {
-        std::cerr << sourcePath << ": cannot be read\n";
-        return 1;
+    // A stage source is a few kilobytes; a megabyte is no source.
+    std::string text, reason;
+    switch (readWholeFile(sourcePath, text, std::size_t{1} << 20, reason)) {
+    case WholeRead::Read: break;
+    case WholeRead::TooLong: std::cerr << sourcePath << ": longer than a stage source can be\n"; return 1;
+    default: std::cerr << sourcePath << ": cannot be read (" << reason << ")\n"; return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string bytes;
     try {
-        bytes = stagesource::stageFileBytes(stagesource::parseStageSource(text.str(), sourcePath));
+        bytes = stagesource::stageFileBytes(stagesource::parseStageSource(text, sourcePath));
     } catch (const stagesource::SourceError& e) {
         std::cerr << e.what() << "\n";
         return 1;
     }
     if (outputPath.empty()) return 0;
-
-    // Written beside the target and renamed over it, so a failed build never
-    // leaves half a stage file behind.
-    const std::string temporary = outputPath + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.flush();
-        if (!out) {
-            std::cerr << temporary << ": cannot be written\n";
-            std::remove(temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), outputPath.c_str()) != 0) {
-        std::cerr << outputPath << ": cannot be replaced\n";
-        std::remove(temporary.c_str());
+    // Put in place whole, so a failed build never leaves half a stage file behind.
+    if (!writeWholeFile(outputPath, bytes, reason)) {
+        std::cerr << outputPath << ": cannot be written (" << reason << ")\n";
         return 1;
     }
     return 0;

@@ -1,5 +1,5 @@
 // The picture in a window (see view.h).
-#include "platform/view.h"
+#include "platform/hosts/view.h"
 
 #include <algorithm>
 

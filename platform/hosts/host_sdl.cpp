@@ -20,16 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop_settings.h"
-#include "platform/gamepad.h"
 #include "platform/host.h"
-#include "platform/hostcore.h"
-#include "platform/hosts.h"
+#include "platform/hosts/gamepad.h"
+#include "platform/hosts/view.h"
+#include "platform/hosts/window_host.h"
 #include "platform/key_table.h"
-#include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/view.h"
 
 namespace {
 
@@ -95,9 +92,9 @@ void SDLCALL renderAudio(void* userdata, Uint8* stream, int length) {
 
 // ---- the host ----
 
-class DesktopHost final : public hostcore::HostCore {
+class DesktopHost final : public desktop::WindowHost {
 public:
-    DesktopHost() : HostCore(PACING) {}
+    DesktopHost() : WindowHost(PACING) {}
     bool open(bool fullscreen, bool mute, std::string& error);
     ~DesktopHost() override { close(); }
 
@@ -117,17 +114,21 @@ private:
     void handleKey(const SDL_KeyboardEvent& k);
     void handleText(const char* text);
     void handleController(const SDL_Event& e);
-    void act(const keytable::Key& key, bool repeat);
     void actOnHeldButton();
     void render();
     bool renderFill(const SDL_Rect& r);
-    void toggleFullscreen();
-    void toggleAspect();
-    void fitWindowToAspect();
-    void toggleSound();
-    void toggleFill();
-    void updateSound();
     SDL_Texture* makeTexture(int width, int height);
+
+    // The window host's needs.
+    bool fullscreen() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+    void setFullscreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+    bool maximised() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED; }
+    void fitWindowToAspect() override;
+    void pictureChanged() override { requestRepaint(); }
+    void soundChanged(bool silent) override;
+    void setTitle(const std::string& title) override {
+        if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    }
     void openAudio();
     void openControllers();
     void close();
@@ -138,13 +139,8 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     const std::vector<std::uint32_t>* frame_ = nullptr;  // the frame shown last (the core's)
     bool textureStale_ = false;       // the texture no longer holds the last frame
-    bool tallPixels_ = false;         // 4:3 aspect: each pixel 1.2 times taller
-    bool aspectChangedInFullScreen_ = false;
     bool quitSeen_ = false;
 
-    desktop::Settings settings_;      // as remembered in the data directory
-    bool soundOn_ = true;             // this run's sound (--mute starts it off)
-    bool minimised_ = false;
     int64_t silentSince_ = -1;        // real time the sound went silent; -1 while heard
     bool audioPaused_ = false;        // the device stopped while silent, to spare the processor
 
@@ -178,9 +174,8 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
 
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    settings_ = desktop::loadSettings();
-    soundOn_ = settings_.sound && !mute;
-    window_ = SDL_CreateWindow(soundOn_ ? "nemotas" : "nemotas (sound off)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+    takeSettings(mute);
+    window_ = SDL_CreateWindow(desktop::windowTitle(soundOn()), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                SCREEN_HEIGHT * scale, flags);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
@@ -337,14 +332,11 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
             requestRepaint();
-            minimised_ = false;
-            updateSound();
+            setMinimised(false);
             break;
-        // Minimised, the game goes on and keeps its time, silently.
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            minimised_ = true;
-            updateSound();
+            setMinimised(true);
             break;
         default:
             break;
@@ -383,21 +375,6 @@ void DesktopHost::handleKey(const SDL_KeyboardEvent& k) {
     if (!(mod & KMOD_NUM))
         if (const keytable::Key* pad = keytable::byKeypad(SDL_GetScancodeName(k.keysym.scancode))) key = pad;
     if (key) act(*key, k.repeat != 0);
-}
-
-void DesktopHost::act(const keytable::Key& key, bool repeat) {
-    // A held key repeats only the keys that type.
-    if (repeat && key.action != keytable::Action::Text) return;
-    switch (key.action) {
-    case keytable::Action::Text: pressKey(std::string(key.text)); break;  // Space not from the text input
-    case keytable::Action::Help: pressTrappedKey(KEY_HELP); break;
-    case keytable::Action::Stop: pressTrappedKey(KEY_STOP); break;
-    // The host's own keys never reach the game.
-    case keytable::Action::FullScreen: toggleFullscreen(); break;
-    case keytable::Action::Aspect: toggleAspect(); break;
-    case keytable::Action::Sound: toggleSound(); break;
-    case keytable::Action::Fill: toggleFill(); break;
-    }
 }
 
 // Game controllers: the buttons of the key table, the left stick as the
@@ -475,11 +452,11 @@ void DesktopHost::showFrame(const std::vector<std::uint32_t>& frame, bool fresh)
 void DesktopHost::render() {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const view::Rect place = view::place(width, height, tallPixels_, settings_.sharpFill);
+    const view::Rect place = view::place(width, height, tallPixels(), sharpFill());
     const SDL_Rect r{place.x, place.y, place.w, place.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (!settings_.sharpFill || !renderFill(r)) SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+    if (!sharpFill() || !renderFill(r)) SDL_RenderCopy(renderer_, texture_, nullptr, &r);
     SDL_RenderPresent(renderer_);
 }
 
@@ -511,32 +488,11 @@ bool DesktopHost::renderFill(const SDL_Rect& r) {
     return SDL_RenderCopy(renderer_, fillTexture_, nullptr, &r) == 0;
 }
 
-void DesktopHost::toggleFullscreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // Back in a window after F10 in full screen: the window takes the new shape.
-    if (full && aspectChangedInFullScreen_) fitWindowToAspect();
-    aspectChangedInFullScreen_ = false;
-    requestRepaint();
-}
-
-void DesktopHost::toggleAspect() {
-    tallPixels_ = !tallPixels_;
-    requestRepaint();
-    const Uint32 flags = SDL_GetWindowFlags(window_);
-    if (flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_FULLSCREEN)) {
-        aspectChangedInFullScreen_ = !aspectChangedInFullScreen_;
-        return;
-    }
-    if (flags & SDL_WINDOW_MAXIMIZED) return;
-    fitWindowToAspect();
-}
-
 // A plain window takes the picture's shape at the scale it has, if the display has room.
 void DesktopHost::fitWindowToAspect() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    const int h = view::pictureHeight(tallPixels_);
+    const int h = view::pictureHeight(tallPixels());
     int scale = std::max(1, width / SCREEN_WIDTH);
     SDL_Rect usable{0, 0, 0, 0};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
@@ -550,25 +506,10 @@ void DesktopHost::fitWindowToAspect() {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
-// ---- sound and fill: the player's settings ----
+// ---- sound ----
 
-void DesktopHost::toggleSound() {
-    soundOn_ = !soundOn_;
-    settings_.sound = soundOn_;
-    updateSound();
-    desktop::keepSettings(settings_);
-}
-
-void DesktopHost::toggleFill() {
-    settings_.sharpFill = !settings_.sharpFill;
-    requestRepaint();
-    desktop::keepSettings(settings_);
-}
-
-// Heard only when sound is on and the window is not minimised; the title says when it is off.
-void DesktopHost::updateSound() {
-    const bool silent = !soundOn_ || minimised_;
-    synth().setSilent(silent);
+// Silent, the audio device stops after a while to spare the processor (actOnHeldButton).
+void DesktopHost::soundChanged(bool silent) {
     if (!silent) {
         silentSince_ = -1;
         if (audio_ && audioPaused_) SDL_PauseAudioDevice(audio_, 0);
@@ -576,7 +517,6 @@ void DesktopHost::updateSound() {
     } else if (silentSince_ < 0) {
         silentSince_ = realNs();
     }
-    if (window_) SDL_SetWindowTitle(window_, desktop::windowTitle(soundOn_));
 }
 
 // ---- the loader's message ----
@@ -607,11 +547,8 @@ void printUsage(std::FILE* to) {
         "\n",
         to);
     std::fputs(desktop::WINDOW_OPTIONS_HELP, to);
-    std::fputs(
-        "Game controllers: D-pad and left stick the cursor keys, A Space, B Return,\n"
-        "Y R, X L, Back HELP, Start held one second Q.\n"
-        "Sound and fill are remembered in nemotas-settings.txt of the current directory.\n",
-        to);
+    std::fputs(keytable::controllerHelp().c_str(), to);
+    std::fputs("Sound and fill are remembered in nemotas-settings.txt of the current directory.\n", to);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The desktop player's settings file (see desktop_settings.h).
-#include "platform/desktop_settings.h"
+#include "platform/hosts/desktop_settings.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/hostcore.h"
 #include "platform/whole_file.h"
@@ -50,11 +48,17 @@ std::string formatSettings(const Settings& s) {
 }
 
 Settings loadSettings(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return Settings{};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseSettings(text.str());
+    std::string text, reason;
+    switch (readWholeFile(name, text, SETTINGS_READ_LIMIT, reason)) {
+    case WholeRead::Read: return parseSettings(text);
+    case WholeRead::Missing: return Settings{};
+    case WholeRead::TooLong:
+        std::fprintf(stderr, "nemotas: %s is longer than settings can be; the defaults are used\n", name.c_str());
+        return Settings{};
+    case WholeRead::Unreadable: break;
+    }
+    std::fprintf(stderr, "nemotas: cannot read %s (%s); the defaults are used\n", name.c_str(), reason.c_str());
+    return Settings{};
 }
 
 bool saveSettings(const Settings& s, std::string& error, const std::string& name) {

@@ -1,5 +1,5 @@
 // Game controllers as the old machine's keys (see gamepad.h).
-#include "platform/gamepad.h"
+#include "platform/hosts/gamepad.h"
 
 #include <cstdlib>
 

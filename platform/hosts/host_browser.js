@@ -1,4 +1,4 @@
-// The page side of the browser host (platform/host_browser.cpp), linked with
+// The page side of the browser host (platform/hosts/host_browser.cpp), linked with
 // --js-library: the canvas and its scaling, the key table, WebAudio tones, the
 // sleeps that return to the browser, and the game's files kept in IndexedDB.
 // The page finds it as window.nemotas.

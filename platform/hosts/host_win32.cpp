@@ -22,15 +22,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop_settings.h"
-#include "platform/hostcore.h"
-#include "platform/hosts.h"
+#include "platform/host.h"
+#include "platform/hosts/view.h"
+#include "platform/hosts/window_host.h"
 #include "platform/key_table.h"
-#include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/system_win32.h"
-#include "platform/view.h"
+#include "platform/system/system_win32.h"
 
 namespace {
 
@@ -171,9 +169,9 @@ private:
 
 // ---- the host ----
 
-class WindowsHost final : public hostcore::HostCore {
+class WindowsHost final : public desktop::WindowHost {
 public:
-    WindowsHost() : HostCore(PACING) {}
+    WindowsHost() : WindowHost(PACING) {}
     ~WindowsHost() override { close(); }
     bool open(bool fullscreen, bool mute, std::string& error);
 
@@ -193,12 +191,21 @@ private:
 
     bool handleKey(WPARAM vk, LPARAM l);
     void paint(HDC dc);
-    void toggleSound();
-    void toggleFill();
-    void updateSound();
-    void toggleFullscreen();
-    void toggleAspect();
-    void fitWindowToAspect();
+
+    // The window host's needs.
+    bool fullscreen() const override { return fullscreen_; }
+    void setFullscreen(bool on) override;
+    bool maximised() const override { return IsZoomed(window_); }
+    void fitWindowToAspect() override;
+    void pictureChanged() override {
+        scaledStale_ = true;
+        requestRepaint();
+        if (window_) InvalidateRect(window_, nullptr, FALSE);
+    }
+    void soundChanged(bool silent) override { audio_.setSilent(silent); }
+    void setTitle(const std::string& title) override {
+        if (window_) SetWindowTextW(window_, wideFromUtf8(title).c_str());
+    }
     void clientSizeFor(int width, int height, int& outerWidth, int& outerHeight) const;
     void close();
 
@@ -206,15 +213,9 @@ private:
     HANDLE timer_ = nullptr;
     Audio audio_;
     const std::vector<std::uint32_t>* frame_ = nullptr;  // the core's last frame
-    bool tallPixels_ = false;     // 4:3 aspect: each pixel 1.2 times taller
-    bool aspectChangedInFullScreen_ = false;
     bool fullscreen_ = false;
     bool quitSeen_ = false;
     WINDOWPLACEMENT placement_{};  // of the window before full screen
-
-    desktop::Settings settings_;  // as remembered in the data directory
-    bool soundOn_ = true;         // this run's sound (--mute starts it off)
-    bool minimised_ = false;
 
     // The sharp fill: the picture scaled to its place in the window.
     view::SharpScaler scaler_;
@@ -270,10 +271,9 @@ bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
     const int x = work.left + std::max(0, static_cast<int>((work.right - work.left - width) / 2));
     const int y = work.top + std::max(0, static_cast<int>((work.bottom - work.top - height) / 2));
 
-    settings_ = desktop::loadSettings();
-    soundOn_ = settings_.sound && !mute;
+    takeSettings(mute);
     theHost = this;
-    window_ = CreateWindowExW(0, WINDOW_CLASS, soundOn_ ? L"nemotas" : L"nemotas (sound off)", WS_OVERLAPPEDWINDOW, x,
+    window_ = CreateWindowExW(0, WINDOW_CLASS, wideFromUtf8(desktop::windowTitle(soundOn())).c_str(), WS_OVERLAPPEDWINDOW, x,
                               y, width, height, nullptr, nullptr, instance, nullptr);
     if (!window_) {
         error = "cannot open the window: " + systemReason(GetLastError());
@@ -372,11 +372,7 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
     }
     case WM_SIZE: {
         // Minimised, the game goes on but is not heard.
-        const bool minimised = w == SIZE_MINIMIZED;
-        if (minimised != minimised_) {
-            minimised_ = minimised;
-            updateSound();
-        }
+        setMinimised(w == SIZE_MINIMIZED);
         scaledStale_ = true;
         requestRepaint();
         break;
@@ -403,59 +399,12 @@ bool WindowsHost::handleKey(WPARAM vk, LPARAM l) {
     const bool repeat = (l & (1 << 30)) != 0;
     const keytable::Key* key = keyOf(static_cast<int>(vk), alt);
     if (!key) return false;
-    switch (key->action) {
-    case keytable::Action::Text:
-        if (alt) return false;  // Alt+Space is the window menu
-        // Letters and signs come from WM_CHAR; the table's keys here are the
-        // special keys, Return, Space, Escape, Backspace and Tab.
-        pressKey(std::string(key->text));
-        break;
-    case keytable::Action::Help:
-        if (!repeat) pressTrappedKey(KEY_HELP);
-        break;
-    case keytable::Action::Stop:
-        if (!repeat) pressTrappedKey(KEY_STOP);
-        break;
-    // The host's own keys never reach the game.
-    case keytable::Action::FullScreen:
-        if (!repeat) toggleFullscreen();
-        break;
-    case keytable::Action::Aspect:
-        if (!repeat) toggleAspect();
-        break;
-    case keytable::Action::Sound:
-        if (!repeat) toggleSound();
-        break;
-    case keytable::Action::Fill:
-        if (!repeat) toggleFill();
-        break;
-    }
+    // Alt+Space is the window menu. Letters and signs come from WM_CHAR; the
+    // table's keys here are the special keys, Return, Space, Escape,
+    // Backspace and Tab.
+    if (key->action == keytable::Action::Text && alt) return false;
+    act(*key, repeat);
     return true;
-}
-
-// ---- sound and fill: the player's settings ----
-
-void WindowsHost::toggleSound() {
-    soundOn_ = !soundOn_;
-    settings_.sound = soundOn_;
-    updateSound();
-    desktop::keepSettings(settings_);
-}
-
-void WindowsHost::toggleFill() {
-    settings_.sharpFill = !settings_.sharpFill;
-    scaledStale_ = true;
-    requestRepaint();
-    InvalidateRect(window_, nullptr, FALSE);
-    desktop::keepSettings(settings_);
-}
-
-// Heard only when sound is on and the window is not minimised; the title says when it is off.
-void WindowsHost::updateSound() {
-    const bool silent = !soundOn_ || minimised_;
-    synth().setSilent(silent);
-    audio_.setSilent(silent);
-    if (window_) SetWindowTextW(window_, wideFromUtf8(desktop::windowTitle(soundOn_)).c_str());
 }
 
 // ---- frames ----
@@ -464,7 +413,7 @@ void WindowsHost::paint(HDC dc) {
     RECT client{};
     GetClientRect(window_, &client);
     const int width = client.right - client.left, height = client.bottom - client.top;
-    const view::Rect place = view::place(width, height, tallPixels_, settings_.sharpFill);
+    const view::Rect place = view::place(width, height, tallPixels(), sharpFill());
     const RECT to{place.x, place.y, place.x + place.w, place.y + place.h};
     // The border around the picture is black.
     const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -487,7 +436,7 @@ void WindowsHost::paint(HDC dc) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    if (settings_.sharpFill) {
+    if (sharpFill()) {
         // The sharp fill, scaled by the processor to exactly its place, as
         // on the other desktops: every game pixel keeps a block of whole
         // screen pixels, the pixels left over blend two neighbours.
@@ -520,13 +469,13 @@ void WindowsHost::showFrame(const std::vector<std::uint32_t>& frame, bool fresh)
     ValidateRect(window_, nullptr);
 }
 
-void WindowsHost::toggleFullscreen() {
-    if (!fullscreen_) {
+void WindowsHost::setFullscreen(bool on) {
+    if (on) {
         // A window without a frame over the whole monitor it is on.
         placement_.length = sizeof placement_;
         GetWindowPlacement(window_, &placement_);
         MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
+    monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
         SetWindowLongPtrW(window_, GWL_STYLE, windowStyle(true));
         const RECT& r = monitor.rcMonitor;
@@ -539,32 +488,14 @@ void WindowsHost::toggleFullscreen() {
         SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         fullscreen_ = false;
-        // Back in a window after F10 in full screen: the window takes the new shape.
-        if (aspectChangedInFullScreen_) fitWindowToAspect();
-        aspectChangedInFullScreen_ = false;
     }
-    requestRepaint();
-    InvalidateRect(window_, nullptr, FALSE);
-}
-
-void WindowsHost::toggleAspect() {
-    tallPixels_ = !tallPixels_;
-    scaledStale_ = true;
-    requestRepaint();
-    InvalidateRect(window_, nullptr, FALSE);
-    if (fullscreen_) {
-        aspectChangedInFullScreen_ = !aspectChangedInFullScreen_;
-        return;
-    }
-    if (IsZoomed(window_)) return;
-    fitWindowToAspect();
 }
 
 // A plain window takes the picture's shape at the scale it has, if the work area has room.
 void WindowsHost::fitWindowToAspect() {
     RECT client{};
     GetClientRect(window_, &client);
-    const int h = view::pictureHeight(tallPixels_);
+    const int h = view::pictureHeight(tallPixels());
     int scale = std::max(1, static_cast<int>(client.right - client.left) / SCREEN_WIDTH);
     MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;

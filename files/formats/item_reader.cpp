@@ -1,5 +1,5 @@
 // Items: numbers and texts separated by commas, blanks or line ends (CR LF, CR or LF).
-#include "files/item_reader.h"
+#include "files/formats/item_reader.h"
 
 #include <cmath>
 #include <cstdlib>

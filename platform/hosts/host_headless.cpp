@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/file_faults.h"
-#include "platform/hosts.h"
+#include "platform/host.h"
 #include "platform/local_time.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"

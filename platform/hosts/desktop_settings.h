@@ -2,12 +2,15 @@
 // small text file of their own: sound on or off (F9) and the sharp fill mode
 // (F8). They belong to the window, never to the game.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace desktop {
 
 constexpr const char* SETTINGS_FILE = "nemotas-settings.txt";
+// Far more than the few lines of settings; a longer file is no settings file.
+constexpr std::size_t SETTINGS_READ_LIMIT = 64 * 1024;
 
 struct Settings {
     bool sound = true;
@@ -20,7 +23,8 @@ struct Settings {
 Settings parseSettings(std::string_view text);
 std::string formatSettings(const Settings& s);
 
-// Reads the file; the defaults when it is missing or unreadable.
+// Reads the file; the defaults when it is missing, unreadable (said on
+// standard error) or longer than SETTINGS_READ_LIMIT.
 Settings loadSettings(const std::string& name = SETTINGS_FILE);
 // Writes it safely: a temporary file in the same directory, flushed to disk,
 // then renamed over the old one. False with the reason when it failed; the

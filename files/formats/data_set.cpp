@@ -1,5 +1,7 @@
 // The data set of the command line and the names of every data file.
-#include "files/data_set.h"
+#include "files/formats/data_set.h"
+
+#include "rules/stage_layout.h"
 
 std::optional<std::string> dataSetSuffixOf(std::string_view commandLine) {
     std::string_view text = commandLine;
@@ -37,6 +39,6 @@ std::string lockFileName(const std::string& suffix) { return dataFileName(suffix
 
 std::vector<std::string> writtenDataFileNames(const std::string& suffix) {
     std::vector<std::string> names{scoreFileName(suffix)};
-    for (int n = 1; n <= 10; ++n) names.push_back(procedureFileName(suffix, n));
+    for (int n = 1; n <= STAGE_COUNT; ++n) names.push_back(procedureFileName(suffix, n));
     return names;
 }

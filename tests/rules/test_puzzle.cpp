@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_table.h"
 #include "rules/puzzle.h"
 
 namespace {
@@ -21,7 +20,7 @@ Puzzle smallPuzzle() {
     codes[25] = 24;
     Puzzle p;
     placeWalls(p);
-    setUpStage(p, codes);
+    placeStage(p, codes);
     startBoard(p);
     return p;
 }
@@ -153,37 +152,6 @@ TEST(ApplyKeyLog, WrapsToItsFirstEntryAfterTwoThousand) {
     applyKey(p, "\r");
     EXPECT_EQ(p.moveLog.entries[1], "\r");
     EXPECT_EQ(p.moveLog.entries[2], " ");
-}
-
-}  // namespace
-
-// Every key of the machine's key table, as the puzzle takes it: by the last
-// character of its text, so INS starts a random board and ROLL DOWN quits.
-namespace {
-
-TEST(KeyTableInThePuzzle, EveryKeyOfTheMachineDoesWhatItsLastCharacterSays) {
-    const struct {
-        const char* name;
-        KeyKind kind;
-    } expected[] = {
-        {"cursor up", KeyKind::Move},  {"cursor down", KeyKind::Move}, {"cursor left", KeyKind::Move},
-        {"cursor right", KeyKind::Move}, {"HOME CLR", KeyKind::Other},  {"INS", KeyKind::RandomStage},
-        {"DEL", KeyKind::Other},        {"ROLL UP", KeyKind::Other},    {"ROLL DOWN", KeyKind::Quit},
-        {"Return", KeyKind::Select},    {"Space", KeyKind::Select},     {"ESC", KeyKind::Other},
-        {"BS", KeyKind::Other},         {"TAB", KeyKind::Other},        {"number sign", KeyKind::Other},
-        {"letter R", KeyKind::RandomStage}, {"letter L", KeyKind::Load}, {"letter Q", KeyKind::Quit},
-    };
-    int checked = 0;
-    for (const keytable::Key& k : keytable::keys()) {
-        if (k.action != keytable::Action::Text) continue;
-        const auto* e = std::find_if(std::begin(expected), std::end(expected),
-                                     [&](const auto& x) { return k.name == x.name; });
-        ASSERT_NE(e, std::end(expected)) << "a key the puzzle test does not know: " << k.name;
-        Puzzle p = smallPuzzle();
-        EXPECT_EQ(applyKey(p, k.text).kind, e->kind) << k.name;
-        ++checked;
-    }
-    EXPECT_EQ(checked, static_cast<int>(std::size(expected)));
 }
 
 }  // namespace

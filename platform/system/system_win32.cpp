@@ -1,5 +1,5 @@
 // Small helpers of the Windows sources; see system_win32.h.
-#include "platform/system_win32.h"
+#include "platform/system/system_win32.h"
 
 #include <windows.h>
 

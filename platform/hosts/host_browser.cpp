@@ -30,11 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "files/data_set.h"
 #include "platform/costs.h"
 #include "platform/host.h"
 #include "platform/hostcore.h"
-#include "platform/hosts.h"
 #include "platform/key_table.h"
 #include "platform/local_time.h"
 #include "platform/machine.h"
@@ -78,7 +76,7 @@ constexpr int EVENT_CLOSE = 0x202;    // the page is going away
 constexpr int EVENT_OTHER = 0x203;    // a key of no meaning to the game
 
 const char* const DIRECTORY = "/nemotas";   // the current directory
-const char* const SHIPPED = "/shipped";     // ZUBA.CHR and ZUBA.STG as the page ships them
+const char* const SHIPPED = "/shipped";     // the data files as the page ships them
 
 
 class BrowserHost final : public hostcore::HostCore {
@@ -96,6 +94,7 @@ public:
     }
     void toneScheduled(const ToneEvent& e) override;
     void holdMessage() override;
+    void shippedFileWanted(const std::string& name, const std::string& otherwise) override;
     void fileWritten(const std::string& name) override;
     void finish(int status) override;
 
@@ -177,6 +176,22 @@ void BrowserHost::toneScheduled(const ToneEvent& e) {
 
 // ---- files ----
 
+void copyFile(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) std::cerr << "nemotas: cannot copy " << from << " to " << to << ": " << error.message() << std::endl;
+}
+
+// The page's own pictures and stages, over whatever the browser kept: the
+// player cannot change them here. A data set without stages of its own plays
+// the standard set's, with scores and replays of its own.
+void BrowserHost::shippedFileWanted(const std::string& name, const std::string& otherwise) {
+    const std::string shipped = std::string(SHIPPED) + "/";
+    std::error_code error;
+    if (std::filesystem::exists(shipped + name, error)) copyFile(shipped + name, name);
+    else if (!otherwise.empty() && std::filesystem::exists(shipped + otherwise, error)) copyFile(shipped + otherwise, name);
+}
+
 void BrowserHost::fileWritten(const std::string& name) {
     if (!persistent_) return;
     if (nemotas_web_persist(name.c_str()) != 0)
@@ -211,12 +226,6 @@ void BrowserHost::finish(int status) {
     waiting_ = false;
     publish();
     nemotas_web_finish(status);
-}
-
-void copyFile(const std::string& from, const std::string& to) {
-    std::error_code error;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) std::cerr << "nemotas: cannot copy " << from << " to " << to << ": " << error.message() << std::endl;
 }
 
 void printUsage() {
@@ -277,13 +286,6 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         exitStatus = 1;
         return nullptr;
     }
-    // The page's own pictures and stages. A data set of the command line
-    // plays the same stages, with scores and replays of its own.
-    const std::string shipped = SHIPPED;
-    copyFile(shipped + "/" + SPRITE_FILE_NAME, SPRITE_FILE_NAME);
-    copyFile(shipped + "/" + stageFileName(""), stageFileName(""));
-    const std::optional<std::string> suffix = dataSetSuffixOf(commandLine);
-    if (suffix && !suffix->empty()) copyFile(shipped + "/" + stageFileName(""), stageFileName(*suffix));
     fixedClock ? setClockStart(clock) : useWallClock();
     tell.started = true;
     return h;

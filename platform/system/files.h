@@ -1,0 +1,77 @@
+// The few system calls that files need, one set for each operating system
+// (files_posix.cpp, files_win32.cpp). The rules of reading and writing the
+// game's files (limits, the temporary file, flush and rename, the lock and its
+// note, the faults the tests inject) are written once above this, in
+// platform/datafiles.cpp and platform/whole_file.cpp.
+//
+// Every call that can fail says why in `reason`, in the words of the C library
+// of the POSIX systems ("Permission denied"), so that a message reads alike on
+// every system.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sys {
+
+// An open file; a default one is closed.
+struct File {
+    std::intptr_t handle = -1;
+    bool open() const { return handle != -1; }
+};
+
+// Failures the file layer names itself (a fault a test injects, a loop of
+// links), in the same words as the system's own.
+enum class Failure { NoPermission, DiskFull, InputOutput, CrossDevice, LinkLoop, IsDirectory, NotRegular };
+std::string reasonOf(Failure failure);
+
+// ---- reading ----
+
+enum class Opened { Yes, Missing, Unreadable };
+// Opens a file for reading. Missing: there is nothing of that name.
+// Unreadable: something is there but cannot be read (no permission, a
+// directory, a device, a pipe: only a regular file, or a link to one, is
+// data). Never blocks, also on a pipe with no writer.
+Opened openForReading(const std::string& name, File& file, std::string& reason);
+// Reads up to `size` bytes; 0 at the end of the file; -1 on failure.
+long long readSome(File file, char* buffer, std::size_t size, std::string& reason);
+
+// ---- writing ----
+
+// Where a name that is a symbolic link leads, link after link; the name itself
+// when it is no link or does not exist. False for a loop of links.
+bool finalTarget(const std::string& name, std::string& target);
+// Makes a new file NAME.XXXXXX (six letters or digits) beside `name`, open
+// for writing; its name in `temporary`. A file that replaces `replacing`
+// keeps that file's permission bits; a new one is readable by all.
+bool createTemporary(const std::string& name, const std::string& replacing, File& file, std::string& temporary,
+                     std::string& reason);
+bool writeAll(File file, std::string_view bytes, std::string& reason);
+// Flushes what was written to the disk.
+bool flushToDisk(File file, std::string& reason);
+bool close(File& file, std::string& reason);
+void close(File& file);
+// Puts `from` in place of `to` in one step: either the old file stays or the
+// new one is there.
+bool replace(const std::string& from, const std::string& to, std::string& reason);
+void remove(const std::string& name);
+// A regular file, not a link, a directory or anything else.
+bool isRegularFile(const std::string& name);
+
+// ---- the lock of a data set ----
+
+// Opens (or makes) the lock file for reading and writing, or else an existing
+// one for reading alone (writable false).
+bool openLockFile(const std::string& name, File& file, bool& writable, std::string& reason);
+enum class Locked { Yes, Busy, Failed };
+// Takes the lock without waiting; the system lets it go when the process
+// ends, however it ends.
+Locked lockExclusively(File file, std::string& reason);
+// The lock file's note: its text replaced, or read.
+void writeNote(File file, std::string_view text);
+std::string readNote(File file);
+// The name with the directory it lies in.
+std::string fullPath(const std::string& name);
+
+}  // namespace sys
