@@ -1,6 +1,6 @@
 // The one screen: the board in its frame on the left, title, status panels and
 // the score panel on the right; the board drawing and the status fields.
-#include "files/formats/number_text.h"
+#include "rules/number_text.h"
 #include "rules/game_state.h"
 #include "screen/geometry.h"
 #include "screen/screen.h"
@@ -17,8 +17,8 @@ const std::string& frameLine(int row) {
     return t.frameCells;
 }
 
-void fill(const Rect& r, int attribute) { fillBox(r.x, r.y, r.dx, r.dy, attribute); }
-void put(Point at, int sprite, PutMode mode) { putBitmap(at.x, at.y, spriteBank[sprite], mode); }
+void fillRect(const Rect& r, int attribute) { fillBox(r.x, r.y, r.dx, r.dy, attribute); }
+void putSprite(Point at, int sprite, PutMode mode) { putBitmap(at.x, at.y, spriteBank[sprite], mode); }
 
 std::string rightBytes(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
 
@@ -82,12 +82,12 @@ void redrawBoard() {
                 locateText(goalMarkRow(cell) + 1, goalMarkColumn(cell));
                 printText(marks.lower, false);
             }
-            if (p.board[x][y] == CELL_OBSTACLE) put(obstacleAt(cell), SPRITE_OBSTACLE, PUT_PSET);
+            if (p.board[x][y] == CELL_OBSTACLE) putSprite(obstacleAt(cell), SPRITE_OBSTACLE, PUT_PSET);
         }
     }
     for (int c = 1; c <= COLOURS; ++c)
-        for (int i = 1; i <= 2; ++i) fill(pieceBox(p.piecePos[c][i]), c);
-    put(characterAt(controlledCell(p)), SPRITE_AT_REST, PUT_OR);
+        for (int i = 1; i <= 2; ++i) fillRect(pieceBox(p.piecePos[c][i]), c);
+    putSprite(characterAt(controlledCell(p)), SPRITE_AT_REST, PUT_OR);
 }
 
 void drawBestScoreTable() {
@@ -105,11 +105,11 @@ void drawBestScoreTable() {
     }
 }
 
-void fillControlledBox() { fill(pieceBox(controlledCell(game.puzzle)), game.puzzle.controlledColour); }
+void fillControlledBox() { fillRect(pieceBox(controlledCell(game.puzzle)), game.puzzle.controlledColour); }
 
 void drawCharacter(int sprite) {
     fillControlledBox();
-    put(characterAt(controlledCell(game.puzzle)), sprite, PUT_OR);
+    putSprite(characterAt(controlledCell(game.puzzle)), sprite, PUT_OR);
 }
 
 std::string wideNumberText(int n) {

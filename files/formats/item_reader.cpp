@@ -122,3 +122,9 @@ bool readNumberItem16(ItemSource& s, short& target) {
 void skipByteOrderMark(ItemSource& s) {
     if (s.pos == 0 && s.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) s.pos = 3;
 }
+
+ItemSource itemsOf(std::string_view bytes) {
+    ItemSource source{std::string(bytes), 0};
+    skipByteOrderMark(source);
+    return source;
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // The most of a text data file that is read: far more than a stage or score
 // file of the game's layout holds (a few hundred bytes), far less than memory.
@@ -34,3 +35,5 @@ bool readNumberItem16(ItemSource& source, short& target);
 
 // A UTF-8 byte-order mark at the start of the file is no part of its items.
 void skipByteOrderMark(ItemSource& source);
+// A file's bytes to read items from, past a byte-order mark.
+ItemSource itemsOf(std::string_view bytes);

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "files/formats/item_reader.h"
-#include "files/formats/number_text.h"
+#include "rules/number_text.h"
 
 namespace {
 
@@ -75,8 +75,7 @@ BestScores defaultBestScores() {
 ScoreFileRead readScoreFile(std::string_view bytes, const BestScores& start) {
     ScoreFileRead out;
     out.scores = start;
-    ItemSource file{std::string(bytes), 0};
-    skipByteOrderMark(file);
+    ItemSource file = itemsOf(bytes);
     // Every read is a step of its own: a failed one leaves its target as it was.
     for (int n = 1; n <= STAGE_COUNT; ++n) {
         if (readNumberItem(file, out.scores.bestMoves[n])) ++out.itemsRead;

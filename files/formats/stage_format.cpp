@@ -6,8 +6,7 @@
 StageFileRead readStageFile(std::string_view bytes, const StageTable& start) {
     StageFileRead out;
     out.table = start;
-    ItemSource file{std::string(bytes), 0};
-    skipByteOrderMark(file);
+    ItemSource file = itemsOf(bytes);
     for (int s = 1; s <= STAGE_COUNT; ++s) {
         if (readTextItem(file, out.table.names[s])) ++out.itemsRead;
         for (int k = 1; k <= STAGE_ITEMS; ++k)

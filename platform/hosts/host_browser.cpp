@@ -2,7 +2,7 @@
 // goes to a canvas, keys come from the page, tones go to WebAudio; the
 // current directory is in the page's memory, and every file the game writes
 // is kept in IndexedDB, from where the next visit starts. The page side lives
-// in platform/host_browser.js.
+// in platform/hosts/host_browser.js.
 //
 // As on the desktop there is no loop of our own: the game runs as it always
 // does and every host duty happens inside its check points. Where the desktop
@@ -38,7 +38,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 
-// Defined in platform/host_browser.js.
+// Defined in platform/hosts/host_browser.js.
 extern "C" {
 // Sets up the page side and copies the files the browser keeps into
 // DIRECTORY (waits); 0 when the browser keeps files, 1 when they live only as

@@ -44,7 +44,7 @@ formats screen/screen.h no
 formats platform/platform.h no
 screen screen/screen.h yes
 screen rules/puzzle.h yes
-screen files/formats/number_text.h yes
+screen files/formats/score_format.h no
 screen files/files.h no
 screen flow/flow.h no
 files files/files.h yes
@@ -84,7 +84,7 @@ platform/system/ : platform/system/
 platform/hosts/ : platform/
 platform/ : platform/ !platform/hosts/
 files/formats/ : files/formats/ rules/ !rules/game_state.h
-screen/ : screen/ files/formats/ rules/ platform/ !platform/hosts/
+screen/ : screen/ rules/ platform/ !platform/hosts/
 files/ : files/ screen/ rules/ platform/ !platform/hosts/
 flow/ : flow/ files/ screen/ rules/ platform/ tools/solver/ tools/stages/ !platform/hosts/
 tools/solver/solver : tools/solver/ tools/stages/ files/formats/ rules/ !rules/game_state.h

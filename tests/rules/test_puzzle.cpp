@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/puzzle.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                 PartnerStep::Moves, false, {}, {}, 0},
         KeyCase{"a digit", NONE, "7", KeyKind::ChooseStage, MoveResult::Blocked, PartnerStep::Moves, false, {}, {}, 0},
         KeyCase{"L", NONE, "l", KeyKind::Load, MoveResult::Blocked, PartnerStep::Moves, false, {}, {}, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return "case" + std::to_string(info.index); });
+    NamedByWhat());
 
 TEST(ApplyKeyBlocked, ThePieceInFrontBlocksWithoutALogEntry) {
     Puzzle p = smallPuzzle();

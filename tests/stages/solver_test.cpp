@@ -10,6 +10,7 @@
 #include "tools/solver/solver.h"
 #include "tools/solver/state_file.h"
 #include "tools/stages/stage_source.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -365,7 +366,12 @@ INSTANTIATE_TEST_SUITE_P(Solver, SelectionKeys,
                                          Selection{1, 1, 6, 2, "\r     "}, Selection{6, 1, 1, 2, " "},
                                          Selection{6, 2, 1, 1, " "}, Selection{3, 2, 2, 1, "     "},
                                          Selection{2, 1, 1, 1, "\r     "}, Selection{4, 1, 3, 1, "\r     "},
-                                         Selection{4, 1, 3, 2, "     "}, Selection{1, 1, 2, 2, "\r "}));
+                                         Selection{4, 1, 3, 2, "     "}, Selection{1, 1, 2, 2, "\r "}),
+    [](const testing::TestParamInfo<Selection>& info) {
+        const Selection& s = info.param;
+        return "from_" + std::to_string(s.fromColour) + "_" + std::to_string(s.fromIndex) + "_to_" +
+               std::to_string(s.toColour) + "_" + std::to_string(s.toIndex);
+    });
 
 struct Keys {
     const char* what;
@@ -405,6 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Keys>& info) { return std::string(info.param.what); });
 
 struct Holds {
+    const char* what;
     std::string board;
     std::string keys;
     int wall, obstacle, piece;
@@ -422,11 +429,12 @@ TEST_P(HeldPartners, AreCountedByWhatHeldThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Solver, HeldPartners,
-    testing::Values(Holds{MIRROR, "K", 0, 0, 0},
-                    Holds{"......../......../......../[a1]...1a../......../......../66....55/22334.4.", "\rM", 1, 0, 0},
-                    Holds{"......../......../.#[b2]..2b./......../......../......../11....55/66334.4.", "\r M", 0, 1, 0},
-                    Holds{"......../......../......../......../.......a/......../66.a#11./22334455", "HK\rH\rKP", 1, 1,
-                          1}));
+    testing::Values(Holds{"none", MIRROR, "K", 0, 0, 0},
+                    Holds{"wall", "......../......../......../[a1]...1a../......../......../66....55/22334.4.", "\rM", 1, 0, 0},
+                    Holds{"obstacle", "......../......../.#[b2]..2b./......../......../......../11....55/66334.4.", "\r M", 0, 1, 0},
+                    Holds{"one_of_each", "......../......../......../......../.......a/......../66.a#11./22334455", "HK\rH\rKP",
+                          1, 1, 1}),
+    [](const testing::TestParamInfo<Holds>& info) { return std::string(info.param.what); });
 
 struct Lock {
     const char* what;

@@ -8,6 +8,7 @@
 
 #include "files/formats/stage_format.h"
 #include "tests/stages/read_file.h"
+#include "tests/support/case_name.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
 
@@ -171,6 +172,7 @@ TEST(StageSource, FormattedStagesReadBackTheSame) {
 }
 
 struct Compact {
+    const char* what;
     std::string board;
     const char* fault;  // part of the message, nullptr when the board is good
 };
@@ -194,13 +196,14 @@ TEST_P(CompactBoards, ParseOrNameTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     StageSource, CompactBoards,
-    testing::Values(Compact{"[a1]......./......../.#....../......../.......[f6]/......../66....55/22334.4.", nullptr},
-                    Compact{"......../......../......../..a11a../......../......../66....55/22334.4.", nullptr},
-                    Compact{"......../......../......../..a11a../......../......../66....55/22334.4", "row 8: has 7"},
-                    Compact{"......./......../......../..a11a../......../......../66....55/22334.4.", "row 1: has 7"},
-                    Compact{"......../......../......../..a11a../......../......../66....55", "has 7 rows"},
-                    Compact{"......../......../......../..[a1../......../......../66....55/22334.4.", "row 4"},
-                    Compact{"......../......../......x./..a11a../......../......../66....55/22334.4.", "row 3: 'x'"}));
+    testing::Values(Compact{"pieces_on_goals_and_an_obstacle", "[a1]......./......../.#....../......../.......[f6]/......../66....55/22334.4.", nullptr},
+                    Compact{"a_plain_board", "......../......../......../..a11a../......../......../66....55/22334.4.", nullptr},
+                    Compact{"short_last_row", "......../......../......../..a11a../......../......../66....55/22334.4", "row 8: has 7"},
+                    Compact{"short_first_row", "......./......../......../..a11a../......../......../66....55/22334.4.", "row 1: has 7"},
+                    Compact{"seven_rows", "......../......../......../..a11a../......../......../66....55", "has 7 rows"},
+                    Compact{"unclosed_bracket", "......../......../......../..[a1../......../......../66....55/22334.4.", "row 4"},
+                    Compact{"unknown_cell", "......../......../......x./..a11a../......../......../66....55/22334.4.", "row 3: 'x'"}),
+    NamedByWhat());
 
 TEST(StageCompiler, RejectsABadSourceWithItsLine) {
     std::vector<std::string> lines = validLines();

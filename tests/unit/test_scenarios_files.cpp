@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/case_name.h"
 
 using namespace testrun;
 
@@ -127,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, ScoreEdits,
                                            EditCase{"a raised default", "1999,", "1998,", true},
                                            EditCase{"a huge count", "   1,", "9e99,", true},
                                            EditCase{"garbage", "   1,", "abcd,", true},
-                                           EditCase{"only a date", "2026-12-20", "2025-01-01", false}));
+                                           EditCase{"only a date", "2026-12-20", "2025-01-01", false}),
+    NamedByWhat());
 
 struct BrokenScoreCase {
     const char* what;
@@ -152,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScoreCase{"fractions", "1.5,x\r\n", 1},
                       BrokenScoreCase{"nothing but line ends", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 0},
                       BrokenScoreCase{"binary garbage reads as zeros", std::string("\0\xff\x81\"", 4), 0},
-                      BrokenScoreCase{"a sum past 32 bits", "9e9,a\r\n9e9,b\r\n 9 \r\n", 1}));
+                      BrokenScoreCase{"a sum past 32 bits", "9e9,a\r\n9e9,b\r\n 9 \r\n", 1}),
+    NamedByWhat());
 
 TEST_F(Files, EmptyScoreFileShowsZerosAndBlankDates) {
     writeFile("ZUBA.SCR", "");
@@ -219,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ProcedureCase{"moves", "MK", 1, 2},
                       ProcedureCase{"a digit sets up another stage and ends the replay", "M2MM", 2, 0},
                       ProcedureCase{"an L inside is passed over", "MLK", 1, 2},
-                      ProcedureCase{"R makes a random board and ends the replay", "MRM", 1, 0}));
+                      ProcedureCase{"R makes a random board and ends the replay", "MRM", 1, 0}),
+    NamedByWhat());
 
 TEST_F(Files, QuitInsideAProcedureWritesTheScores) {
     writeFile("ZUBA01.TJN", "MqM");
@@ -347,7 +351,8 @@ TEST_P(FailedWrites, EndWithAMessageAndKeepTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FailedWrites,
                          ::testing::Values(FaultCase{"create"}, FaultCase{"write"}, FaultCase{"flush"},
-                                           FaultCase{"rename"}));
+                                           FaultCase{"rename"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.step); });
 
 TEST_F(Files, WriteIntoAReadOnlyDirectoryKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/case_name.h"
 
 using namespace testrun;
 
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"partner directly behind", 34, 24, {}, "RIGHT", {4, 4}, {1, 4}, 1, "M", 0},
         MoveCase{"partner diagonally ahead", 34, 45, {}, "RIGHT", {4, 4}, {3, 5}, 1, "M", 0},
         MoveCase{"capital letter moves like a cursor key", 34, 64, {}, "M", {4, 4}, {5, 4}, 1, "M", 0},
-        MoveCase{"small letter does nothing", 34, 64, {}, "m", {3, 4}, {6, 4}, 0, "", 0}));
+        MoveCase{"small letter does nothing", 34, 64, {}, "m", {3, 4}, {6, 4}, 0, "", 0}),
+    NamedByWhat());
 
 TEST_F(Play, RefusedMoveLeavesTheScreenAsItWas) {
     useStages({colourOneStage(34, 54, 11, 12)});
@@ -230,7 +232,8 @@ TEST_P(Loaders, EndWithTheirMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Loaders,
                          ::testing::Values(LoaderCase{"no sprite file", false, true, "キャラクタデータがありません"},
-                                           LoaderCase{"no stage file", true, false, "ステージデータがありません"}));
+                                           LoaderCase{"no stage file", true, false, "ステージデータがありません"}),
+    NamedByWhat());
 
 // The idle timeline counts passes of the key-wait loop.
 TEST_F(Play, IdleSweepsComeAtTheirPassCounts) {

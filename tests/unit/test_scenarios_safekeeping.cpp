@@ -17,6 +17,7 @@
 #include "rules/game_state.h"
 #include "tests/support/fresh_game.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/case_name.h"
 
 using namespace testrun;
 
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"a date with blanks at its ends", scoreFile("1999,\" 26-12-20 \"", 1999), "6-12-20"},
         RoundTripCase{"a count past the four columns", scoreFile("12345,2026-12-20:10:00:00", 12345), "２３４５"},
         RoundTripCase{"an unconverted sum", scoreFile("3e9,2026-12-20:10:00:00", 3e9), "００００"},
-        RoundTripCase{"a negative count", scoreFile("-25,2026-12-20:10:00:00", -25), "－２５"}));
+        RoundTripCase{"a negative count", scoreFile("-25,2026-12-20:10:00:00", -25), "－２５"}),
+    NamedByWhat());
 
 TEST_F(Safekeeping, ScoreFileOfTodaysLayoutIsWrittenByteForByteAsBefore) {
     ASSERT_EQ(run("RIGHT SPACE q\n", CLOCK).status, 0);
@@ -205,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReplayCase{"line feeds of a text editor", "K\nM\nM\n", "KMM", 3},
                       // Left, left, into the wall (refused), then right until
                       // home, and once more into the partner (refused).
-                      ReplayCase{"refused moves", "KKKMMMM", "KKMMM", 5}));
+                      ReplayCase{"refused moves", "KKKMMMM", "KKMMM", 5}),
+    NamedByWhat());
 
 // ---- line ends and byte-order marks ----
 
@@ -253,7 +256,8 @@ TEST_P(LineEnds, ReadLikeTheCrLfFile) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, LineEnds,
                          ::testing::Values(LineEndCase{"LF", "\n", false}, LineEndCase{"CR", "\r", false},
                                            LineEndCase{"CR LF with a byte-order mark", "\r\n", true},
-                                           LineEndCase{"LF with a byte-order mark", "\n", true}));
+                                           LineEndCase{"LF with a byte-order mark", "\n", true}),
+    NamedByWhat());
 
 TEST_F(Safekeeping, LineFeedInsideAQuotedNameStaysPartOfIt) {
     std::string stages = stageFileText({colourOneStage(34, 64, 44, 54)});

@@ -13,6 +13,7 @@
 #include "screen/screen.h"
 #include "screen/sprites.h"
 #include "tests/support/fresh_game.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -149,6 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("\0H", 2), {5, 4}, {2, 3}},
         SlideCase{"partner held by the wall", {11, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 44, 81, 18, 28, 38, 48, 58, 68, 78, 87, 17, 27},
                   std::string("\0K", 2), {3, 4}, {8, 1}}),
-    [](const testing::TestParamInfo<SlideCase>& info) { return "case" + std::to_string(info.index); });
+    NamedByWhat());
 
 }  // namespace

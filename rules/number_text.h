@@ -1,4 +1,5 @@
-// Numbers as the old machine writes them, on the screen and in its files.
+// Numbers as the old machine writes them, on the screen and in its files: one
+// rule for the game that prints them and the score file that stores them.
 #pragma once
 #include <string>
 

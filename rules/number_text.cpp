@@ -1,5 +1,5 @@
 // Numbers as the old machine writes them.
-#include "files/formats/number_text.h"
+#include "rules/number_text.h"
 
 #include <cmath>
 #include <cstdio>
