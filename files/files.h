@@ -25,9 +25,18 @@ void loadStageFile();
 void loadScoreFile();
 // Every stage's best as with no score file: 1999 moves, no date.
 void setDefaultBestScores();
-void saveScoreFile();
+// Writes the score file: true when it was written. On failure the old file is
+// kept; saveScoreFile then says why over the score table until a key, and the
+// game goes on, so that a later Q can try again.
+bool writeScoreFile();
+bool saveScoreFile();
 
-void saveProcedureFile();
+// The same for the procedure file of stageNumber, written at a new best.
+bool writeProcedureFile();
+bool saveProcedureFile();
+
+// The last write that failed, said over the score table until a key.
+void showWriteFailure();
 // Reads the procedure file of stageNumber into the move log (true), or says
 // that there is none, waits for a key and takes the message away (false).
 bool loadProcedureFile();

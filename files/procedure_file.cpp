@@ -8,10 +8,16 @@ std::string currentProcedureFile() { return procedureFileName(game.dataSetSuffix
 
 }  // namespace
 
-void saveProcedureFile() {
+bool writeProcedureFile() {
     createFile(currentProcedureFile());
     writeFile(procedureFileBytes(game.puzzle.moveLog));
-    closeFile();
+    return closeFile();
+}
+
+bool saveProcedureFile() {
+    if (writeProcedureFile()) return true;
+    showWriteFailure();
+    return false;
 }
 
 bool loadProcedureFile() {

@@ -26,8 +26,14 @@ void loadScoreFile() {
     }
 }
 
-void saveScoreFile() {
+bool writeScoreFile() {
     createFile(scoreFileName(game.dataSetSuffix));
     for (const std::string& line : scoreFileLines(game.bestScores)) writeFile(line);
-    closeFile();
+    return closeFile();
+}
+
+bool saveScoreFile() {
+    if (writeScoreFile()) return true;
+    showWriteFailure();
+    return false;
 }

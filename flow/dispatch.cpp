@@ -66,7 +66,9 @@ void dispatchKey(std::string keyText) {
     case KeyKind::Select: showSelection(outcome); break;
     case KeyKind::Move: showMove(outcome); break;
     case KeyKind::Quit:
-        saveScoreFile();
+        // When the scores cannot be kept the game goes on, so that the player
+        // can make room and press Q again.
+        if (!saveScoreFile()) break;
         clearScreen();
         endProgram(0);
     case KeyKind::RandomStage:

@@ -7,6 +7,7 @@
 #include "flow/state_dump.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;
@@ -20,8 +21,9 @@ int main(int argc, char** argv) {
             startUp(commandLine);
             keyWaitLoop();
         } catch (const CloseRequest&) {
-            // Closing the window acts like the Q key: the best scores are kept.
-            saveScoreFile();
+            // Closing the window acts like the Q key: the best scores are kept
+            // (or, the window gone, said on standard error that they were not).
+            writeScoreFile();
             clearScreen();
         }
     } catch (const ProgramEnd& end) {
@@ -29,9 +31,14 @@ int main(int argc, char** argv) {
     } catch (const CloseRequest&) {
         status = 0;
     } catch (const std::exception& e) {
-        std::cerr << "nemotas: " << e.what() << std::endl;
-        status = 4;
+        std::cerr << "nemotas: unexpected error: " << e.what() << std::endl;
+        status = 5;
+    } catch (...) {
+        std::cerr << "nemotas: unexpected error" << std::endl;
+        status = 5;
     }
+    // A file the game could not write, and did not write later, is data lost.
+    if (status == 0 && writeLost()) status = 2;
     h->finish(status);
     setHost(nullptr);
     delete h;

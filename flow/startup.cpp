@@ -1,5 +1,6 @@
 // Start-up and the key-wait loop with the character's idle and wake-up animations.
 #include <cstdio>
+#include <iostream>
 #include <optional>
 
 #include "files/files.h"
@@ -92,9 +93,15 @@ void startUp(const std::string& commandLine) {
     setTextColour(6);
     printText(t.bannerLine, true);
     sleepOrKey(1);
+    fillGoalSymbols();
+    loadScoreFile();
+    loadSprites();
+    loadStageFile();
     // One live game per data set: a second one would write its whole table
-    // over the first one's newer bests. Holding the lock, no other game can be
-    // writing this data set, so a temporary file of ours is a killed write's.
+    // over the first one's newer bests. Taken once the data files are loaded,
+    // so that a start that ends at a loader leaves no lock file, and before
+    // anything is written. Holding the lock, no other game can be writing
+    // this data set, so a temporary file of ours is a killed write's.
     std::string reason;
     const LockStatus lock = lockDataSet(lockFileName(game.dataSetSuffix), reason);
     if (lock == LockStatus::Busy) {
@@ -102,10 +109,9 @@ void startUp(const std::string& commandLine) {
         endWithMessage(t.dataSetInUse, 4);
     }
     if (lock == LockStatus::Held) removeStaleTemporaries(writtenDataFileNames(game.dataSetSuffix));
-    fillGoalSymbols();
-    loadScoreFile();
-    loadSprites();
-    loadStageFile();
+    if (lock == LockStatus::Failed)
+        std::cerr << "nemotas: cannot lock the data set with " << lockFileName(game.dataSetSuffix) << " (" << reason
+                  << "); the game plays without the lock" << std::endl;
     game.puzzle.controlledColour = 1;
     game.puzzle.controlledIndex = 1;
     fillStageNumberTexts();

@@ -6,6 +6,8 @@
 // temporary file of a write under way.
 #include <algorithm>
 #include <cctype>
+#include <iostream>
+#include <set>
 
 #include "platform/costs.h"
 #include "platform/file_faults.h"
@@ -23,6 +25,9 @@ struct OpenWrite {
     std::string tempName;
 };
 OpenWrite w;
+bool failedWrite = false;          // the write under way failed: closeFile says so
+WriteFailure lastFailure;
+std::set<std::string> lostFiles;   // their last write failed
 
 // The lock of the data set while this game holds it (see lockDataSet).
 sys::File lockFile;
@@ -50,17 +55,42 @@ void dropTemp() {
     w = OpenWrite{};
 }
 
-[[noreturn]] void failWrite(const std::string& reason) { ::failWrite(w.name, reason, dropTemp); }
+// The write gives up: the old file stays as it was, the rest of the write is
+// passed over, and the game goes on.
+void failWrite(const std::string& reason) {
+    lastFailure = {w.name, reason};
+    lostFiles.insert(w.name);
+    std::cerr << "nemotas: cannot write " << w.name << " (" << reason << ")" << std::endl;
+    dropTemp();
+    failedWrite = true;
+}
 
 // The step's fault, when a test has asked for one now.
-void failIfFaultAt(FileFaultStep step, sys::Failure as) {
-    if (fileFaultAt(step)) failWrite(sys::reasonOf(as));
+bool faultAt(FileFaultStep step, sys::Failure as) {
+    if (!fileFaultAt(step)) return false;
+    failWrite(sys::reasonOf(as));
+    return true;
+}
+
+// Why a file of this standing is not replaced; empty when it may be.
+std::string refusal(sys::Standing standing) {
+    switch (standing) {
+    case sys::Standing::Protected: return sys::reasonOf(sys::Failure::NoPermission);
+    case sys::Standing::Directory: return sys::reasonOf(sys::Failure::IsDirectory);
+    case sys::Standing::Other: return sys::reasonOf(sys::Failure::NotRegular);
+    case sys::Standing::Nothing:
+    case sys::Standing::Replaceable: break;
+    }
+    return {};
 }
 
 }  // namespace
 
 void resetDataFiles() {
     if (w.open) dropTemp();
+    failedWrite = false;
+    lastFailure = {};
+    lostFiles.clear();
     resetFileFaults();
 }
 
@@ -80,28 +110,34 @@ FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t l
         sys::File& file;
         ~Closer() { sys::close(file); }
     } closer{file};
+    // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
     std::string read;
     char buffer[65536];
-    while (read.size() < limit) {
-        const long long n = sys::readSome(file, buffer, std::min(sizeof buffer, limit - read.size()), reason);
+    while (read.size() <= limit) {
+        const long long n = sys::readSome(file, buffer, std::min(sizeof buffer, limit + 1 - read.size()), reason);
         if (n < 0) return {ReadStatus::Unreadable, reason};
         if (n == 0) break;
         read.append(buffer, static_cast<std::size_t>(n));
     }
+    const bool cut = read.size() > limit;
+    if (cut) read.resize(limit);
     bytes = std::move(read);
-    return {ReadStatus::Read, ""};
+    return {ReadStatus::Read, "", cut};
 }
 
 void createFile(const std::string& name) {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (w.open) dropTemp();
+    failedWrite = false;
     w.open = true;
     w.name = name;
-    if (!sys::finalTarget(name, w.target)) failWrite(sys::reasonOf(sys::Failure::LinkLoop));
-    failIfFaultAt(FileFaultStep::Create, sys::Failure::NoPermission);
+    if (!sys::finalTarget(name, w.target)) return failWrite(sys::reasonOf(sys::Failure::LinkLoop));
+    // A protected file, a directory or a device of that name is never replaced.
+    if (const std::string why = refusal(sys::standing(w.target)); !why.empty()) return failWrite(why);
+    if (faultAt(FileFaultStep::Create, sys::Failure::NoPermission)) return;
     std::string reason;
-    if (!sys::createTemporary(w.target, w.target, w.file, w.tempName, reason)) failWrite(reason);
+    if (!sys::createTemporary(w.target, w.target, w.file, w.tempName, reason)) return failWrite(reason);
     noteTemporary(w.tempName);
     pauseWriteIfAt(FileFaultStep::Create, w.name);
 }
@@ -110,34 +146,51 @@ void writeFile(std::string_view bytes) {
     checkPoint();
     charge(cost::FILE_OPERATION);
     if (!w.open) return;
-    failIfFaultAt(FileFaultStep::Write, sys::Failure::DiskFull);
+    if (faultAt(FileFaultStep::Write, sys::Failure::DiskFull)) return;
     std::string reason;
     // A test that kills the program halfway through a write stops it there.
     if (writeWillPauseAt(FileFaultStep::Write, w.name)) {
-        if (!sys::writeAll(w.file, bytes.substr(0, bytes.size() / 2), reason)) failWrite(reason);
+        if (!sys::writeAll(w.file, bytes.substr(0, bytes.size() / 2), reason)) return failWrite(reason);
         bytes.remove_prefix(bytes.size() / 2);
         pauseWriteIfAt(FileFaultStep::Write, w.name);
     }
     if (!sys::writeAll(w.file, bytes, reason)) failWrite(reason);
 }
 
-void closeFile() {
+bool closeFile() {
     checkPoint();
     charge(cost::FILE_OPERATION);
-    if (!w.open) return;
-    failIfFaultAt(FileFaultStep::Flush, sys::Failure::InputOutput);
+    // Said once: the next write starts afresh.
+    auto outcome = [] {
+        const bool ok = !failedWrite;
+        failedWrite = false;
+        return ok;
+    };
+    if (!w.open) return outcome();
+    if (faultAt(FileFaultStep::Flush, sys::Failure::InputOutput)) return outcome();
     pauseWriteIfAt(FileFaultStep::Flush, w.name);
     std::string reason;
-    if (!sys::flushToDisk(w.file, reason)) failWrite(reason);
-    if (!sys::close(w.file, reason)) failWrite(reason);
-    failIfFaultAt(FileFaultStep::Rename, sys::Failure::CrossDevice);
+    if (!sys::flushToDisk(w.file, reason) || !sys::close(w.file, reason)) {
+        failWrite(reason);
+        return outcome();
+    }
+    if (faultAt(FileFaultStep::Rename, sys::Failure::CrossDevice)) return outcome();
     pauseWriteIfAt(FileFaultStep::Rename, w.name);
-    if (!sys::replace(w.tempName, w.target, reason)) failWrite(reason);
+    if (!sys::replace(w.tempName, w.target, reason)) {
+        failWrite(reason);
+        return outcome();
+    }
     forgetTemporary();
     const std::string name = w.name;
     w = OpenWrite{};
+    lostFiles.erase(name);
     host().fileWritten(name);
+    return true;
 }
+
+const WriteFailure& lastWriteFailure() { return lastFailure; }
+
+bool writeLost() { return !lostFiles.empty(); }
 
 void abandonOpenFile() {
     if (w.open) dropTemp();

@@ -17,7 +17,7 @@ void injectFileFault(FileFaultStep step, int passes = 0);
 // "nemotas: write of NAME paused at STEP".
 void pauseFileWrite(const std::string& name, FileFaultStep step);
 
-// ---- for the file layers ----
+// ---- for the file layer ----
 
 // Whether the write is to fail at this step now.
 bool fileFaultAt(FileFaultStep step);
@@ -26,8 +26,3 @@ bool fileFaultAt(FileFaultStep step);
 bool writeWillPauseAt(FileFaultStep step, const std::string& name);
 void pauseWriteIfAt(FileFaultStep step, const std::string& name);
 void resetFileFaults();
-
-// Ends the program after a write of `name` failed: the message naming the
-// file and the reason on the screen and on standard error, the temporary
-// file dropped (dropTemporary), exit status 2.
-[[noreturn]] void failWrite(const std::string& name, const std::string& reason, void (*dropTemporary)());

@@ -94,15 +94,17 @@ std::string timeText();  // HH:MM:SS
 // ---- data files in the current directory --------------------------------------
 
 // Reading: at most `limit` bytes from the start of the file, at once (each
-// loader asks for the most its format can use). A file that does not exist is
-// Missing; one that exists but cannot be read (no permission, a directory of
-// that name, a read error) is Unreadable, with the system's reason for the
-// message. Either way the bytes are left as they were. Opens and closes under
-// a check point.
+// loader asks for the most its format can use); `cut` says that the file goes
+// on past them. A file that does not exist is Missing; one that exists but
+// cannot be read (no permission, a directory of that name, a device or a pipe,
+// a read error) is Unreadable, with the system's reason for the message.
+// Either way the bytes are left as they were. Opens and closes under a check
+// point.
 enum class ReadStatus { Read, Missing, Unreadable };
 struct FileRead {
     ReadStatus status;
     std::string reason;
+    bool cut = false;
 };
 FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t limit);
 
@@ -123,12 +125,24 @@ void removeStaleTemporaries(const std::vector<std::string>& dataFileNames);
 // Writing: to a temporary file in the same directory, flushed and renamed over
 // the old file when closed. A name that is a symbolic link is written through:
 // the temporary file lies beside the link's target, which is replaced, and an
-// old file keeps its permission bits. A failure ends the program with a message naming
-// the file and the reason. A STOP press while a file is open for writing waits
-// until the file is closed.
+// old file keeps its permission bits. A file without any write permission (the
+// player protected it) and anything but a regular file are never replaced.
+// A failure at any step drops the temporary file and leaves the old file as it
+// was; the rest of that write is passed over, closeFile says so and
+// lastWriteFailure says why (the reason is also said on standard error). A
+// STOP press while a file is open for writing waits until the file is closed.
 void createFile(const std::string& name);
 void writeFile(std::string_view bytes);
-void closeFile();
+// True when the file was written whole and put in place.
+bool closeFile();
+struct WriteFailure {
+    std::string name;    // as the game named the file
+    std::string reason;  // the system's reason
+};
+const WriteFailure& lastWriteFailure();
+// Whether a write of this run failed and its file has not been written since:
+// the program then ends with status 2, whatever ended it.
+bool writeLost();
 // Drops a file open for writing without touching the old one (the STOP key's
 // and the window's way out).
 void abandonOpenFile();

@@ -24,6 +24,7 @@ Texts build() {
     t.noProcedureFile = j("手順ファイルがありません");
     t.hitAnyKey = "      Hit Any Key";
     t.cannotRead = j("ファイルを読めません: ");
+    t.cannotWrite = j("ファイルに書き込めません: ");
     t.dataSetInUse = j("このデータセットのゲームは既に動いています");
 
     t.title = j("ネモタス");

@@ -14,6 +14,7 @@ struct Texts {
     std::string noProcedureFile;
     std::string hitAnyKey;
     std::string cannotRead;     // followed by the file's name and the reason
+    std::string cannotWrite;    // the same
     std::string dataSetInUse;
 
     std::string title;

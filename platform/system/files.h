@@ -22,8 +22,10 @@ struct File {
 };
 
 // Failures the file layer names itself (a fault a test injects, a loop of
-// links), in the same words as the system's own.
-enum class Failure { NoPermission, DiskFull, InputOutput, CrossDevice, LinkLoop, IsDirectory, NotRegular };
+// links, a file it will not replace), in the same words as the system's own.
+enum class Failure {
+    NoPermission, DiskFull, InputOutput, CrossDevice, LinkLoop, IsDirectory, NotRegular, TooLarge
+};
 std::string reasonOf(Failure failure);
 
 // ---- reading ----
@@ -42,6 +44,12 @@ long long readSome(File file, char* buffer, std::size_t size, std::string& reaso
 // Where a name that is a symbolic link leads, link after link; the name itself
 // when it is no link or does not exist. False for a loop of links.
 bool finalTarget(const std::string& name, std::string& target);
+// What stands at the name a write would replace: nothing, a regular file that
+// may be replaced, one that may not (no write permission at all: the player
+// protected it, which holds for every user; or none for this user), a
+// directory, or anything else (a device, a pipe).
+enum class Standing { Nothing, Replaceable, Protected, Directory, Other };
+Standing standing(const std::string& target);
 // Makes a new file NAME.XXXXXX (six letters or digits) beside `name`, open
 // for writing; its name in `temporary`. A file that replaces `replacing`
 // keeps that file's permission bits; a new one is readable by all.

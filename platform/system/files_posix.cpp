@@ -32,6 +32,7 @@ std::string reasonOf(Failure failure) {
     case Failure::LinkLoop: return std::strerror(ELOOP);
     case Failure::IsDirectory: return std::strerror(EISDIR);
     case Failure::NotRegular: return "Not a regular file";
+    case Failure::TooLarge: return std::strerror(EFBIG);
     }
     return std::strerror(EIO);
 }
@@ -83,6 +84,16 @@ bool finalTarget(const std::string& name, std::string& target) {
         target = to.front() == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1) + to;
     }
     return false;
+}
+
+Standing standing(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return Standing::Nothing;
+    if (S_ISDIR(st.st_mode)) return Standing::Directory;
+    if (!S_ISREG(st.st_mode)) return Standing::Other;
+    if ((st.st_mode & 0222) == 0) return Standing::Protected;
+    if (::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) return Standing::Protected;
+    return Standing::Replaceable;
 }
 
 bool createTemporary(const std::string& name, const std::string& replacing, File& file, std::string& temporary,

@@ -58,6 +58,7 @@ std::string reasonOf(Failure failure) {
     case Failure::LinkLoop: return systemReason(ERROR_CANT_RESOLVE_FILENAME);
     case Failure::IsDirectory: return systemReason(ERROR_DIRECTORY);
     case Failure::NotRegular: return "Not a regular file";
+    case Failure::TooLarge: return "File too large";
     }
     return systemReason(ERROR_IO_DEVICE);
 }
@@ -118,6 +119,15 @@ bool finalTarget(const std::string& name, std::string& target) {
                                            static_cast<int>(own.size()), TRUE) == CSTR_EQUAL;
     if (!same) target = utf8FromWide(final);
     return true;
+}
+
+Standing standing(const std::string& target) {
+    const DWORD attributes = GetFileAttributesW(wideFromUtf8(target).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Standing::Nothing;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Standing::Directory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return Standing::Other;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return Standing::Protected;
+    return Standing::Replaceable;
 }
 
 bool createTemporary(const std::string& name, const std::string&, File& file, std::string& temporary,

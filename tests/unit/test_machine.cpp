@@ -2,6 +2,8 @@
 // schedule, the clock and random numbers, and safe writes of data files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include <unistd.h>
@@ -493,31 +495,63 @@ TEST_F(DataFiles, ReadingAMissingFileFailsAndLeavesTheBytes) {
     EXPECT_EQ(bytes, "unchanged");
 }
 
-TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndEndsWithStatusTwo) {
-    for (const FileFaultStep step : {FileFaultStep::Create, FileFaultStep::Write, FileFaultStep::Flush,
-                                     FileFaultStep::Rename}) {
-        SCOPED_TRACE(static_cast<int>(step));
-        clearScreen();
+TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndSaysWhy) {
+    const struct {
+        FileFaultStep step;
+        const char* reason;
+    } faults[] = {{FileFaultStep::Create, "Permission denied"},
+                  {FileFaultStep::Write, "No space left on device"},
+                  {FileFaultStep::Flush, "Input/output error"},
+                  {FileFaultStep::Rename, "Invalid cross-device link"}};
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.reason);
         putFile("SCORE.DAT", "old contents");
-        injectFileFault(step);
-        try {
-            createFile("SCORE.DAT");
-            writeFile("new data");
-            closeFile();
-            ADD_FAILURE() << "no ProgramEnd";
-        } catch (const ProgramEnd& e) {
-            EXPECT_EQ(e.status, 2);
-        }
+        injectFileFault(f.step);
+        createFile("SCORE.DAT");
+        writeFile("new ");
+        writeFile("data");
+        EXPECT_FALSE(closeFile());
+        EXPECT_EQ(lastWriteFailure().name, "SCORE.DAT");
+        EXPECT_EQ(lastWriteFailure().reason, f.reason);
+        EXPECT_TRUE(writeLost());
         EXPECT_EQ(fileContents("SCORE.DAT"), "old contents");
         EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
-        EXPECT_NE(textRow(1).find("SCORE.DAT"), std::string::npos) << textRow(1);
 
-        // The fault is used up and nothing is left open: the next write works.
+        // The fault is used up and nothing is left open: the next write works,
+        // and the file is no longer lost.
         createFile("SCORE.DAT");
         writeFile("again");
-        closeFile();
+        EXPECT_TRUE(closeFile());
         EXPECT_EQ(fileContents("SCORE.DAT"), "again");
+        EXPECT_FALSE(writeLost());
     }
+}
+
+// The files the game will not replace: the player's write-protected file, a
+// directory, a device. The old one stays, and the write says why.
+TEST_F(DataFiles, NeverReplacesAProtectedFileADirectoryOrADevice) {
+    putFile("PROTECTED.DAT", "kept");
+    ::chmod("PROTECTED.DAT", 0444);
+    std::filesystem::create_directory("DIR.DAT");
+    ASSERT_EQ(::symlink("/dev/null", "DEVICE.DAT"), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"PROTECTED.DAT", "Permission denied"}, {"DIR.DAT", "Is a directory"},
+                 {"DEVICE.DAT", "Not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        createFile(c.name);
+        writeFile("new");
+        EXPECT_FALSE(closeFile());
+        EXPECT_EQ(lastWriteFailure().reason, c.reason);
+    }
+    EXPECT_EQ(fileContents("PROTECTED.DAT"), "kept");
+    EXPECT_TRUE(std::filesystem::is_directory("DIR.DAT"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_symlink("DEVICE.DAT"));
+    EXPECT_EQ(scratch->names(), (std::set<std::string>{"DEVICE.DAT", "DIR.DAT", "PROTECTED.DAT"}));
+    ::chmod("PROTECTED.DAT", 0644);
 }
 
 TEST_F(DataFiles, StopWhileAFileIsOpenWaitsUntilItIsClosed) {
@@ -533,9 +567,9 @@ TEST_F(DataFiles, StopWhileAFileIsOpenWaitsUntilItIsClosed) {
     EXPECT_EQ(stopRuns, 1);
 }
 
-TEST_F(DataFiles, AFailedWriteEndsWithItsMessageEvenWithStopOrCloseWaiting) {
-    // STOP or the window's close, held back while the file is open, must not
-    // turn the failure into a plain end without the message.
+TEST_F(DataFiles, AFailedWriteWithStopOrCloseWaitingKeepsTheOldFileAndCountsAsLost) {
+    // STOP or the window's close, held back while the file is open, act once
+    // the failed write has dropped it; the loss is still known at the end.
     struct Case {
         const char* what;
         void (*press)();
@@ -546,26 +580,26 @@ TEST_F(DataFiles, AFailedWriteEndsWithItsMessageEvenWithStopOrCloseWaiting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        clearScreen();
         putFile("SCORE.DAT", "old");
         trapKey(KEY_STOP, stopHandler, true);
         stopRuns = 0;
         createFile("SCORE.DAT");
         c.press();
         injectFileFault(FileFaultStep::Write);
+        EXPECT_NO_THROW(writeFile("new"));
+        bool acted = false;
         try {
-            writeFile("new");
-            ADD_FAILURE() << "no ProgramEnd";
-        } catch (const ProgramEnd& e) {
-            EXPECT_EQ(e.status, 2);
+            closeFile();
+        } catch (const ProgramEnd&) {
+            acted = true;
         } catch (const CloseRequest&) {
-            ADD_FAILURE() << "CloseRequest instead of the failure";
+            acted = true;
         }
-        EXPECT_EQ(stopRuns, 0);
-        EXPECT_NE(textRow(1).find("SCORE.DAT"), std::string::npos) << textRow(1);
+        EXPECT_TRUE(acted) << "the press waiting for the write";
+        EXPECT_TRUE(writeLost());
         EXPECT_EQ(fileContents("SCORE.DAT"), "old");
         EXPECT_EQ(scratch->names(), std::set<std::string>{"SCORE.DAT"});
-        resetMachine();  // the press is still waiting: drop it
+        resetMachine();
     }
 }
 

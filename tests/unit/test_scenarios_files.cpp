@@ -336,15 +336,19 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.step; }
 
 class FailedWrites : public Files, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(FailedWrites, EndWithAMessageAndKeepTheOldFile) {
+// The procedure file of a new best cannot be written: the game says so, keeps
+// no half of it, and goes on; the scores are saved by Q as ever, and the run
+// ends with status 2, as a replay was lost.
+TEST_P(FailedWrites, SayWhyKeepTheOldFileAndTheGameGoesOn) {
     ASSERT_EQ(run("q\n").status, 0);
-    const std::string old = readFile("ZUBA.SCR");
-    const Result r = run("RIGHT SPACE q\n", std::string("--fail-write ") + GetParam().step);
+    const Result r = run("RIGHT text:message.txt SPACE SPACE state:after.json q\n",
+                         std::string("--fail-write ") + GetParam().step);
     EXPECT_EQ(r.status, 2) << GetParam().step;
-    // The first write of the run is the procedure file of the new best.
     EXPECT_NE(r.err.find("ZUBA01.TJN"), std::string::npos) << r.err;
+    EXPECT_NE(textRow(readFile("message.txt"), 15).find("ZUBA01.TJN"), std::string::npos) << readFile("message.txt");
     EXPECT_FALSE(exists("ZUBA01.TJN"));
-    EXPECT_EQ(readFile("ZUBA.SCR"), old);
+    EXPECT_EQ(stateNumbers(readFile("after.json"), "bestMoves").at(0), 1);
+    EXPECT_EQ(readFile("ZUBA.SCR").substr(0, 5), "   1,") << readFile("ZUBA.SCR");
     for (const auto& e : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find("ZUBA01.TJN."), std::string::npos) << "temporary file left";
 }

@@ -345,35 +345,31 @@ TEST_F(Safekeeping, HugeFilesAreReadOnlyAsFarAsTheirFormatGoes) {
 
 // ---- messages that can be read, pictures that show ----
 
+// Over the score table's panel, white as the key list, every word of it
+// inside the panel's 26 columns; the next key brings the table back.
 TEST_F(Safekeeping, FailedWriteMessageCanBeReadWhole) {
     ASSERT_EQ(run("q\n").status, 0);
-    const Result r = run("RIGHT SPACE q\n", "--fail-write write --screen out.png");
+    const Result r = run("RIGHT text:message.txt colours:colours.txt SPACE text:table.txt\n", "--fail-write write");
     ASSERT_EQ(r.status, 2) << r.err;
-    const std::string message = "ファイルに書き込めません: ZUBA01.TJN (No space left on device)";
-    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
-    // Alone on the screen, white on black from its first column to its last.
-    EXPECT_EQ(textRow(r.text, 1).substr(0, message.size()), message) << r.text;
-    for (int row = 2; row <= 25; ++row) EXPECT_EQ(textRow(r.text, row).find_first_not_of(' '), std::string::npos) << row;
-    // 12 full-width characters, then 38 half-width ones.
-    const std::size_t columns = 2 * 12 + 38;
-    const std::string colours = textRow(r.colours, 1);
-    EXPECT_EQ(colours.find_first_not_of("7."), std::string::npos) << colours;
-    EXPECT_EQ(colours.find_last_of('7'), columns - 1) << colours;
-    const std::vector<unsigned char> px = pngPixels(readFile("out.png"));
-    ASSERT_EQ(px.size(), 640u * 400 * 3);
-    int white = 0, otherColours = 0, litOutside = 0;
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 640; ++x) {
-            const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 3;
-            const bool on = px[at] | px[at + 1] | px[at + 2];
-            if (!on) continue;
-            if (y >= 16 || x >= 8 * static_cast<int>(columns)) ++litOutside;
-            else if ((px[at] & px[at + 1] & px[at + 2]) == 255) ++white;
-            else ++otherColours;
-        }
-    EXPECT_GT(white, 300);
-    EXPECT_EQ(otherColours, 0);
-    EXPECT_EQ(litOutside, 0);
+    EXPECT_NE(r.err.find("ZUBA01.TJN (No space left on device)"), std::string::npos) << r.err;
+    const std::string text = readFile("message.txt"), colours = readFile("colours.txt");
+    // Columns 54..80 of the colour rows: white, or blank.
+    for (int row = 14; row <= 24; ++row)
+        EXPECT_EQ(textRow(colours, row).substr(53).find_first_not_of("7."), std::string::npos) << row;
+    EXPECT_NE(textRow(text, 14).find("ファイルに書き込めません:"), std::string::npos) << text;
+    // Below the heading the panel holds plain ASCII: its 27 columns end each line.
+    std::string joined;
+    for (int row = 15; row <= 24; ++row) {
+        const std::string line = textRow(text, row);
+        std::string part = line.substr(line.size() - 27);
+        part.erase(0, part.find_first_not_of(' '));
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        if (!part.empty()) joined += (joined.empty() ? "" : " ") + part;
+    }
+    EXPECT_NE(joined.find("ZUBA01.TJN (No space left on device)"), std::string::npos) << joined;
+    EXPECT_NE(joined.find("Hit Any Key"), std::string::npos) << joined;
+    // The key brings back the table, the new best in it.
+    EXPECT_NE(textRow(readFile("table.txt"), 14).find("Your Best Scores"), std::string::npos) << readFile("table.txt");
 }
 
 // The enlargement of the clear, (118, 110)-(318, 300): the picture of cell

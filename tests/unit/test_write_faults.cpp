@@ -1,7 +1,8 @@
 // The game's two writes, the score file and a procedure file, failing at each
 // step in turn (every one of the score file's eleven writes too), with and
 // without an old file: the old file or none is left, never a half-written
-// one, and no temporary file.
+// one, and no temporary file; the save says it failed, and the next one
+// writes the whole file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,12 +25,12 @@ namespace fs = std::filesystem;
 struct Save {
     const char* what;
     const char* file;
-    void (*save)();
+    bool (*save)();
     int writes;  // writeFile calls of one save
 };
 const Save SAVES[] = {
-    {"score file", "ZUBA.SCR", saveScoreFile, 11},
-    {"procedure file", "ZUBA01.TJN", saveProcedureFile, 1},
+    {"score file", "ZUBA.SCR", writeScoreFile, 11},
+    {"procedure file", "ZUBA01.TJN", writeProcedureFile, 1},
 };
 
 class WriteFaults : public ::testing::Test {
@@ -59,7 +60,7 @@ TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
         for (const auto& e : fs::directory_iterator(scratch->path())) fs::remove(e.path());
         // What a save without a fault writes.
         freshGame();
-        s.save();
+        ASSERT_TRUE(s.save());
         const std::string complete = fileContents(s.file);
         ASSERT_FALSE(complete.empty());
         fs::remove(s.file);
@@ -74,21 +75,21 @@ TEST_F(WriteFaults, EveryStepOfEitherSaveKeepsTheOldFileOrNone) {
                     if (hadOld) putFile(s.file, "old bytes");
                     else fs::remove(s.file);
                     injectFileFault(f.step, pass);
-                    try {
-                        s.save();
-                        ADD_FAILURE() << "the save did not fail";
-                    } catch (const ProgramEnd& e) {
-                        EXPECT_EQ(e.status, 2);
-                    }
+                    EXPECT_FALSE(s.save()) << "the save did not fail";
+                    EXPECT_EQ(lastWriteFailure().name, s.file);
+                    EXPECT_FALSE(lastWriteFailure().reason.empty());
+                    EXPECT_TRUE(writeLost());
                     if (hadOld) {
                         EXPECT_EQ(fileContents(s.file), "old bytes");
                         EXPECT_EQ(scratch->names(), std::set<std::string>{s.file});
                     } else {
                         EXPECT_TRUE(scratch->names().empty()) << *scratch->names().begin();
                     }
-                    // Nothing is left open: the next save writes the whole file.
-                    s.save();
+                    // Nothing is left open: the next save writes the whole file,
+                    // and nothing is lost any more.
+                    EXPECT_TRUE(s.save());
                     EXPECT_EQ(fileContents(s.file), complete);
+                    EXPECT_FALSE(writeLost());
                     EXPECT_EQ(scratch->names(), std::set<std::string>{s.file});
                 }
         }
