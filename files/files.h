@@ -13,11 +13,20 @@
 #include "platform/platform.h"
 #include "rules/game_state.h"
 
-// A start-up loader's read of at most limit bytes: true when the file was
-// read, false when it does not exist. A file that exists but cannot be read
-// ends the program with a message naming it and the reason: it is never taken
-// as missing, which would put defaults in place of the player's data.
-bool readStartUpFile(const std::string& name, std::string& bytes, std::size_t limit);
+// A start-up loader's read of at most limit bytes: found when the file was
+// read, not when it does not exist; cut when it goes on past the limit. A
+// file that exists but cannot be read ends the program with a message naming
+// it and the reason: it is never taken as missing, which would put defaults
+// in place of the player's data.
+struct StartUpRead {
+    bool found = false;
+    bool cut = false;
+    std::string reason;  // why a cut file is refused
+};
+StartUpRead readStartUpFile(const std::string& name, std::string& bytes, std::size_t limit);
+// Ends the program with the message of a file that cannot be read: a cut file
+// whose last item lies past the limit is never taken for a whole one.
+[[noreturn]] void refuseStartUpFile(const std::string& name, const std::string& reason);
 
 void loadSprites();
 void loadStageFile();

@@ -8,7 +8,9 @@ void setDefaultBestScores() { game.bestScores = defaultBestScores(); }
 void loadScoreFile() {
     game.fileErrorFlag = 0;
     std::string bytes;
-    if (!readStartUpFile(scoreFileName(game.dataSetSuffix), bytes, TEXT_FILE_READ_LIMIT)) game.fileErrorFlag = 1;
+    const std::string name = scoreFileName(game.dataSetSuffix);
+    const StartUpRead file = readStartUpFile(name, bytes, TEXT_FILE_READ_LIMIT);
+    if (!file.found) game.fileErrorFlag = 1;
     if (game.fileErrorFlag == 1) {
         // No score file: every stage not cleared yet.
         setDefaultBestScores();
@@ -16,8 +18,10 @@ void loadScoreFile() {
         return;
     }
     const ScoreFileRead read = readScoreFile(bytes, game.bestScores);
+    // A file cut at the limit before its last item is never taken for a whole one.
+    if (file.cut && !(read.itemsRead == SCORE_FILE_ITEMS && read.end < bytes.size())) refuseStartUpFile(name, file.reason);
     game.bestScores = read.scores;
-    if (read.itemsRead < 2 * STAGE_COUNT + 1) game.fileErrorFlag = 1;
+    if (read.itemsRead < SCORE_FILE_ITEMS) game.fileErrorFlag = 1;
     if (!read.accepted) {
         const Texts& t = texts();
         printText(t.scoreFileRefused, true);

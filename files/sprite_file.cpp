@@ -11,7 +11,8 @@ constexpr int SPRITE_BYTES = 800;
 void loadSprites() {
     game.fileErrorFlag = 0;
     std::string bytes;
-    if (!readStartUpFile(SPRITE_FILE_NAME, bytes, static_cast<std::size_t>(SPRITES) * SPRITE_BYTES))
+    // Bytes past the seven pictures are never read.
+    if (!readStartUpFile(SPRITE_FILE_NAME, bytes, static_cast<std::size_t>(SPRITES) * SPRITE_BYTES).found)
         game.fileErrorFlag = 1;
     if (game.fileErrorFlag == 1) {
         printText(texts().noSpriteData, true);

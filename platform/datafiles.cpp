@@ -122,7 +122,7 @@ FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t l
     const bool cut = read.size() > limit;
     if (cut) read.resize(limit);
     bytes = std::move(read);
-    return {ReadStatus::Read, "", cut};
+    return {ReadStatus::Read, cut ? sys::reasonOf(sys::Failure::TooLarge) : "", cut};
 }
 
 void createFile(const std::string& name) {

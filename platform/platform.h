@@ -95,7 +95,7 @@ std::string timeText();  // HH:MM:SS
 
 // Reading: at most `limit` bytes from the start of the file, at once (each
 // loader asks for the most its format can use); `cut` says that the file goes
-// on past them. A file that does not exist is Missing; one that exists but
+// on past them (and reason says the file is too large). A file that does not exist is Missing; one that exists but
 // cannot be read (no permission, a directory of that name, a device or a pipe,
 // a read error) is Unreadable, with the system's reason for the message.
 // Either way the bytes are left as they were. Opens and closes under a check

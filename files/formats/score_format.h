@@ -8,6 +8,9 @@
 
 #include "rules/tables.h"
 
+// Ten counts, ten dates and the check value.
+constexpr int SCORE_FILE_ITEMS = 2 * STAGE_COUNT + 1;
+
 struct ScoreFileRead {
     bool accepted = false;
     std::string reason;           // why it was refused

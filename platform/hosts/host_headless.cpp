@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
     std::int64_t waitEnd = 0;
     long long maxSteps = 50000000;
     long long steps = 0;
+    long long errorAtStep = -1;  // for the tests: an unexpected error at this check point
     bool finalOutputsWritten = false;
     std::string screenFile, textFile, coloursFile, stateFile, tonesFile;
     std::vector<ToneEvent> tones;
@@ -95,7 +97,8 @@ public:
     }
 
     void checkPoint() override {
-        if (++steps > maxSteps) {
+        if (++steps == errorAtStep) throw std::runtime_error("a test's unexpected error");
+        if (steps > maxSteps) {
             abandonOpenFile();  // a write given up halfway leaves no temporary file
             std::cerr << "nemotas-headless: gave up after " << maxSteps << " check points" << std::endl;
             throw ProgramEnd{3};
@@ -250,6 +253,12 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
             long long n = 0;
             if (!parseCount(v, n) || n <= 0) return fail("bad --max-steps " + v);
             h->maxSteps = n;
+        } else if (a == "--unexpected-error-at") {
+            // For the tests: an unexpected error (an exception of the C++
+            // library) at check point N.
+            long long n = 0;
+            if (!parseCount(v, n) || n <= 0) return fail("bad --unexpected-error-at " + v);
+            h->errorAtStep = n;
         } else if (a == "--screen") h->screenFile = v;
         else if (a == "--text") h->textFile = v;
         else if (a == "--text-colours") h->coloursFile = v;

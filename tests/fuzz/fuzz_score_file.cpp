@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const ScoreFileRead read = readScoreFile(bytes, BestScores{});
     FUZZ_CHECK(read.end <= bytes.size(), "the reading stays inside the file");
-    FUZZ_CHECK(read.itemsRead >= 0 && read.itemsRead <= 2 * STAGE_COUNT + 1, "at most 21 items");
+    FUZZ_CHECK(read.itemsRead >= 0 && read.itemsRead <= SCORE_FILE_ITEMS, "at most 21 items");
     FUZZ_CHECK(read.accepted == (read.storedCheck == read.computedCheck), "accepted exactly when the check matches");
     if (!read.accepted) {
         FUZZ_CHECK(!read.reason.empty(), "a refusal says why");
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = scoreFileBytes(read.scores);
     const ScoreFileRead again = readScoreFile(saved, BestScores{});
     FUZZ_CHECK(again.accepted, "the game's own score file is taken");
-    FUZZ_CHECK(again.itemsRead == 2 * STAGE_COUNT + 1, "every item of the game's own file is read");
+    FUZZ_CHECK(again.itemsRead == SCORE_FILE_ITEMS, "every item of the game's own file is read");
     for (int n = 1; n <= STAGE_COUNT; ++n) {
         FUZZ_CHECK(again.scores.bestMoves[n] == read.scores.bestMoves[n], "move counts come back the same");
         FUZZ_CHECK(again.scores.bestDate[n] == read.scores.bestDate[n], "dates come back the same");

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace testrun {
@@ -70,12 +71,24 @@ void Scenario::useShippedSprites() {
     fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / "ZUBA.CHR", dir / "ZUBA.CHR", fs::copy_options::overwrite_existing);
 }
 
+std::string Scenario::playerCommand(const std::string& command) const {
+    if (::geteuid() != 0) return command;
+    constexpr unsigned NOBODY = 65534;
+    ::lchown(dir.c_str(), NOBODY, NOBODY);
+    for (const auto& e : fs::recursive_directory_iterator(dir)) ::lchown(e.path().c_str(), NOBODY, NOBODY);
+    std::string quoted;
+    for (const char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + quoted + "'";
+}
+
 Result Scenario::run(const std::string& script, const std::string& extra) {
     writeFile("keys.txt", script);
     for (const char* f : {"out.text", "out.colours", "out.state", "out.tones", "out.err"}) fs::remove(dir / f);
-    const std::string command = "cd '" + dir.string() + "' && '" NEMOTAS_HEADLESS "' --keys keys.txt"
-                                " --text out.text --text-colours out.colours --state out.state --tones out.tones " +
-                                extra + " 2> out.err";
+    const std::string stopper = timeoutSeconds > 0 ? "timeout " + std::to_string(timeoutSeconds) + " " : "";
+    std::string command = "cd '" + dir.string() + "' && " + stopper + "'" NEMOTAS_HEADLESS "' --keys keys.txt"
+                          " --text out.text --text-colours out.colours --state out.state --tones out.tones " +
+                          extra + " 2> out.err";
+    if (asPlayer) command = playerCommand(command);
     const int raw = std::system(command.c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

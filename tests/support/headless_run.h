@@ -54,6 +54,14 @@ protected:
     Result run(const std::string& script, const std::string& extra = "");
 
     fs::path dir;
+    // Run as a player without privileges: root reads and writes whatever the
+    // permission bits say, a player does not. As root the scratch directory
+    // and its files then belong to the user nobody, who runs the game.
+    bool asPlayer = false;
+    // Seconds after which a run that hangs is stopped (status 124); 0: none.
+    int timeoutSeconds = 0;
+    // The shell command as the player runs it (see asPlayer).
+    std::string playerCommand(const std::string& command) const;
 };
 
 // Field access in the state dump.

@@ -175,6 +175,23 @@ TEST(DesktopSettings, SavedSafely) {
     EXPECT_FALSE(none.sharpFill);
 }
 
+// A settings file is a few lines: one far longer, or a device in its place,
+// gives the defaults at once, without reading it whole.
+TEST(Settings, ALongFileOrADeviceGivesTheDefaults) {
+    ScratchDirectory dir("nemotas-settings-long");
+    const std::string path = dir.path().string();
+    const std::string longFile = path + "/long.txt";
+    std::ofstream(longFile) << "sound=off\n" << std::string(desktop::SETTINGS_READ_LIMIT, '#') << "\nfill=sharp\n";
+    const std::string device = path + "/device.txt";
+    ASSERT_EQ(::symlink("/dev/zero", device.c_str()), 0);
+    for (const std::string& name : {longFile, device}) {
+        SCOPED_TRACE(name);
+        const desktop::Settings s = desktop::loadSettings(name);
+        EXPECT_TRUE(s.sound);
+        EXPECT_FALSE(s.sharpFill);
+    }
+}
+
 TEST(Gamepad, StickGivesOneCursorKeyPerPush) {
     gamepad::Stick stick;
     auto token = [](const keytable::Key* k) { return k ? std::string(k->token) : std::string("-"); };

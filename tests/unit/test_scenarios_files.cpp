@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -358,17 +363,27 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, FailedWrites,
                                            FaultCase{"rename"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.step); });
 
+// A directory the player may not write: every save fails, each says so, and
+// the old score file is kept.
 TEST_F(Files, WriteIntoAReadOnlyDirectoryKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     ASSERT_EQ(run("q\n").status, 0);
     const std::string old = readFile("ZUBA.SCR");
-    writeFile("keys.txt", "RIGHT SPACE q\n");
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-    const std::string command = "cd '" + dir.string() + "' && '" NEMOTAS_HEADLESS "' --keys keys.txt 2> /dev/null";
+    writeFile("ZUBA01.TJN", "K");
+    writeFile("keys.txt", "RIGHT SPACE SPACE q SPACE\n");
+    // Its messages go beside the directory, which takes nothing.
+    const std::string errors = dir.string() + ".err";
+    const std::string command = playerCommand("cd '" + dir.string() + "' && '" NEMOTAS_HEADLESS "' --keys keys.txt 2> '" + errors + "'");
+    ::chmod(dir.c_str(), 0555);  // root writes into read-only directories: the player runs it
     const int raw = std::system(command.c_str());
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    ::chmod(dir.c_str(), 0755);
+    std::ifstream in(errors);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(errors);
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << err;
+    EXPECT_NE(err.find("cannot write ZUBA01.TJN (Permission denied)"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot write ZUBA.SCR (Permission denied)"), std::string::npos) << err;
     EXPECT_EQ(readFile("ZUBA.SCR"), old);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "K");
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_P(UnreadableAtStart, DirectoryOfThatNameEndsWithItsMessageWritingNothing) {
 }
 
 TEST_P(UnreadableAtStart, FileWithoutReadPermissionEndsWithItsMessageWritingNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    asPlayer = true;  // root reads files without read permission
     const std::string name = GetParam().name;
     if (!exists(name)) writeFile(name, "1999,x\r\n");
     const std::string bytes = readFile(name);
@@ -309,17 +309,18 @@ TEST_F(Safekeeping, ReplacedFilesKeepTheirPermissionBits) {
 
 TEST_F(Safekeeping, HugeFilesAreReadOnlyAsFarAsTheirFormatGoes) {
     // Sparse files of 3 GB: the keys, pictures and items in front, nothing
-    // on disk behind them. Read whole they would take gigabytes of memory.
+    // on disk behind them (which their formats never read). Read whole they
+    // would take gigabytes of memory.
     auto huge = [&](const std::string& name, const std::string& front) {
         writeFile(name, front);
         ASSERT_EQ(::truncate((dir / name).c_str(), 3LL << 30), 0);
     };
+    ASSERT_EQ(run("q\n").status, 0);
     huge("ZUBA01.TJN", "M");
     std::string sprites = readFile("ZUBA.CHR");
     huge("ZUBA.CHR", sprites);
     huge("ZUBA.STG", readFile("ZUBA.STG"));
-    writeFile("ZUBA.SCR", "");
-    huge("ZUBA.SCR", "");
+    huge("ZUBA.SCR", readFile("ZUBA.SCR"));
     writeFile("keys.txt", "L\n");
     // Under a limit of 1 GB of address space, which a whole read overruns.
     // The sanitizers' shadow memory needs more than that: there, no limit.
