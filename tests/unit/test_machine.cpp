@@ -528,17 +528,19 @@ TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndSaysWhy) {
 }
 
 // The files the game will not replace: the player's write-protected file, a
-// directory, a device. The old one stays, and the write says why.
-TEST_F(DataFiles, NeverReplacesAProtectedFileADirectoryOrADevice) {
+// directory, a pipe. The old one stays, and the write says why. (A pipe stands
+// for a device too, which a wrong write as root would replace.)
+TEST_F(DataFiles, NeverReplacesAProtectedFileADirectoryOrAPipe) {
     putFile("PROTECTED.DAT", "kept");
     ::chmod("PROTECTED.DAT", 0444);
     std::filesystem::create_directory("DIR.DAT");
-    ASSERT_EQ(::symlink("/dev/null", "DEVICE.DAT"), 0);
+    ASSERT_EQ(::mkfifo("PIPE.DAT", 0644), 0);
+    ASSERT_EQ(::symlink("PIPE.DAT", "LINK.DAT"), 0);
     const struct {
         const char* name;
         const char* reason;
     } cases[] = {{"PROTECTED.DAT", "Permission denied"}, {"DIR.DAT", "Is a directory"},
-                 {"DEVICE.DAT", "Not a regular file"}};
+                 {"PIPE.DAT", "Not a regular file"}, {"LINK.DAT", "Not a regular file"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         createFile(c.name);
@@ -548,9 +550,9 @@ TEST_F(DataFiles, NeverReplacesAProtectedFileADirectoryOrADevice) {
     }
     EXPECT_EQ(fileContents("PROTECTED.DAT"), "kept");
     EXPECT_TRUE(std::filesystem::is_directory("DIR.DAT"));
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
-    EXPECT_TRUE(std::filesystem::is_symlink("DEVICE.DAT"));
-    EXPECT_EQ(scratch->names(), (std::set<std::string>{"DEVICE.DAT", "DIR.DAT", "PROTECTED.DAT"}));
+    EXPECT_TRUE(std::filesystem::is_fifo("PIPE.DAT"));
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK.DAT"));
+    EXPECT_EQ(scratch->names(), (std::set<std::string>{"DIR.DAT", "LINK.DAT", "PIPE.DAT", "PROTECTED.DAT"}));
     ::chmod("PROTECTED.DAT", 0644);
 }
 

@@ -98,6 +98,9 @@ TEST_P(SpecialFilesAtStart, AreRefusedWithoutWaiting) {
     std::filesystem::remove(dir / c.name);
     if (c.pipe) ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0644), 0);
     else ASSERT_EQ(::symlink("/dev/zero", (dir / c.name).c_str()), 0);
+    // A player may not replace a device node, as root could: a game that took
+    // the device for a file would put its scores in place of /dev/zero.
+    asPlayer = !c.pipe;
     timeoutSeconds = 30;  // a run that waited in the open would end with status 124
     const Result r = run("RIGHT SPACE q\n");
     EXPECT_EQ(r.status, 1) << r.err;
