@@ -13,6 +13,9 @@ add_test(NAME install_into_prefix
 # The player's files in the data directory, through installs and the launcher.
 add_test(NAME install_keeps_player_files
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install/player_files_test.sh ${CMAKE_BINARY_DIR})
+# tools/install-deps.sh waits for another apt's locks (apt and sudo stubbed).
+add_test(NAME install_deps_waits_for_apt
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install/install_deps_test.sh ${CMAKE_SOURCE_DIR}/tools/install-deps.sh)
 add_test(NAME install_launcher_copies_missing
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install/launcher_test.sh ${CMAKE_SOURCE_DIR}/tools/launch.sh)
 

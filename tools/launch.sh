@@ -53,12 +53,13 @@ case "$set_char" in
   [ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789]) suffix="_$set_char" ;;
 esac
 
-# Copies SOURCE to TARGET when TARGET is missing, whole or not at all.
+# Copies SOURCE to TARGET when TARGET is missing, whole or not at all, with
+# the permissions of a file the game writes (mktemp makes it the owner's only).
 copy_if_missing() {
   [ -e "$2" ] && return 0
   local tmp
   tmp="$(mktemp "$2.XXXXXX")"
-  if cp "$1" "$tmp" && mv -n "$tmp" "$2"; then rm -f "$tmp"; return 0; fi
+  if cp "$1" "$tmp" && chmod =rw "$tmp" && mv -n "$tmp" "$2"; then rm -f "$tmp"; return 0; fi
   rm -f "$tmp"
   return 1
 }

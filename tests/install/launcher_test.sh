@@ -26,11 +26,11 @@ chmod +x "$work/game"
 # own bytes) or shipped:NAME (a copy of that shipped file).
 fill() {
     for item in $2; do
-        name=${item%%=*}
+        file=${item%%=*}
         what=${item#*=}
         case $what in
-            own) printf 'own %s\r\n' "$name" > "$1/$name" ;;
-            shipped:*) cp "$shipped/${what#shipped:}" "$1/$name" ;;
+            own) printf 'own %s\r\n' "$file" > "$1/$file" ;;
+            shipped:*) cp "$shipped/${what#shipped:}" "$1/$file" ;;
         esac
     done
 }
@@ -81,6 +81,16 @@ the set's word is the first after the options, made a capital||--mute, x y|$all_
 a set's own stages stay|ZUBA_7.STG=own|7|$all_shipped ZUBA_7.STG=own
 a word that names no set makes no stage file||%|$all_shipped
 EOF
+
+# A copy has the permissions of a file the game writes: the umask's.
+rm -rf "$work/modes"
+(umask 022 && GAME_RAN=$work/modes-ran XDG_DATA_HOME=$work/modes NEMOTAS_BIN=$work/game \
+    NEMOTAS_SHIPPED_DATA=$shipped bash "$launcher")
+mode=$(stat -c %a "$work/modes/nemotas/ZUBA.STG")
+if [ "$mode" != 644 ]; then
+    echo "launcher: a copy under umask 022 has the mode $mode, not 644" >&2
+    failures=$((failures + 1))
+fi
 
 # The data directory may never be the shipped folder, which an install
 # replaces: the launcher refuses it and copies nothing.
