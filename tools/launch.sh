@@ -59,7 +59,7 @@ copy_if_missing() {
   [ -e "$2" ] && return 0
   local tmp
   tmp="$(mktemp "$2.XXXXXX")"
-  if cp "$1" "$tmp" && chmod =rw "$tmp" && mv -n "$tmp" "$2"; then rm -f "$tmp"; return 0; fi
+  if cp "$1" "$tmp" && chmod '=rw' "$tmp" && mv -n "$tmp" "$2"; then rm -f "$tmp"; return 0; fi
   rm -f "$tmp"
   return 1
 }

@@ -26,16 +26,16 @@ for p in $programs; do
     page="$prefix/share/man/man6/$p.6.gz"
     [ -f "$page" ] || fail "no manual page share/man/man6/$p.6.gz"
     title=$(gzip -dc "$page" | sed -n 's/^\.TH \([^ ]*\) 6 .*/\1/p' | sed 's/\\-/-/g')
-    [ "$title" = "$(echo "$p" | tr a-z A-Z)" ] || fail "the manual page of $p is titled '$title'"
+    [ "$title" = "$(echo "$p" | tr '[:lower:]' '[:upper:]')" ] || fail "the manual page of $p is titled '$title'"
 done
 [ -f "$prefix/share/doc/nemotas/copyright" ] || fail "no share/doc/nemotas/copyright"
 gzip -t "$prefix/share/doc/nemotas/changelog.gz" || fail "no share/doc/nemotas/changelog.gz"
 # The shipped data: every stage file and the pictures of the build, nothing else.
-ls "$build/data" | grep -x -e 'ZUBA\.CHR' -e 'ZUBA.*\.STG' > "$work/built"
-ls "$shipped" > "$work/installed"
+(cd "$build/data" && for f in ZUBA.CHR ZUBA*.STG; do if [ -f "$f" ]; then echo "$f"; fi; done) | sort > "$work/built"
+(cd "$shipped" && for f in *; do echo "$f"; done) | sort > "$work/installed"
 cmp -s "$work/built" "$work/installed" ||
-    fail "share/games/nemotas holds $(cat "$work/installed" | tr '\n' ' '), not $(cat "$work/built" | tr '\n' ' ')"
-grep -qx ZUBA.STG "$work/built" && grep -qx ZUBA.CHR "$work/built" || fail "ZUBA.CHR or ZUBA.STG was not built"
+    fail "share/games/nemotas holds $(tr '\n' ' ' < "$work/installed"), not $(tr '\n' ' ' < "$work/built")"
+for f in ZUBA.CHR ZUBA.STG; do grep -qx "$f" "$work/built" || fail "$f was not built"; done
 while read -r f; do
     cmp -s "$build/data/$f" "$shipped/$f" || fail "share/games/nemotas/$f is not the built one"
 done < "$work/built"
@@ -84,7 +84,7 @@ done < "$work/built"
 grep -q '"stageNumber": 1' "$work/launched.json" || fail "the launched game wrote no state"
 # A data set that ships no stage file starts on the standard stages.
 set_file=$(for c in Z Y X W V U T S R Q P; do grep -qx "ZUBA_$c.STG" "$work/built" || { echo "ZUBA_$c.STG"; break; }; done)
-set_word=$(echo "$set_file" | sed 's/ZUBA_\(.\)\.STG/\1/' | tr A-Z a-z)
+set_word=$(echo "$set_file" | sed 's/ZUBA_\(.\)\.STG/\1/' | tr '[:upper:]' '[:lower:]')
 XDG_DATA_HOME="$work/xdg" NEMOTAS_BIN="$bin/nemotas-headless" \
     "$bin/nemotas-launch" -- "$set_word" 2> "$work/set.err" ||
     fail "the game on data set $set_word ended with status $?: $(cat "$work/set.err")"

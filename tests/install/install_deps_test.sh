@@ -51,7 +51,7 @@ while IFS='|' read -r name option locked other status calls said; do
     rm -f "$work/log"
     got=0
     STUB_LOG=$work/log LOCKED_TRIES=$locked UPDATE_FAILS=$other PATH="$stubs:$PATH" \
-        bash "$script" $option > "$work/out" 2>&1 || got=$?
+        bash "$script" ${option:+"$option"} > "$work/out" 2>&1 || got=$?
     got_calls=$(sed 's/ -qq//g; s/ -y//g' "$work/log" | tr '\n' ';' | sed 's/;$//')
     problem=""
     [ "$got" = "$status" ] || problem="$problem; status $got, not $status"
