@@ -3,7 +3,7 @@
 # they are missing (with sudo when not root).
 #
 #   tools/install-deps.sh            what building and playing the game needs
-#   tools/install-deps.sh --package  also what CPack's Debian package needs
+#   tools/install-deps.sh --package  also what CPack's Debian package and lintian's check of it need
 #   tools/install-deps.sh --test     also the package's and the test extras: GoogleTest, Google
 #                                  Benchmark, clang and libFuzzer, Emscripten,
 #                                  Chromium, the metadata validators, and the
@@ -25,7 +25,7 @@ esac
 
 packages=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev xfonts-shinonome)
 if [ $package -eq 1 ]; then
-  packages+=(dpkg-dev file)
+  packages+=(dpkg-dev file lintian)
 fi
 if [ $test_extras -eq 1 ]; then
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev emscripten chromium
@@ -40,8 +40,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "nemotas: installing ${missing[*]}"
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  # Another apt (an automatic upgrade, a second install) may hold the locks:
+  # wait for it up to five minutes. apt-get install waits for the dpkg lock
+  # itself with DPkg::Lock::Timeout; apt-get update fails at once on the lock
+  # of the package lists, so it is tried again.
+  wait_seconds=300
+  deadline=$((SECONDS + wait_seconds))
+  until errors="$($sudo apt-get update -qq 2>&1 >/dev/null)"; do
+    if [[ "$errors" != *"Could not get lock"* ]] || [ $SECONDS -ge $deadline ]; then
+      echo "$errors" >&2
+      exit 1
+    fi
+    if [ -z "${said_waiting:-}" ]; then echo "nemotas: waiting for another apt to finish"; said_waiting=1; fi
+    sleep 5
+  done
+  [ -z "$errors" ] || echo "$errors" >&2
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$wait_seconds install -y -qq "${missing[@]}"
 fi
 [ $test_extras -eq 1 ] || exit 0
 

@@ -1,17 +1,59 @@
-# What `cmake --install BUILD --prefix P` puts under P: the game, the runner
-# and the solver in bin/, the launcher as bin/nemotas-launch (it looks for the
-# game beside itself and the data in ../share/nemotas), the shipped data, the
-# desktop entry, the icon drawn from ZUBA.CHR and the AppStream metadata.
-# tools/package.cmake makes a Debian package of the same files.
+# What `cmake --install BUILD --prefix P` puts under P: the game, the runner,
+# the solver and the launcher nemotas-launch (tools/launch.sh) in bin/, the
+# shipped data in share/games/nemotas/, a manual page for each program in
+# share/man/man6/, the desktop entry, the icon drawn from ZUBA.CHR, the
+# AppStream metadata, and the copyright and changelog in share/doc/nemotas/.
+# tools/package.cmake makes a Debian package of the same files under /usr,
+# with the programs in /usr/games.
+#
+# The shipped data has a folder of its own, never the data directory the game
+# plays in ($XDG_DATA_HOME/nemotas, by default ~/.local/share/nemotas, also
+# when P is ~/.local): an install or a re-install replaces only the shipped
+# files, and the launcher copies from them what the data directory lacks.
+# Every ZUBA*.STG of the build's data folder ships, so a new data set's
+# stage file needs no rule here.
 
 set(NEMOTAS_VERSION 1.0.0)
-set(NEMOTAS_RELEASE_DATE 2026-12-21)  # of NEMOTAS_VERSION, for the metadata
+set(NEMOTAS_RELEASE_DATE 2026-12-21)  # of NEMOTAS_VERSION, for the metadata and the manual pages
 set(NEMOTAS_APPSTREAM_ID nemotas.game.nemotas)
+
+# The programs' folder is chosen when installing: bin/, which is on the PATH
+# of a ~/.local or /usr/local install, or games/ when the install variable
+# NEMOTAS_DEBIAN_PACKAGE is set, as CPack sets it for the Debian package.
+install(CODE [[
+if(NEMOTAS_DEBIAN_PACKAGE)
+  set(NEMOTAS_PROGRAM_DIR games)
+else()
+  set(NEMOTAS_PROGRAM_DIR bin)
+endif()
+]])
+set(program_dir "\${NEMOTAS_PROGRAM_DIR}")
+
+# The manual pages with the version and date filled in, and the changelog,
+# compressed as Debian wants them: gzip -9 without a name or a time stamp.
+set(nemotas_programs nemotas nemotas-headless nemotas-solve nemotas-launch)
+set(man_dir ${CMAKE_BINARY_DIR}/man)
+set(compressed_docs "")
+foreach(program ${nemotas_programs})
+  configure_file(${CMAKE_SOURCE_DIR}/data/man/${program}.6.in ${man_dir}/${program}.6 @ONLY)
+  list(APPEND compressed_docs ${man_dir}/${program}.6)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/data/debian/changelog ${man_dir}/changelog COPYONLY)
+list(APPEND compressed_docs ${man_dir}/changelog)
+set(compressed_outputs "")
+foreach(doc ${compressed_docs})
+  add_custom_command(OUTPUT ${doc}.gz
+    COMMAND sh -c "gzip -9n -c \"$1\" > \"$1.gz\"" sh ${doc}
+    DEPENDS ${doc}
+    VERBATIM)
+  list(APPEND compressed_outputs ${doc}.gz)
+endforeach()
+add_custom_target(nemotas_docs ALL DEPENDS ${compressed_outputs})
 
 # Everything the rules below install, in one target: the play and package
 # commands build it, so that `cmake --install` finds every file.
 add_custom_target(nemotas_installable)
-add_dependencies(nemotas_installable nemotas-headless nemotas_data)
+add_dependencies(nemotas_installable nemotas-headless nemotas_data nemotas_docs)
 if(TARGET nemotas)
   add_dependencies(nemotas_installable nemotas)
 endif()
@@ -19,15 +61,16 @@ if(TARGET nemotas-solve)
   add_dependencies(nemotas_installable nemotas-solve)
 endif()
 
-if(TARGET nemotas)
-  install(TARGETS nemotas RUNTIME DESTINATION bin)
-endif()
-install(TARGETS nemotas-headless RUNTIME DESTINATION bin)
-if(TARGET nemotas-solve)
-  install(TARGETS nemotas-solve RUNTIME DESTINATION bin)
-endif()
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/launch.sh DESTINATION bin RENAME nemotas-launch)
-install(FILES ${NEMOTAS_DATA_DIR}/ZUBA.CHR ${NEMOTAS_DATA_DIR}/ZUBA.STG DESTINATION share/nemotas)
+foreach(program nemotas nemotas-headless nemotas-solve)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${program_dir})
+    install(FILES ${man_dir}/${program}.6.gz DESTINATION share/man/man6)
+  endif()
+endforeach()
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/tools/launch.sh DESTINATION ${program_dir} RENAME nemotas-launch)
+install(FILES ${man_dir}/nemotas-launch.6.gz DESTINATION share/man/man6)
+install(DIRECTORY ${NEMOTAS_DATA_DIR}/ DESTINATION share/games/nemotas
+  FILES_MATCHING PATTERN "ZUBA.CHR" PATTERN "ZUBA*.STG")
 install(FILES ${CMAKE_SOURCE_DIR}/data/nemotas.desktop DESTINATION share/applications)
 foreach(size 48 96 256)
   install(FILES ${CMAKE_BINARY_DIR}/icons/nemotas-${size}.png
@@ -36,5 +79,6 @@ endforeach()
 set(metainfo ${CMAKE_BINARY_DIR}/${NEMOTAS_APPSTREAM_ID}.metainfo.xml)
 configure_file(${CMAKE_SOURCE_DIR}/data/nemotas.metainfo.xml.in ${metainfo} @ONLY)
 install(FILES ${metainfo} DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/data/debian/copyright ${man_dir}/changelog.gz DESTINATION share/doc/nemotas)
 
 include(${CMAKE_SOURCE_DIR}/tools/package.cmake)

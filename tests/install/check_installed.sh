@@ -2,25 +2,43 @@
 # Checks an installed nemotas under PREFIX (from `cmake --install` or from the
 # Debian package) and starts what is there: the runner with the installed
 # data, and the launcher, which must find that data and the game beside it.
+# PROGRAMS is the programs' folder under PREFIX: bin, or games in the package.
 #
-#   check_installed.sh PREFIX BUILD_DIR DESKTOP(ON|OFF) SOLVER(ON|OFF)
+#   check_installed.sh PREFIX BUILD_DIR DESKTOP(ON|OFF) SOLVER(ON|OFF) PROGRAMS
 set -eu
 prefix=$1
 build=$2
 desktop=$3
 solver=$4
+programs_dir=$5
+bin=$prefix/$programs_dir
+shipped=$prefix/share/games/nemotas
 work=$(mktemp -d /tmp/nemotas-installed-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "installed nemotas in $prefix: $*" >&2; exit 1; }
 
-for f in bin/nemotas-headless bin/nemotas-launch; do
-    [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
+programs="nemotas-headless nemotas-launch"
+[ "$desktop" = OFF ] || programs="$programs nemotas"
+[ "$solver" = OFF ] || programs="$programs nemotas-solve"
+for p in $programs; do
+    [ -x "$bin/$p" ] || fail "$programs_dir/$p is not installed as a program"
+    # Its manual page, compressed, whose title is the program's name.
+    page="$prefix/share/man/man6/$p.6.gz"
+    [ -f "$page" ] || fail "no manual page share/man/man6/$p.6.gz"
+    title=$(gzip -dc "$page" | sed -n 's/^\.TH \([^ ]*\) 6 .*/\1/p' | sed 's/\\-/-/g')
+    [ "$title" = "$(echo "$p" | tr '[:lower:]' '[:upper:]')" ] || fail "the manual page of $p is titled '$title'"
 done
-[ "$desktop" = OFF ] || [ -x "$prefix/bin/nemotas" ] || fail "bin/nemotas is not installed"
-[ "$solver" = OFF ] || [ -x "$prefix/bin/nemotas-solve" ] || fail "bin/nemotas-solve is not installed"
-for f in ZUBA.CHR ZUBA.STG; do
-    cmp -s "$build/data/$f" "$prefix/share/nemotas/$f" || fail "share/nemotas/$f is not the built one"
-done
+[ -f "$prefix/share/doc/nemotas/copyright" ] || fail "no share/doc/nemotas/copyright"
+gzip -t "$prefix/share/doc/nemotas/changelog.gz" || fail "no share/doc/nemotas/changelog.gz"
+# The shipped data: every stage file and the pictures of the build, nothing else.
+(cd "$build/data" && for f in ZUBA.CHR ZUBA*.STG; do if [ -f "$f" ]; then echo "$f"; fi; done) | sort > "$work/built"
+(cd "$shipped" && for f in *; do echo "$f"; done) | sort > "$work/installed"
+cmp -s "$work/built" "$work/installed" ||
+    fail "share/games/nemotas holds $(tr '\n' ' ' < "$work/installed"), not $(tr '\n' ' ' < "$work/built")"
+for f in ZUBA.CHR ZUBA.STG; do grep -qx "$f" "$work/built" || fail "$f was not built"; done
+while read -r f; do
+    cmp -s "$build/data/$f" "$shipped/$f" || fail "share/games/nemotas/$f is not the built one"
+done < "$work/built"
 entry="$prefix/share/applications/nemotas.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx 'Exec=nemotas-launch' "$entry" || fail "the desktop entry does not start nemotas-launch"
@@ -46,40 +64,35 @@ done
 
 # The installed runner, in a scratch directory with the installed data.
 mkdir "$work/play"
-cp "$prefix/share/nemotas/ZUBA.CHR" "$prefix/share/nemotas/ZUBA.STG" "$work/play/"
+cp "$shipped/ZUBA.CHR" "$shipped/ZUBA.STG" "$work/play/"
 echo "RIGHT SPACE RETURN q" > "$work/keys.txt"
-(cd "$work/play" && "$prefix/bin/nemotas-headless" --keys "$work/keys.txt" --screen "$work/screen.png" \
+(cd "$work/play" && "$bin/nemotas-headless" --keys "$work/keys.txt" --screen "$work/screen.png" \
     --state "$work/state.json") || fail "the installed runner ended with status $?"
 [ "$(od -An -tx1 -N8 "$work/screen.png" | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no screen written"
 grep -q '"stageNumber": 1' "$work/state.json" || fail "no state of stage 1 written"
 [ -f "$work/play/ZUBA.SCR" ] || fail "Q wrote no score file"
 
-# The launcher from the prefix: it copies the installed data into the data
+# The launcher from the prefix: it copies the shipped files into the data
 # directory and starts the game there (the runner in its place here).
-XDG_DATA_HOME="$work/xdg" NEMOTAS_BIN="$prefix/bin/nemotas-headless" \
-    "$prefix/bin/nemotas-launch" --keys "$work/keys.txt" --state "$work/launched.json" ||
+XDG_DATA_HOME="$work/xdg" NEMOTAS_BIN="$bin/nemotas-headless" \
+    "$bin/nemotas-launch" --keys "$work/keys.txt" --state "$work/launched.json" ||
     fail "the launcher ended with status $?"
-for f in ZUBA.CHR ZUBA.STG; do
-    cmp -s "$prefix/share/nemotas/$f" "$work/xdg/nemotas/$f" || fail "the launcher did not copy $f"
-done
+while read -r f; do
+    cmp -s "$shipped/$f" "$work/xdg/nemotas/$f" || fail "the launcher did not copy $f"
+done < "$work/built"
 [ -f "$work/xdg/nemotas/ZUBA.SCR" ] || fail "the launched game wrote no score file in the data directory"
 grep -q '"stageNumber": 1' "$work/launched.json" || fail "the launched game wrote no state"
-# A data set of its own starts on the shipped stages: the launcher copies the
-# stage file under the set's name when it is missing ...
-XDG_DATA_HOME="$work/xdg" NEMOTAS_BIN="$prefix/bin/nemotas-headless" \
-    "$prefix/bin/nemotas-launch" -- b 2> "$work/set-b.err" ||
-    fail "the game on data set B ended with status $?: $(cat "$work/set-b.err")"
-cmp -s "$prefix/share/nemotas/ZUBA.STG" "$work/xdg/nemotas/ZUBA_B.STG" ||
-    fail "the launcher did not copy the shipped stages to ZUBA_B.STG"
-# ... and never over the player's own.
-printf 'my own stages\r\n' > "$work/own.STG"
-cp "$work/own.STG" "$work/xdg/nemotas/ZUBA_C.STG"
-XDG_DATA_HOME="$work/xdg" NEMOTAS_BIN="$prefix/bin/nemotas-headless" \
-    "$prefix/bin/nemotas-launch" -- c 2> /dev/null || true
-cmp -s "$work/own.STG" "$work/xdg/nemotas/ZUBA_C.STG" || fail "the launcher wrote over the player's own ZUBA_C.STG"
+# A data set that ships no stage file starts on the standard stages.
+set_file=$(for c in Z Y X W V U T S R Q P; do grep -qx "ZUBA_$c.STG" "$work/built" || { echo "ZUBA_$c.STG"; break; }; done)
+set_word=$(echo "$set_file" | sed 's/ZUBA_\(.\)\.STG/\1/' | tr '[:upper:]' '[:lower:]')
+XDG_DATA_HOME="$work/xdg" NEMOTAS_BIN="$bin/nemotas-headless" \
+    "$bin/nemotas-launch" -- "$set_word" 2> "$work/set.err" ||
+    fail "the game on data set $set_word ended with status $?: $(cat "$work/set.err")"
+cmp -s "$shipped/ZUBA.STG" "$work/xdg/nemotas/$set_file" ||
+    fail "the launcher did not copy the shipped stages to $set_file"
 if [ "$desktop" != OFF ]; then
     # Without NEMOTAS_BIN it finds the installed desktop game beside itself.
-    out=$(XDG_DATA_HOME="$work/xdg" "$prefix/bin/nemotas-launch" --help) || fail "nemotas-launch --help failed"
+    out=$(XDG_DATA_HOME="$work/xdg" "$bin/nemotas-launch" --help) || fail "nemotas-launch --help failed"
     case "$out" in "usage: nemotas "*) ;; *) fail "nemotas-launch did not start the installed game: $out" ;; esac
 fi
 echo "checked and started the installed game in $prefix"

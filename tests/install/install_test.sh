@@ -9,4 +9,4 @@ work=$(mktemp -d /tmp/nemotas-install-test-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$1" --prefix "$work/prefix" > "$work/install.log" ||
     { cat "$work/install.log" >&2; echo "install test: install failed" >&2; exit 1; }
-sh "$here/check_installed.sh" "$work/prefix" "$1" "$2" "$3"
+sh "$here/check_installed.sh" "$work/prefix" "$1" "$2" "$3" bin
