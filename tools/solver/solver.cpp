@@ -141,7 +141,6 @@ void canonicalise(Positions& p, int colour) {
 struct Key {
     std::uint64_t low = 0;
     std::uint16_t high = 0;
-    friend bool operator==(const Key&, const Key&) = default;
 };
 
 Key pack(const Positions& p) {
