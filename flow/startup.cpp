@@ -85,6 +85,7 @@ void startUp(const std::string& commandLine) {
         endWithMessage(t.badDataSet, 2);
     }
     game.dataSetSuffix = *suffix;
+    host().dataSetChosen(game.dataSetSuffix.empty() ? std::string() : game.dataSetSuffix.substr(1));
     // A host that ships the data files itself puts them in place.
     host().shippedFileWanted(SPRITE_FILE_NAME, "");
     host().shippedFileWanted(stageFileName(game.dataSetSuffix), stageFileName(""));

@@ -28,6 +28,9 @@ public:
     virtual void toneScheduled(const ToneEvent&) {}
     // A start-up loader's message is on the screen: keep it until a key.
     virtual void holdMessage() {}
+    // The data set the game plays: empty for the standard set, else its
+    // letter or digit (a window shows it in its title).
+    virtual void dataSetChosen(const std::string& /*name*/) {}
     // The game is about to read the data file `name`: a host that ships the
     // game's data files itself (the browser, whose directory lives in the
     // page) puts its copy there first, the shipped file of that name or, when

@@ -79,7 +79,11 @@ const char* const WINDOW_OPTIONS_HELP =
     "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
     "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n";
 
-const char* windowTitle(bool soundOn) { return soundOn ? "nemotas" : "nemotas (sound off)"; }
+std::string windowTitle(bool soundOn, const std::string& dataSet) {
+    std::string title = "nemotas";
+    if (!dataSet.empty()) title += " - data set " + dataSet;
+    return soundOn ? title : title + " (sound off)";
+}
 
 WindowOptions windowOptions(int argc, char** argv, std::string& commandLine) {
     const hostcore::Arguments args = hostcore::splitArguments(argc, argv);

@@ -33,8 +33,10 @@ bool saveSettings(const Settings& s, std::string& error, const std::string& name
 // saveSettings, saying on standard error when the settings could not be kept.
 void keepSettings(const Settings& s);
 
-// The window's title: "nemotas", and that the sound is off when it is.
-const char* windowTitle(bool soundOn);
+// The window's title, UTF-8: "nemotas", the data set when it is not the
+// standard one ("nemotas - data set B": plain ASCII, which every window
+// system shows whatever its locale), and that the sound is off when it is.
+std::string windowTitle(bool soundOn, const std::string& dataSet = "");
 
 // The window hosts' own options of the command line (the game's WORDs aside).
 struct WindowOptions {

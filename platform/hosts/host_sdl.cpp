@@ -8,6 +8,9 @@
 // sleep, events and picture, the audio device, and the window's own keys.
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <SDL_syswm.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include "platform/hosts/gamepad.h"
 #include "platform/hosts/view.h"
 #include "platform/hosts/window_host.h"
+#include "platform/hosts/window_icon.h"
 #include "platform/key_table.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -120,8 +124,10 @@ private:
     SDL_Texture* makeTexture(int width, int height);
 
     // The window host's needs.
-    bool fullscreen() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
-    void setFullscreen(bool on) override { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+    bool fullscreen() const override {
+        return coveringScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    void setFullscreen(bool on) override;
     bool maximised() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED; }
     void fitWindowToAspect() override;
     void pictureChanged() override { requestRepaint(); }
@@ -130,6 +136,7 @@ private:
         if (window_) SDL_SetWindowTitle(window_, title.c_str());
     }
     void openAudio();
+    bool openAudioDevice();
     void openControllers();
     void close();
 
@@ -140,6 +147,9 @@ private:
     const std::vector<std::uint32_t>* frame_ = nullptr;  // the frame shown last (the core's)
     bool textureStale_ = false;       // the texture no longer holds the last frame
     bool quitSeen_ = false;
+    bool windowManager_ = true;       // one carries out full screen requests
+    bool coveringScreen_ = false;     // full screen without one: the window covers the screen itself
+    SDL_Rect windowed_{};             // the window's place before it did
 
     int64_t silentSince_ = -1;        // real time the sound went silent; -1 while heard
     bool audioPaused_ = false;        // the device stopped while silent, to spare the processor
@@ -158,9 +168,96 @@ private:
     int stickX_ = 0, stickY_ = 0;
 };
 
+// Whether the window system is one that shows a window. Without a display
+// SDL falls back to a driver that draws nowhere and waits for keys that can
+// never come; asked for by name (SDL_VIDEODRIVER), it is the player's choice.
+bool displayThere(std::string& error) {
+    if (std::getenv("SDL_VIDEODRIVER")) return true;
+#if defined(__unix__) && !defined(__APPLE__)
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        error = "there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                "nemotas-headless plays without one";
+        return false;
+    }
+#endif
+    return true;
+}
+
+// Whether a window manager looks after the window: one sets the property
+// _NET_SUPPORTING_WM_CHECK of the root window. Without one, no full screen
+// request is ever carried out, and the window must cover the screen itself.
+// Only X11 lacks one that way; Xlib is asked through the library SDL loaded.
+bool windowManagerThere(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (!xlib) return true;
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    const auto internAtom = reinterpret_cast<InternAtom>(SDL_LoadFunction(xlib, "XInternAtom"));
+    const auto getProperty = reinterpret_cast<GetProperty>(SDL_LoadFunction(xlib, "XGetWindowProperty"));
+    const auto release = reinterpret_cast<Free>(SDL_LoadFunction(xlib, "XFree"));
+    bool there = true;
+    if (internAtom && getProperty && release) {
+        Display* display = info.info.x11.display;
+        const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        there = getProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format,
+                            &items, &after, &data) == Success &&
+                items > 0;
+        if (data) release(data);
+    }
+    SDL_UnloadObject(xlib);
+    return there;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+// A run with a standard stream quiet for its length: the sound system's
+// libraries report a missing device over many lines of their own.
+class QuietErrors {
+public:
+    QuietErrors() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietErrors() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
+    if (!displayThere(error)) return false;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = std::string("there is no display to open the window on (only SDL's ") + driver +
+                " driver); nemotas-headless plays without one";
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -173,15 +270,22 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
     const int scale = std::max(2, std::min(usable.w / SCREEN_WIDTH, (usable.h - 32) / SCREEN_HEIGHT));
 
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     takeSettings(mute);
-    window_ = SDL_CreateWindow(desktop::windowTitle(soundOn()), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
+    window_ = SDL_CreateWindow(desktop::windowTitle(soundOn()).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                SCREEN_HEIGHT * scale, flags);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
+    windowManager_ = windowManagerThere(window_);
+    // Nemo-chan on her piece, as the desktop's menus show the game.
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(WINDOW_ICON_RGBA),
+                                                               WINDOW_ICON_SIZE, WINDOW_ICON_SIZE, 32,
+                                                               4 * WINDOW_ICON_SIZE, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     if (!graphicsDeviceThere()) {
         // No graphics card: SDL's own renderer blitting straight to the
         // window, without loading an OpenGL stack that would only emulate one.
@@ -207,6 +311,7 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
+    if (fullscreen) setFullscreen(true);
     texture_ = makeTexture(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!texture_) {
         error = std::string("cannot make the screen texture: ") + SDL_GetError();
@@ -233,8 +338,18 @@ SDL_Texture* DesktopHost::makeTexture(int width, int height) {
 }
 
 void DesktopHost::openAudio() {
-    // A machine without a sound device plays silently, with the same timing.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // A machine without a sound device plays silently, with the same timing,
+    // and says so in one line.
+    bool opened = false;
+    {
+        const QuietErrors quiet;
+        opened = openAudioDevice();
+    }
+    if (!opened) std::fprintf(stderr, "nemotas: no sound device; the game plays silently\n");
+}
+
+bool DesktopHost::openAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = hostcore::ToneSynth::DEFAULT_RATE;
     want.format = AUDIO_S16SYS;
@@ -245,9 +360,10 @@ void DesktopHost::openAudio() {
     SDL_AudioSpec have{};
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (audio_ == 0) return;
+    if (audio_ == 0) return false;
     synth().setRate(have.freq > 0 ? have.freq : hostcore::ToneSynth::DEFAULT_RATE);
     SDL_PauseAudioDevice(audio_, 0);
+    return true;
 }
 
 void DesktopHost::openControllers() {
@@ -486,6 +602,30 @@ bool DesktopHost::renderFill(const SDL_Rect& r) {
         fillStale_ = false;
     }
     return SDL_RenderCopy(renderer_, fillTexture_, nullptr, &r) == 0;
+}
+
+void DesktopHost::setFullscreen(bool on) {
+    if (windowManager_) {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    // No window manager: a window without a frame over the whole display,
+    // and back to its old place.
+    if (on == coveringScreen_) return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect display{0, 0, windowed_.w, windowed_.h};
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    coveringScreen_ = on;
 }
 
 // A plain window takes the picture's shape at the scale it has, if the display has room.

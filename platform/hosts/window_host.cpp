@@ -68,7 +68,12 @@ void WindowHost::updateSound() {
     const bool silent = !soundOn_ || minimised_;
     synth().setSilent(silent);
     soundChanged(silent);
-    setTitle(windowTitle(soundOn_));
+    setTitle(windowTitle(soundOn_, dataSet_));
+}
+
+void WindowHost::dataSetChosen(const std::string& name) {
+    dataSet_ = name;
+    setTitle(windowTitle(soundOn_, dataSet_));
 }
 
 }  // namespace desktop

@@ -15,6 +15,8 @@ namespace desktop {
 class WindowHost : public hostcore::HostCore {
 public:
     using HostCore::HostCore;
+    // The title names the data set.
+    void dataSetChosen(const std::string& name) override;
 
 protected:
     // ---- what a window host supplies ----
@@ -54,6 +56,7 @@ private:
     Settings settings_;               // as remembered in the data directory
     bool soundOn_ = true;
     bool minimised_ = false;
+    std::string dataSet_;             // for the title
     bool tallPixels_ = false;         // 4:3 aspect: each pixel 1.2 times taller
     bool aspectChangedInFullScreen_ = false;
 };

@@ -9,6 +9,7 @@
 #include "files/formats/stage_format.h"
 #include "tests/stages/read_file.h"
 #include "tests/support/case_name.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
 
@@ -208,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StageCompiler, RejectsABadSourceWithItsLine) {
     std::vector<std::string> lines = validLines();
     lines[14] = "1.....1.  .1..11..";  // a third piece of colour 1 in stage 2
-    const std::string source = testing::TempDir() + "bad_stages.txt";
-    const std::string output = testing::TempDir() + "BAD.STG";
+    const ScratchDirectory scratch("nemotas-stagec");
+    const std::string source = (scratch.path() / "bad_stages.txt").string();
+    const std::string output = (scratch.path() / "BAD.STG").string();
     std::ofstream(source, std::ios::binary) << joined(lines);
     std::remove(output.c_str());
     const std::string command = std::string(NEMOTAS_STAGEC) + " " + source + " -o " + output + " 2>&1";

@@ -175,6 +175,18 @@ TEST(DesktopSettings, SavedSafely) {
     EXPECT_FALSE(none.sharpFill);
 }
 
+TEST(WindowTitle, NamesTheDataSetAndTheSound) {
+    const struct {
+        bool soundOn;
+        const char* dataSet;
+        const char* title;
+    } cases[] = {{true, "", "nemotas"},
+                 {false, "", "nemotas (sound off)"},
+                 {true, "B", "nemotas - data set B"},
+                 {false, "7", "nemotas - data set 7 (sound off)"}};
+    for (const auto& c : cases) EXPECT_EQ(desktop::windowTitle(c.soundOn, c.dataSet), c.title);
+}
+
 // A settings file is a few lines: one far longer, or a device in its place,
 // gives the defaults at once, without reading it whole.
 TEST(Settings, ALongFileOrADeviceGivesTheDefaults) {
