@@ -4,6 +4,10 @@
 
 #include "files/files.h"
 #include "flow/flow.h"
+#include "flow/hint.h"
+#if defined(NEMOTAS_SOLVES_HINTS)
+#include "flow/solving/hint_solver.h"
+#endif
 #include "flow/state_dump.h"
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -16,6 +20,11 @@ int main(int argc, char** argv) {
     if (!h) return status;
     setHost(h);
     setStateDump(gameStateJson);
+    HintProvider hints = gameHintProvider();
+#if defined(NEMOTAS_SOLVES_HINTS)
+    hints.solve = solveHint;
+#endif
+    setHintProvider(hints);
     try {
         try {
             startUp(commandLine);

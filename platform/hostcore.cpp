@@ -160,6 +160,7 @@ void HostCore::look(bool waitingForKey) {
     checkPointsSinceLook_ = 0;
     nextLook_ = virtualNowNs() + DUE_STEP;
     if (!running_) return;
+    updateHint();
     // Whether the screen stood still since the last frame, before this look
     // shows what changed.
     const bool still = frameCurrent();
@@ -208,7 +209,7 @@ void HostCore::pace(bool waitingForKey, bool still) {
 
 void HostCore::presentIfDue() {
     const std::int64_t v = virtualNowNs();
-    if (!shown_ || (screenGeneration() != shownGeneration_ && v - lastFrame_ >= FRAME_PERIOD)) {
+    if (!shown_ || hintChanged_ || (screenGeneration() != shownGeneration_ && v - lastFrame_ >= FRAME_PERIOD)) {
         presentNow();
         lastFrame_ = v;
     } else if (repaint_) {
@@ -219,6 +220,9 @@ void HostCore::presentIfDue() {
 
 void HostCore::presentNow() {
     composeFrame(frame_);
+    // The hint goes over the picture as shown, never into the machine's planes.
+    if (hint_) drawHint(frame_, *hint_);
+    hintChanged_ = false;
     shownGeneration_ = screenGeneration();
     shown_ = true;
     repaint_ = false;
@@ -226,5 +230,82 @@ void HostCore::presentNow() {
 }
 
 bool HostCore::frameCurrent() const { return shown_ && shownGeneration_ == screenGeneration(); }
+
+// ---- the hint ----
+
+HostCore::~HostCore() { stopHints(); }
+
+void HostCore::requestHint() {
+    if (hintWork_) hintWork_->cancel = true;
+    hintWork_.reset();
+    hintKeys_ = keysPressed();
+    hintChanged_ = true;
+    if (!hintsAvailable()) {
+        HintView none;
+        none.line = "Hint: none in this game";
+        hint_ = none;
+        return;
+    }
+    hint_ = thinkingView();
+    hintWork_ = std::make_shared<HintWork>();
+    hintWork_->position = hintProvider().position();
+    startHintWork(hintWork_);
+}
+
+void HostCore::startHintWork(const std::shared_ptr<HintWork>& work) {
+    // Threads that have ended are joined on the way; a stopped one ends soon.
+    for (auto it = hintThreads_.begin(); it != hintThreads_.end();) {
+        if (it->work->finished) {
+            it->thread.join();
+            it = hintThreads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!hintProvider().solve) {
+        work->post({});
+        work->finished = true;
+        return;
+    }
+    hintThreads_.push_back({work, std::thread([this, work] {
+        const HintAnswer last = hintProvider().solve(work->position, HINT_BUDGET_MS, work->cancel,
+                                                     [&](const HintAnswer& a) {
+                                                         work->post(a);
+                                                         wakeForHint();
+                                                     });
+        work->post(last);
+        work->finished = true;
+        wakeForHint();
+    })});
+}
+
+void HostCore::updateHint() {
+    if (!hint_) return;
+    // The next key takes the hint away: the position it was for may be gone.
+    if (keysPressed() != hintKeys_) {
+        hint_.reset();
+        hintChanged_ = true;
+        if (hintWork_) hintWork_->cancel = true;
+        hintWork_.reset();
+        return;
+    }
+    if (!hintWork_) return;
+    HintAnswer answer;
+    {
+        std::lock_guard<std::mutex> guard(hintWork_->lock);
+        if (!hintWork_->fresh) return;
+        hintWork_->fresh = false;
+        answer = hintWork_->answer;
+    }
+    hint_ = hintProvider().view(hintWork_->position, answer);
+    hintChanged_ = true;
+}
+
+void HostCore::stopHints() {
+    for (HintThread& t : hintThreads_) t.work->cancel = true;
+    for (HintThread& t : hintThreads_) t.thread.join();
+    hintThreads_.clear();
+    hintWork_.reset();
+}
 
 }  // namespace hostcore

@@ -24,6 +24,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -31,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hint.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -101,9 +105,27 @@ private:
     std::vector<ToneEvent> window_;           // the tones of one buffer
 };
 
+// A hint worked out away from the game: the position it is for, the newest
+// answer not yet shown, and the flag that stops it. Shared by the host and
+// the thread (or worker) that works it out.
+struct HintWork {
+    std::string position;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    std::mutex lock;
+    bool fresh = false;            // an answer not yet shown; guarded by lock
+    HintAnswer answer;             // guarded by lock
+    void post(const HintAnswer& a) {
+        std::lock_guard<std::mutex> guard(lock);
+        answer = a;
+        fresh = true;
+    }
+};
+
 class HostCore : public Host {
 public:
     explicit HostCore(const Pacing& pacing) : pacing_(pacing) {}
+    ~HostCore() override;
 
     // The gate: the common case, nothing due, is one comparison.
     void checkPoint() override {
@@ -141,8 +163,22 @@ protected:
     // Whether the frame shown is the screen as it is.
     bool frameCurrent() const;
 
+    // ---- the hint (the host's hint key) ----
+    // Starts working out a hint for the position now and shows "thinking"
+    // over the picture; the answers show as they come, until the next key.
+    void requestHint();
+    // Works a hint out: by default on a thread of its own, within HINT_BUDGET_MS.
+    virtual void startHintWork(const std::shared_ptr<HintWork>& work);
+    // A thread has posted an answer: a host that sleeps in its window system
+    // wakes (from any thread).
+    virtual void wakeForHint() {}
+    // Stops every hint under way and waits for their threads (at the end).
+    void stopHints();
+    static constexpr int HINT_BUDGET_MS = 1000;
+
 private:
     void look(bool waitingForKey);
+    void updateHint();
     void pace(bool waitingForKey, bool still);
     void presentIfDue();
     void setAnchor(std::int64_t a) {
@@ -163,6 +199,16 @@ private:
     bool shown_ = false;              // a frame has been shown
     bool repaint_ = false;
     bool closing_ = false;
+
+    std::shared_ptr<HintWork> hintWork_;             // the hint shown or being worked out
+    struct HintThread {
+        std::shared_ptr<HintWork> work;
+        std::thread thread;
+    };
+    std::vector<HintThread> hintThreads_;            // not yet joined
+    std::optional<HintView> hint_;                   // what the picture shows
+    std::uint64_t hintKeys_ = 0;                     // keysPressed() when it was asked for
+    bool hintChanged_ = false;                       // the picture must be composed again
 };
 
 }  // namespace hostcore

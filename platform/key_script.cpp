@@ -52,7 +52,8 @@ Token parseToken(const std::string& w, int line) {
             const char* name;
             Output output;
         } outputs[] = {{"screen", Output::Screen}, {"text", Output::Text}, {"colours", Output::Colours},
-                       {"state", Output::State}, {"tones", Output::Tones}};
+                       {"state", Output::State}, {"tones", Output::Tones},
+                       {"hint", Output::Hint}};
         for (const auto& o : outputs)
             if (head == o.name) {
                 if (arg.empty()) throw ScriptError{"line " + std::to_string(line) + ": '" + w + "' needs a file name"};

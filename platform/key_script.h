@@ -10,7 +10,7 @@
 namespace keyscript {
 
 enum class Kind { Key, Trapped, Close, Idle, Steps, Wait, Output };
-enum class Output { Screen, Text, Colours, State, Tones };
+enum class Output { Screen, Text, Colours, State, Tones, Hint };
 
 struct Token {
     Kind kind = Kind::Key;

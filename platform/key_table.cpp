@@ -15,7 +15,7 @@ using namespace std::literals;
 constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PAUSE = 0x13, VK_ESCAPE = 0x1B,
               VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
               VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70,
-              VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
+              VK_F2 = 0x71, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
 
 // Rows with the columns they use; the others stay empty.
 constexpr Key row(std::string_view name, std::string_view text, Action action, std::string_view token,
@@ -58,6 +58,7 @@ constexpr Key TABLE[] = {
     row("4:3 aspect",     "",      Action::Aspect, "",       {"F10"},                      "",         {"F10"},                  {VK_F10}),
     row("sound on/off",   "",      Action::Sound, "",        {"F9"},                       "",         {},                       {VK_F9}),
     row("sharp fill",     "",      Action::Fill, "",         {"F8"},                       "",         {},                       {VK_F8}),
+    row("hint",           "",      Action::Hint, "",         {"F2"},                       "",         {"F2"},                   {VK_F2},      false, "rightshoulder"),
 };
 
 template <class Match>
@@ -99,6 +100,7 @@ const char* actionName(Action a) {
     case Action::Aspect: return "aspect";
     case Action::Sound: return "sound";
     case Action::Fill: return "fill";
+    case Action::Hint: return "HINT";  // as HELP and STOP: an event of the page's own for the host
     }
     return "";
 }
@@ -133,6 +135,18 @@ bool doublesAsSpecialKey(char typed, const Key** as) {
     const Key* k = find([&](const Key& k) { return k.special() && k.logged() == typed; });
     if (as) *as = k;
     return k != nullptr;
+}
+
+std::string scriptWords(std::string_view loggedKeys) {
+    std::string out;
+    for (const char k : loggedKeys) {
+        if (!out.empty()) out += ' ';
+        const Key* key = nullptr;
+        if (!doublesAsSpecialKey(k, &key)) key = byText(std::string_view(&k, 1));
+        if (key && !key->token.empty()) out += key->token;
+        else out += k;
+    }
+    return out;
 }
 
 std::string controllerHelp() {

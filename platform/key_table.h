@@ -1,8 +1,8 @@
 // The one key table: every key of the old machine, what the game reads for it,
 // its word in the headless runner's key script, and the keys of each host that
 // give it (desktop, browser, Windows, game controller). The host-only keys
-// (full screen, the 4:3 aspect, sound, the fill mode) stand here too, marked as
-// never reaching the game.
+// (full screen, the 4:3 aspect, sound, the fill mode, the hint) stand here
+// too, marked as never reaching the game.
 //
 // The old machine gave an ordinary key as one character and a special key as
 // the character 0 followed by a code letter. The game reads only the last
@@ -29,6 +29,7 @@ enum class Action {
     Aspect,      // 4:3 aspect: each pixel 1.2 times taller
     Sound,       // sound on and off
     Fill,        // the sharp fill mode on and off
+    Hint,        // a hint over the picture: the next move to the clear
 };
 
 struct Key {
@@ -81,6 +82,10 @@ inline std::string specialText(char code) { return std::string{'\0', code}; }
 // Whether a typed character acts as a special key because it is that key's
 // code letter (H, P, K, M, G, R, S, I, Q); *as names the special key.
 bool doublesAsSpecialKey(char typed, const Key** as = nullptr);
+
+// Logged keys (' ', '\r', 'H', 'P', 'M', 'K' ...) in the key script's words,
+// blank-separated: a cursor key's code letter stands for the cursor key itself.
+std::string scriptWords(std::string_view loggedKeys);
 
 // The game controller's buttons as the usage texts give them, from the rows
 // of the table: "Game controllers: D-pad and left stick the cursor keys,

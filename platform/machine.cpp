@@ -37,6 +37,7 @@ struct Machine {
     std::int64_t clockStart = 946684800;  // 2000-01-01T00:00:00
     bool wallClock = false;               // the time of day from the system's clock
     std::uint64_t randomState = 0x9E3779B97F4A7C15ull;
+    std::uint64_t keysPressed = 0;
 };
 
 Machine m;
@@ -117,6 +118,7 @@ void trapKey(TrappedKey key, TrapHandler handler, bool on) {
 }
 
 void pressTrappedKey(TrappedKey key) {
+    ++m.keysPressed;
     Trap& t = key == KEY_STOP ? m.stop : m.help;
     // A press while the trap is off is lost; before the traps are first armed
     // STOP ends the program and HELP means nothing.
@@ -149,8 +151,11 @@ void countingPause(int steps) {
 // ---- keyboard ----
 
 void pressKey(const std::string& text) {
+    ++m.keysPressed;
     if (m.keys.size() < KEY_BUFFER_SIZE) m.keys.push_back(text);
 }
+
+std::uint64_t keysPressed() { return m.keysPressed; }
 
 bool keyPending() { return !m.keys.empty(); }
 

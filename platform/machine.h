@@ -31,6 +31,9 @@ void pressKey(const std::string& text);  // into the keyboard buffer, dropped wh
 void pressTrappedKey(TrappedKey key);    // acted on at the next check point
 void requestClose();                     // the window was closed
 bool keyPending();
+// Every press of a key of the game so far (trapped ones too): a host knows by
+// it that the position may have changed.
+std::uint64_t keysPressed();
 bool trapsArmed();                       // true once the game has armed its traps
 std::int64_t virtualNowNs();
 void advanceVirtualTime(std::int64_t ns);

@@ -55,10 +55,16 @@ void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
 // Copies the file NAME of the directory into the browser's keeping (waits); 0 on success.
 int nemotas_web_persist(const char* name);
 void nemotas_web_status(int keysTaken, int waiting, int frameCurrent);
+// Hands the position (the game's state dump) to the page's hint worker, which
+// answers through nemotas_web_hint_answer with the same number.
+void nemotas_web_hint(const char* position, int number, int budgetMs);
 void nemotas_web_finish(int status);
 
 // For the page and its tests: the text plane as 25 lines of UTF-8.
 const char* nemotas_web_text_plane(void);
+// The hint worker's answer for the request of this number: kind 0 fewest,
+// 1 found, 2 unsolvable, 3 none; keys as the game logs them (UTF-8, ASCII).
+void nemotas_web_hint_answer(int number, int kind, int moves, int lowerBound, const char* keys);
 }
 
 namespace {
@@ -74,6 +80,7 @@ constexpr int EVENT_HELP = 0x200;
 constexpr int EVENT_STOP = 0x201;
 constexpr int EVENT_CLOSE = 0x202;    // the page is going away
 constexpr int EVENT_OTHER = 0x203;    // a key of no meaning to the game
+constexpr int EVENT_HINT = 0x204;     // the page's hint key
 
 const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // the data files as the page ships them
@@ -97,6 +104,9 @@ public:
     void shippedFileWanted(const std::string& name, const std::string& otherwise) override;
     void fileWritten(const std::string& name) override;
     void finish(int status) override;
+    // The page's worker works hints out.
+    void startHintWork(const std::shared_ptr<hostcore::HintWork>& work) override;
+    void hintAnswered(int number, const HintAnswer& answer);
 
 private:
     // The host core's needs.
@@ -120,6 +130,8 @@ private:
     bool persistent_ = false;         // the browser keeps the files
     bool waiting_ = false;            // the game waits for a key
     int keysTaken_ = 0;
+    std::shared_ptr<hostcore::HintWork> hintWork_;  // the hint the worker works on
+    int hintNumber_ = 0;
 };
 
 void BrowserHost::start() {
@@ -140,6 +152,10 @@ bool BrowserHost::takeEvents() {
             continue;
         }
         if (e == EVENT_OTHER) continue;
+        if (e == EVENT_HINT) {
+            requestHint();
+            continue;
+        }
         ++keysTaken_;
         waiting_ = false;
         if (e == EVENT_HELP) pressTrappedKey(KEY_HELP);
@@ -199,6 +215,20 @@ void BrowserHost::fileWritten(const std::string& name) {
                   << std::endl;
 }
 
+// ---- the hint ----
+
+BrowserHost* theHost = nullptr;
+
+void BrowserHost::startHintWork(const std::shared_ptr<hostcore::HintWork>& work) {
+    hintWork_ = work;
+    nemotas_web_hint(work->position.c_str(), ++hintNumber_, HINT_BUDGET_MS);
+}
+
+void BrowserHost::hintAnswered(int number, const HintAnswer& answer) {
+    // An answer for a request given up (a key came, a newer request) is dropped.
+    if (number == hintNumber_ && hintWork_) hintWork_->post(answer);
+}
+
 // ---- the end ----
 
 void BrowserHost::holdMessage() {
@@ -222,6 +252,7 @@ void BrowserHost::holdMessage() {
 }
 
 void BrowserHost::finish(int status) {
+    theHost = nullptr;
     presentNow();
     waiting_ = false;
     publish();
@@ -235,6 +266,16 @@ void printUsage() {
 }
 
 }  // namespace
+
+void nemotas_web_hint_answer(int number, int kind, int moves, int lowerBound, const char* keys) {
+    static const HintKind kinds[] = {HintKind::Fewest, HintKind::Found, HintKind::Unsolvable, HintKind::Nothing};
+    HintAnswer a;
+    a.kind = kind >= 0 && kind < 4 ? kinds[kind] : HintKind::Nothing;
+    a.moves = moves;
+    a.lowerBound = lowerBound;
+    a.keys = keys ? keys : "";
+    if (theHost) theHost->hintAnswered(number, a);
+}
 
 const char* nemotas_web_text_plane() {
     static std::string text;
@@ -279,6 +320,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     }
 
     auto* h = new BrowserHost;
+    theHost = h;
     h->start();
     if (::chdir(DIRECTORY) != 0) {
         std::cerr << "nemotas: cannot enter " << DIRECTORY << std::endl;

@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
   $NemotasWeb__postset: 'NemotasWeb.install();',
   $NemotasWeb: {
     // Event codes shared with host_browser.cpp.
-    SPECIAL: 0x100, HELP: 0x200, STOP: 0x201, CLOSE: 0x202, OTHER: 0x203,
+    SPECIAL: 0x100, HELP: 0x200, STOP: 0x201, CLOSE: 0x202, OTHER: 0x203, HINT: 0x204,
     // What keyFor answers besides an event code.
     NOT_OURS: -1, HOST_TALL: -2, HOST_FULLSCREEN: -3,
     HOST_KEYS: {aspect: 'HOST_TALL', fullscreen: 'HOST_FULLSCREEN'},  // the table's host keys the page acts on
@@ -34,6 +34,8 @@ mergeInto(LibraryManager.library, {
     audio: null,
     muted: false,            // F9 and the page's mute button; kept in localStorage
     listeners: [],           // the page's events this instance listens to, let go at the end
+    hintWorker: null,        // works hints out (hint_worker.js), made at the first hint
+    hintBusy: false,
     api: null,
 
     // The old machine's keys on a browser's keyboard: the rows of the key
@@ -121,6 +123,47 @@ mergeInto(LibraryManager.library, {
       W.watchCanvas();
       W.layout();
       if (W.canvas.focus) W.canvas.focus();
+    },
+
+    // A hint request of the game: the worker has it; one still busy with an
+    // older request is let go for a fresh one, since a wasm call cannot be
+    // stopped. Each answer goes back to the game with its request's number.
+    hint: function(position, number, budget) {
+      var W = NemotasWeb;
+      if (W.hintWorker && W.hintBusy) {
+        W.hintWorker.terminate();
+        W.hintWorker = null;
+      }
+      if (!W.hintWorker) {
+        try {
+          W.hintWorker = new Worker('hint_worker.js');
+        } catch (e) {
+          W.answerHint(number, {kind: 'none', moves: -1, lowerBound: -1, keys: ''});
+          return;
+        }
+        W.hintWorker.onmessage = function(m) {
+          if (m.data.last) W.hintBusy = false;
+          W.answerHint(m.data.number, m.data.answer);
+        };
+        W.hintWorker.onerror = function() {
+          W.hintBusy = false;
+          W.hintWorker = null;
+          W.answerHint(number, {kind: 'none', moves: -1, lowerBound: -1, keys: ''});
+        };
+      }
+      W.hintBusy = true;
+      W.hintWorker.postMessage({position: position, number: number, budget: budget});
+    },
+    answerHint: function(number, a) {
+      var W = NemotasWeb;
+      if (W.api.status.ended !== null) return;
+      var kinds = {fewest: 0, found: 1, unsolvable: 2, none: 3};
+      var keys = a.keys || '';
+      var size = lengthBytesUTF8(keys) + 1, at = _malloc(size);
+      stringToUTF8(keys, at, size);
+      _nemotas_web_hint_answer(number, kinds[a.kind] === undefined ? 3 : kinds[a.kind], a.moves, a.lowerBound, at);
+      _free(at);
+      if (W.wake) W.wake();  // the game shows it at once, also in the middle of a sleep
     },
 
     // Keys typed into the page's own controls stay theirs.
@@ -357,6 +400,8 @@ mergeInto(LibraryManager.library, {
     // one can start on the same canvas.
     stop: function() {
       var W = NemotasWeb;
+      if (W.hintWorker) W.hintWorker.terminate();
+      W.hintWorker = null;
       W.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2]); });
       W.listeners = [];
       if (W.observer) W.observer.disconnect();
@@ -619,6 +664,11 @@ mergeInto(LibraryManager.library, {
     s.keys = keys;
     s.waiting = !!waiting;
     s.current = !!current;
+  },
+
+  nemotas_web_hint__deps: ['$NemotasWeb'],
+  nemotas_web_hint: function(position, number, budget) {
+    NemotasWeb.hint(UTF8ToString(position), number, budget);
   },
 
   nemotas_web_finish__deps: ['$NemotasWeb'],

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "platform/hint.h"
 #include "platform/host.h"
 #include "platform/local_time.h"
 #include "platform/key_script.h"
@@ -32,6 +33,7 @@ public:
     long long maxSteps = 50000000;
     long long steps = 0;
     long long errorAtStep = -1;  // for the tests: an unexpected error at this check point
+    int hintBudgetMs = 1000;      // of real time, for hint:FILE
     bool finalOutputsWritten = false;
     std::string screenFile, textFile, coloursFile, stateFile, tonesFile;
     std::vector<ToneEvent> tones;
@@ -61,6 +63,7 @@ public:
         case Output::Text: content = textPlaneUtf8(); break;
         case Output::Colours: content = textPlaneColours(); break;
         case Output::State: content = stateDump(); break;
+        case Output::Hint: content = hintJson(); break;
         case Output::Tones:
             for (const ToneEvent& e : tones) {
                 char buf[96];
@@ -75,6 +78,29 @@ public:
         std::ofstream out(file, std::ios::binary);
         out << content;
         if (!out) std::cerr << "nemotas-headless: cannot write " << file << std::endl;
+    }
+
+    // The hint for the position now, worked out here and now: virtual time
+    // does not move meanwhile.
+    std::string hintJson() const {
+        if (!hintsAvailable() || !hintProvider().solve) return "{\"kind\": \"none\"}\n";
+        const HintProvider& p = hintProvider();
+        const std::string position = p.position();
+        const std::atomic<bool> never{false};
+        const HintAnswer a = p.solve(position, hintBudgetMs, never, [](const HintAnswer&) {});
+        const HintView v = p.view(position, a);
+        auto quoted = [](const std::string& text) {
+            std::string out = "\"";
+            for (const char c : text) {
+                if (c == '"' || c == '\\') out += std::string("\\") + c;
+                else if (c == '\r') out += "\\r";
+                else out += c;
+            }
+            return out + "\"";
+        };
+        return std::string("{\n  \"kind\": \"") + hintKindName(a.kind) + "\",\n  \"moves\": " + std::to_string(a.moves) +
+               ",\n  \"lowerBound\": " + std::to_string(a.lowerBound) + ",\n  \"keys\": " + quoted(a.keys) +
+               ",\n  \"script\": " + quoted(v.script) + ",\n  \"line\": " + quoted(v.line) + "\n}\n";
     }
 
     void writeFinalOutputs() {
@@ -201,10 +227,11 @@ public:
 void usage(std::ostream& o) {
     o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
          "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
-         "                        [--fail-write create|write|flush|rename] [--pause-write FILE:STEP] [-- WORD...]\n"
+         "                        [--hint-budget MS] [--fail-write create|write|flush|rename]\n"
+         "                        [--pause-write FILE:STEP] [-- WORD...]\n"
          "script tokens: a printable character, SPACE RETURN UP DOWN LEFT RIGHT HOME INS DEL ROLLUP\n"
          "  ROLLDOWN ESC BS TAB HASH HELP STOP CLOSE, idle:N steps:N wait:MS, screen:F text:F\n"
-         "  colours:F state:F tones:F; # starts a comment\n";
+         "  colours:F state:F tones:F hint:F; # starts a comment\n";
 }
 
 }  // namespace
@@ -253,6 +280,10 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
             long long n = 0;
             if (!parseCount(v, n) || n <= 0) return fail("bad --max-steps " + v);
             h->maxSteps = n;
+        } else if (a == "--hint-budget") {
+            long long n = 0;
+            if (!parseCount(v, n) || n <= 0 || n > 3600000) return fail("bad --hint-budget " + v + " (milliseconds, 1 or more)");
+            h->hintBudgetMs = static_cast<int>(n);
         } else if (a == "--unexpected-error-at") {
             // For the tests: an unexpected error (an exception of the C++
             // library) at check point N.

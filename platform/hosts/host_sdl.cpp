@@ -107,6 +107,12 @@ public:
     }
     void holdMessage() override;
     void finish(int) override { close(); }
+    // An answer came: the sleep in the window system ends, so that it shows.
+    void wakeForHint() override {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }
 
 private:
     // The host core's needs.
@@ -373,6 +379,7 @@ void DesktopHost::openControllers() {
 }
 
 void DesktopHost::close() {
+    stopHints();
     for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
     controllers_.clear();
     if (audio_) {

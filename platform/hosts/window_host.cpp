@@ -21,6 +21,7 @@ void WindowHost::act(const keytable::Key& key, bool repeat) {
     case keytable::Action::Aspect: toggleAspect(); break;
     case keytable::Action::Sound: toggleSound(); break;
     case keytable::Action::Fill: toggleFill(); break;
+    case keytable::Action::Hint: requestHint(); break;
     }
 }
 

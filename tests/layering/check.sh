@@ -86,7 +86,8 @@ platform/ : platform/ !platform/hosts/
 files/formats/ : files/formats/ rules/ !rules/game_state.h
 screen/ : screen/ rules/ platform/ !platform/hosts/
 files/ : files/ screen/ rules/ platform/ !platform/hosts/
-flow/ : flow/ files/ screen/ rules/ platform/ tools/solver/ tools/stages/ !platform/hosts/
+flow/solving/ : flow/solving/ tools/solver/ platform/ !platform/hosts/
+flow/ : flow/ files/ screen/ rules/ platform/ !platform/hosts/
 tools/solver/solver : tools/solver/ tools/stages/ files/formats/ rules/ !rules/game_state.h
 tools/solver/state_file : tools/solver/ tools/stages/ files/formats/ rules/ !rules/game_state.h
 tools/solver/hint : tools/solver/ tools/stages/ files/formats/ rules/ !rules/game_state.h

@@ -28,6 +28,7 @@ std::string meaning(const keytable::Key* k) {
     case Action::Aspect: return "aspect";
     case Action::Sound: return "sound";
     case Action::Fill: return "fill";
+    case Action::Hint: return "hint";
     }
     return "?";
 }

@@ -1,0 +1,15 @@
+// The hint's Web Worker: runs the solver's own small program
+// (nemotas-hint.js and .wasm) away from the game, answering each request of
+// the page with the better hints as they come and then the last one.
+'use strict';
+importScripts('nemotas-hint.js');
+var ready = createNemotasHint();
+self.onmessage = function(event) {
+  var request = event.data;
+  ready.then(function(program) {
+    program.hintNumber = request.number;
+    var answer = JSON.parse(program.ccall('nemotas_hint', 'string', ['string', 'number'],
+                                          [request.position, request.budget]));
+    self.postMessage({number: request.number, answer: answer, last: true});
+  });
+};
