@@ -80,6 +80,7 @@
   var lastMessage = '';
   var moved = false;        // the game was moved to another tab
   var stageToChoose = null; // the key of the address's stage, until the game takes it
+  var stageSeen = null;     // the stage the game showed when the page last looked
 
   function running() { return game !== null && game.status.ended === null; }
 
@@ -98,6 +99,7 @@
     lastMessage = '';
     moved = false;
     stageToChoose = stageKey(addressStage());
+    stageSeen = null;
     return compileProgram().then(function(module) {
       return new Promise(function(finished) {
         var done = false;
@@ -195,8 +197,8 @@
 
   // ?stage=N (1 … 10) starts with that stage: the page gives the game the key
   // that chooses it once the game waits for its first key. The address then
-  // follows the stage played, as the game's screen shows it; a random board
-  // has none.
+  // follows the stage the player chooses, as the game's screen shows it; a
+  // random board has none.
   function addressStage() {
     var text = new URLSearchParams(window.location.search).get('stage');
     return text !== null && /^(10|[1-9])$/.test(text) ? Number(text) : null;
@@ -217,10 +219,13 @@
       stageToChoose = null;
       return;
     }
+    // The stage the game starts with is the address's (none: stage 1).
+    var chosen = stageSeen !== null && shown !== stageSeen;
+    stageSeen = shown;
+    if (!chosen) return;
     var now = new URLSearchParams(window.location.search).get('stage');
     var want = shown === 'random' ? null : String(shown);
-    // At the start, an address without a stage stands for stage 1.
-    if (now === want || (want === '1' && now === null && s.keys === 0)) return;
+    if (now === want) return;
     // The other words of the address as they were; the stage last.
     var words = window.location.search.replace(/^\?/, '').split('&').filter(function(word) {
       return word && !/^stage(=|$)/.test(word);

@@ -34,9 +34,12 @@ test('the address follows the stage chosen, in place, its other words kept; a ra
   await w.settle(page, 0);
   const start = await page.evaluate(() => ({search: window.location.search, length: window.history.length}));
   assert.equal(await stageOf(page), null, 'stage 1 at the start: the address as it was');
+  // Keys that choose no stage leave the address alone.
+  await w.type(page, ['ArrowUp', 'Space']);
+  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.location.search), start.search, 'a move and a hand-over');
   const steps = [['7', '7'], ['0', '10'], ['r', null], ['1', '1'], ['4', '4']];
   for (const [key, stage] of steps) {
-    console.log("STEP", key, JSON.stringify(await w.status(page)), await page.evaluate(() => location.search));
     await w.type(page, [key]);
     await page.waitForFunction(want => new URLSearchParams(window.location.search).get('stage') === want, stage,
                                {timeout: 5000});

@@ -55,7 +55,6 @@ test('every on-screen key is delivered as the key it names', async () => {
     const dir = w.scratch();
     assert.equal(w.runHeadless(dir, `${token} screen:after.png text:after.txt\n`), 0);
     await page.goto(s.at());   // not a reload: the address keeps the stage a digit chose
-    console.log("KEY", JSON.stringify(key), page.url());
     await w.settle(page, 0);
     await tap(page, [key]);
     await w.assertScreen(page, dir, 'after.png', 'after.txt');
