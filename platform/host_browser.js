@@ -25,7 +25,6 @@ mergeInto(LibraryManager.library, {
     // A whole scale of the picture is taken when it has at least this share
     // of the size the room allows; below it the sharp fill fills the room.
     WHOLE_SCALE_SHARE: 0.85,
-    ROOM_BELOW: 0,           // CSS pixels kept free under the screen in the page
 
     events: [],
     wake: null,              // ends the game's current sleep
@@ -249,7 +248,7 @@ mergeInto(LibraryManager.library, {
         // the page stands at its top.
         availW = box.clientWidth;
         var top = box.getBoundingClientRect().top + window.scrollY;
-        availH = Math.max(window.innerHeight - top - W.ROOM_BELOW, 200);
+        availH = Math.max(window.innerHeight - top, 200);
       }
       var w = W.WIDTH, h = W.tall ? W.HEIGHT * 6 / 5 : W.HEIGHT;
       var fit = Math.min(availW / w, availH / h);

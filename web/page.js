@@ -422,7 +422,7 @@
   // replay log are what those keys make. While the key list or "Hit Any Key"
   // shows, a tap closes it (ESC, a key of no other use there).
   var BOARD = {left: 8, top: 8, cell: 48, cells: 8};     // the board on the 640 x 400 screen
-  var TEXT = {width: 8, height: 16, right: 400};         // the text grid; the table right of x = 400
+  var TEXT = {height: 16, right: 400};                   // the text lines; the table right of x = 400
   var STAGE_LINES = {first: 15, last: 24}, HELP_LINE = 25;  // lines (1 … 25) of stages 1 … 10 and of HELP
   var HAND_OVER_KEYS = 8;     // more than any piece needs
   var tapStart = null, handing = false;
@@ -472,7 +472,8 @@
           return;
         }
       }
-    if (state.board[col][row] !== 0 || (col !== at[0]) === (row !== at[1])) return;  // not free, or not in line
+    // A free cell in her row or her column, not both: one step towards it.
+    if (state.board[col][row] !== 0 || (col !== at[0]) === (row !== at[1])) return;
     game.press(col !== at[0] ? (col > at[0] ? 'ArrowRight' : 'ArrowLeft') : (row > at[1] ? 'ArrowDown' : 'ArrowUp'));
   }
 
@@ -497,6 +498,7 @@
     };
     setTimeout(look, 20);
   }
+
   // The set field keeps a letter or a digit.
   $('controls').addEventListener('submit', function() {
     if (!setField.value) setField.removeAttribute('name');
