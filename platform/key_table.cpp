@@ -185,10 +185,12 @@ std::string controllerHelp() {
     return out + "\n";
 }
 
-// The rows the page needs, as one object literal of the NemotasWeb library
-// object: `keyTable: [...]`, each row its browser keys, what it does and the
-// key text; plus the script words and the logged letters for the browser
-// tests, which read this block from the file.
+// The rows the page needs, as object literals of the NemotasWeb library
+// object: `keyTable: [...]`, each row its browser keys, its controller button
+// (and how long it is held before it acts), what it does and the key text;
+// plus the script words and the logged letters for the browser tests, which
+// read this block from the file; and `controllerStick`, the left stick's
+// thresholds of a push (of full, the axis's end).
 std::string browserKeyBlock() {
     std::string out;
     out += "    ";
@@ -206,9 +208,13 @@ std::string browserKeyBlock() {
             if (!b.empty()) out += (out.back() == '[' ? "" : ", ") + jsString(b);
         out += "]";
         if (k.withAlt) out += ", alt: true";
+        if (!k.controller.empty()) out += ", controller: " + jsString(k.controller);
+        if (k.heldMs > 0) out += ", heldMs: " + std::to_string(k.heldMs);
         out += "},\n";
     }
-    out += "    ],\n    ";
+    out += "    ],\n";
+    out += "    controllerStick: {press: " + std::to_string(STICK_PRESS) +
+           ", release: " + std::to_string(STICK_RELEASE) + ", full: 32767},\n    ";
     out += BROWSER_BLOCK_END;
     out += "\n";
     return out;

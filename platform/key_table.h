@@ -69,6 +69,12 @@ const Key* byDesktop(std::string_view sdlName, bool alt);
 const Key* byKeypad(std::string_view sdlName);
 const Key* byController(std::string_view button);
 
+// A controller's left stick as the cursor keys: a push past STICK_PRESS (of
+// 32767) in one direction gives that cursor key once; the stick must come back
+// inside STICK_RELEASE before the next push counts.
+constexpr int STICK_PRESS = 20000;
+constexpr int STICK_RELEASE = 12000;
+
 // The logged code letters of the cursor keys, as the dispatcher and the
 // solver's key printing use them.
 constexpr char CODE_UP = 'H';

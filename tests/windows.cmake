@@ -50,9 +50,8 @@ add_test(NAME windows_golden_corpus
 set_tests_properties(windows_golden_corpus PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 
 # Every test of tests/unit/ that plays the runner (through tests/support/headless_run.h).
-file(GLOB windows_scenario_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_*.cpp)
-list(FILTER windows_scenario_sources INCLUDE REGEX "/test_(scenarios_[a-z_]+|write_kill)\\.cpp$")
-add_executable(nemotas_windows_scenarios ${windows_scenario_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/headless_run.cpp)
+add_executable(nemotas_windows_scenarios $<TARGET_OBJECTS:nemotas_scenario_tests>
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/headless_run.cpp)
 target_link_libraries(nemotas_windows_scenarios PRIVATE nemotas_flow GTest::gtest GTest::gtest_main ZLIB::ZLIB)
 target_include_directories(nemotas_windows_scenarios PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(nemotas_windows_scenarios PRIVATE

@@ -1,9 +1,11 @@
-// The page around the game: reads the data set (and, for tests and
-// demonstrations, a fixed clock) from the address; loads the program with a
-// progress bar; makes this tab the one that plays the data set (Web Locks),
-// or offers to move the game here from the tab that plays it; starts the game
-// (createNemotas of nemotas.js, a new instance for every "Play again"); and
-// wires the page's controls, the on-screen keys and the offline cache.
+// The page around the game: reads the data set, the stage to start with
+// (and, for tests and demonstrations, a fixed clock) from the address, and
+// keeps the stage played in it; loads the program with a progress bar; makes
+// this tab the one that plays the data set (Web Locks), or offers to move the
+// game here from the tab that plays it; starts the game (createNemotas of
+// nemotas.js, a new instance for every "Play again"); says when the browser
+// keeps no scores; and wires the page's controls, the on-screen keys, taps on
+// the screen and the offline cache.
 (function() {
   'use strict';
   var query = new URLSearchParams(window.location.search);
@@ -77,6 +79,8 @@
   var game = null;          // window.nemotas of the running instance
   var lastMessage = '';
   var moved = false;        // the game was moved to another tab
+  var stageToChoose = null; // the key of the address's stage, until the game takes it
+  var stageSeen = null;     // the stage the game showed when the page last looked
 
   function running() { return game !== null && game.status.ended === null; }
 
@@ -90,8 +94,12 @@
     show('ended', false);
     show('elsewhere', false);
     show('loading', true);
+    show('store-note', false);
+    storeNoted = '';
     lastMessage = '';
     moved = false;
+    stageToChoose = stageKey(addressStage());
+    stageSeen = null;
     return compileProgram().then(function(module) {
       return new Promise(function(finished) {
         var done = false;
@@ -123,6 +131,8 @@
         game.onchange = function(s) {
           $('tall').checked = s.tall;
           showMuted(s.muted);
+          noteStore(s);
+          if (s.ended === null && s.waiting) followStage(s);
           if (s.ended !== null && !done) {
             done = true;
             ended(s);
@@ -139,16 +149,92 @@
   }
 
   function ended(s) {
-    var saved = s.written.some(function(name) { return /\.SCR$/.test(name); });
+    var scores = function(name) { return /\.SCR$/.test(name); };
+    var saved = s.written.some(scores), lost = s.failed.some(scores);
     var text;
     if (moved) text = 'The game has moved to another tab; its scores are saved.';
     else if (s.ended !== 0) text = 'The game has ended' + (lastMessage ? ': ' + lastMessage : '') + '.';
+    else if (lost && !s.persistent) text = 'The game has ended. This browser keeps no files for the page, so its best scores are not kept.';
+    else if (lost) text = 'The game has ended, but the browser refused to keep the best scores (its storage may be full): they are lost.';
     else if (saved) text = 'The game has ended; the best scores are saved.';
     else text = 'The game has ended without saving the scores of this game (STOP).';
     $('ended-text').textContent = text;
     say((lastMessage ? lastMessage + '\n' : '') + text);
     show('ended', true);
     $('play-again').focus();
+  }
+
+  // ---- the browser's keeping ----
+
+  // Where the browser keeps no files (a private window, storage turned off)
+  // or refuses one (its storage full), a note over the screen says so, once
+  // for each kind; the game plays on.
+  var storeNoted = '';
+  function noteStore(s) {
+    var text = '', kind = '';
+    if (s.persistent === false && s.ended === null) {
+      kind = 'none';
+      text = 'Scores cannot be kept: this browser does not let the page store files (a private window, or ' +
+             'storage turned off). The game plays; its scores last until it ends.';
+    }
+    if (s.persistent && s.failed.length) {
+      kind = 'refused ' + s.failed.join(' ');
+      text = 'The browser refused to keep ' + s.failed.join(', ') + ' (its storage may be full): ' +
+             'what it holds is lost when the game ends.';
+    }
+    if (!kind || kind === storeNoted) return;
+    storeNoted = kind;
+    $('store-text').textContent = text;
+    show('store-note', true);
+    say(text);
+  }
+  $('store-close').addEventListener('click', function() {
+    show('store-note', false);
+    if (!touchLayout()) screen.focus();
+  });
+
+  // ---- the stage in the address ----
+
+  // ?stage=N (1 … 10) starts with that stage: the page gives the game the key
+  // that chooses it once the game waits for its first key. The address then
+  // follows the stage the player chooses, as the game's screen shows it; a
+  // random board has none.
+  function addressStage() {
+    var text = new URLSearchParams(window.location.search).get('stage');
+    return text !== null && /^(10|[1-9])$/.test(text) ? Number(text) : null;
+  }
+  function stageKey(stage) { return stage === null || stage === 1 ? null : String(stage % 10); }
+
+  // The stage the screen shows: a number, 'random', or null (no board shown).
+  function shownStage() {
+    var m = /Challenge +(?:No\. *(\d+)|(RANDOM)) +Stage!/.exec(game.text());
+    return !m ? null : m[2] ? 'random' : Number(m[1]);
+  }
+
+  function followStage(s) {
+    var shown = shownStage();
+    if (shown === null) return;
+    if (stageToChoose !== null) {
+      if (s.keys === 0) game.feed(stageToChoose);
+      stageToChoose = null;
+      return;
+    }
+    // The stage the game starts with is the address's (none: stage 1).
+    var chosen = stageSeen !== null && shown !== stageSeen;
+    stageSeen = shown;
+    if (!chosen) return;
+    var now = new URLSearchParams(window.location.search).get('stage');
+    var want = shown === 'random' ? null : String(shown);
+    if (now === want) return;
+    // The other words of the address as they were; the stage last.
+    var words = window.location.search.replace(/^\?/, '').split('&').filter(function(word) {
+      return word && !/^stage(=|$)/.test(word);
+    });
+    if (want !== null) words.push('stage=' + want);
+    try {
+      window.history.replaceState(window.history.state, '', window.location.pathname +
+                                  (words.length ? '?' + words.join('&') : '') + window.location.hash);
+    } catch (e) {}
   }
 
   // ---- one tab for each data set ----
@@ -235,13 +321,16 @@
   function padShown() { return padChoice === null ? !!(coarse && coarse.matches) : padChoice === '1'; }
   function touchLayout() { return !!(coarse && coarse.matches); }
 
-  // The room for the screen in the touch layout (style.css: the keys take
-  // 150 + 176 pixels beside it in landscape, the half below it in portrait).
+  // The room for the screen: in the touch layout the screen's box, a cell
+  // that the keys leave (style.css); with the keys below the screen, what
+  // they leave of the window; else the host's own rule.
   function area() {
-    if (!document.body.classList.contains('touch')) return null;
-    var w = window.innerWidth, h = window.innerHeight;
-    if (w > h) return {width: Math.max(w - 326, 160), height: h, fill: true};
-    return {width: w, height: h / 2, fill: true};
+    var box = $('screen-box');
+    if (document.body.classList.contains('touch'))
+      return {width: Math.max(box.clientWidth, 160), height: Math.max(box.clientHeight, 100)};
+    if (!document.body.classList.contains('pad')) return null;
+    var top = box.getBoundingClientRect().top + window.scrollY;
+    return {width: box.clientWidth, height: Math.max(window.innerHeight - top - $('pad').offsetHeight - 8, 200)};
   }
 
   function layout() {
@@ -323,7 +412,93 @@
     if (game) game.setMuted(!game.status.muted);
     if (!touchLayout()) screen.focus();
   });
-  screen.addEventListener('pointerdown', function() { screen.focus(); });
+  // ---- taps on the screen ----
+
+  // What a player touches on the screen is what they mean: a piece is the
+  // piece to take, a free cell in line with it where to go, a stage of the
+  // best scores table the stage to play, the HELP line the key list. The
+  // page gives the game its own keys for it (Space and Return to hand
+  // Nemo-chan over, a cursor key to move), so the moves, their count and the
+  // replay log are what those keys make. While the key list or "Hit Any Key"
+  // shows, a tap closes it (ESC, a key of no other use there).
+  var BOARD = {left: 8, top: 8, cell: 48, cells: 8};     // the board on the 640 x 400 screen
+  var TEXT = {height: 16, right: 400};                   // the text lines; the table right of x = 400
+  var STAGE_LINES = {first: 15, last: 24}, HELP_LINE = 25;  // lines (1 … 25) of stages 1 … 10 and of HELP
+  var HAND_OVER_KEYS = 8;     // more than any piece needs
+  var tapStart = null, handing = false;
+
+  // A click that brings the keys back to the screen does only that.
+  screen.addEventListener('pointerdown', function(e) {
+    var focused = document.activeElement === screen;
+    screen.focus();
+    tapStart = e.isPrimary && e.button === 0 && (focused || e.pointerType !== 'mouse')
+             ? {x: e.clientX, y: e.clientY, at: e.timeStamp} : null;
+  });
+  screen.addEventListener('pointerup', function(e) {
+    var t = tapStart;
+    tapStart = null;
+    if (!t || Math.abs(e.clientX - t.x) > 12 || Math.abs(e.clientY - t.y) > 12 || e.timeStamp - t.at > 800) return;
+    var r = screen.getBoundingClientRect();
+    if (!r.width || !r.height) return;
+    tapAt((e.clientX - r.left) * 640 / r.width, (e.clientY - r.top) * 400 / r.height);
+  });
+
+  function tapAt(x, y) {
+    if (!running() || !game.status.waiting || handing) return;
+    var text = game.text();
+    if (/Key Operation|Hit Any Key/.test(text)) {
+      game.press('Escape');
+      return;
+    }
+    if (shownStage() === null) return;
+    var line = Math.floor(y / TEXT.height) + 1;
+    if (x >= TEXT.right && line >= STAGE_LINES.first && line <= STAGE_LINES.last) {
+      game.press(String((line - STAGE_LINES.first + 1) % 10));
+      return;
+    }
+    if (x >= TEXT.right && line === HELP_LINE) {
+      game.press('F1');
+      return;
+    }
+    var size = BOARD.cell * BOARD.cells;
+    if (x < BOARD.left || y < BOARD.top || x >= BOARD.left + size || y >= BOARD.top + size) return;
+    var col = Math.floor((x - BOARD.left) / BOARD.cell) + 1, row = Math.floor((y - BOARD.top) / BOARD.cell) + 1;
+    var state = game.state(), at = state.piecePos[state.controlledColour - 1][state.controlledIndex - 1];
+    for (var c = 0; c < state.piecePos.length; c++)
+      for (var i = 0; i < 2; i++) {
+        var p = state.piecePos[c][i];
+        if (p[0] === col && p[1] === row) {
+          handOver(c + 1, i + 1, HAND_OVER_KEYS);
+          return;
+        }
+      }
+    // A free cell in her row or her column, not both: one step towards it.
+    if (state.board[col][row] !== 0 || (col !== at[0]) === (row !== at[1])) return;
+    game.press(col !== at[0] ? (col > at[0] ? 'ArrowRight' : 'ArrowLeft') : (row > at[1] ? 'ArrowDown' : 'ArrowUp'));
+  }
+
+  // Space to the next colour, Return to the other piece of the colour, one
+  // key at a time, each once the game has taken the one before.
+  function handOver(colour, index, keysLeft) {
+    handing = false;
+    if (!running() || keysLeft === 0) return;
+    var state = game.state();
+    if (state.controlledColour === colour && state.controlledIndex === index) return;
+    var before = game.status.keys;
+    if (!game.press(state.controlledColour === colour ? 'Enter' : ' ')) return;
+    handing = true;
+    var waited = 0, look = function() {
+      if (!running()) {
+        handing = false;
+        return;
+      }
+      if (game.status.keys > before && game.status.waiting) handOver(colour, index, keysLeft - 1);
+      else if ((waited += 20) < 3000) setTimeout(look, 20);
+      else handing = false;
+    };
+    setTimeout(look, 20);
+  }
+
   // The set field keeps a letter or a digit.
   $('controls').addEventListener('submit', function() {
     if (!setField.value) setField.removeAttribute('name');

@@ -13,8 +13,8 @@ namespace gamepad {
 // so resting near an edge does not repeat the key.
 class Stick {
 public:
-    static constexpr int PRESS = 20000;    // of 32767
-    static constexpr int RELEASE = 12000;
+    static constexpr int PRESS = keytable::STICK_PRESS;    // of 32767
+    static constexpr int RELEASE = keytable::STICK_RELEASE;
     // The axes' values now (x to the right, y downwards); the cursor key of a
     // new push, or nullptr.
     const keytable::Key* move(int x, int y);

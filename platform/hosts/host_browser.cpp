@@ -37,6 +37,7 @@
 #include "platform/local_time.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/hosts/view.h"
 
 // Defined in platform/hosts/host_browser.js.
 extern "C" {
@@ -52,7 +53,8 @@ void nemotas_web_sleep(int ms);
 int nemotas_web_take_event(void);
 void nemotas_web_present(const std::uint8_t* rgba);  // 640 x 400, 4 bytes a pixel
 void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
-// Copies the file NAME of the directory into the browser's keeping (waits); 0 on success.
+// Copies the file NAME of the directory into the browser's keeping (waits); 0 on success, 1
+// when the browser refused it or keeps no files.
 int nemotas_web_persist(const char* name);
 void nemotas_web_status(int keysTaken, int waiting, int frameCurrent);
 // Hands the position (the game's state dump) to the page's hint worker, which
@@ -65,6 +67,12 @@ const char* nemotas_web_text_plane(void);
 // The hint worker's answer for the request of this number: kind 0 fewest,
 // 1 found, 2 unsolvable, 3 none; keys as the game logs them (UTF-8, ASCII).
 void nemotas_web_hint_answer(int number, int kind, int moves, int lowerBound, const char* keys);
+// For the page: the game's state as JSON (the runner's state dump).
+const char* nemotas_web_state(void);
+// For the page: the last frame scaled to width x height by the sharp fill
+// (the desktop's: whole blocks, then one smooth step), 4 bytes a pixel;
+// nullptr before the first frame or for a size out of range.
+const std::uint8_t* nemotas_web_sharp_fill(int width, int height);
 }
 
 namespace {
@@ -86,9 +94,75 @@ const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // the data files as the page ships them
 
 
+// The desktop's sharp fill (the axis maps of view::sharpAxis: every game
+// pixel a block of the largest whole multiple, each pixel left over a
+// half-and-half blend of its neighbours; across, then down), made straight
+// in the canvas's byte order, fast enough for every frame.
+class CanvasFill {
+public:
+    // The frame (640 x 400 words as the canvas takes them) at width x height.
+    const std::vector<std::uint32_t>& scale(const std::vector<std::uint32_t>& frame, int width, int height);
+
+private:
+    int width_ = 0, height_ = 0;
+    view::AxisMap xs_, ys_;
+    std::vector<std::uint32_t> across_, out_;
+};
+
+// Two pixels mixed by the share of the second (of 256), in each byte; the
+// fill's half-and-half blend, (a + b + 1) / 2, in one step for all bytes.
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int ofB) {
+    if (ofB == 0) return a;
+    if (ofB == 128) return (a | b) - ((a ^ b) & 0xFEFEFEFEu) / 2;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t ca = a >> shift & 0xFFu, cb = b >> shift & 0xFFu;
+        out |= (ca * static_cast<std::uint32_t>(256 - ofB) + cb * static_cast<std::uint32_t>(ofB) + 128) >> 8 << shift;
+    }
+    return out;
+}
+
+const std::vector<std::uint32_t>& CanvasFill::scale(const std::vector<std::uint32_t>& frame, int width, int height) {
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        xs_ = view::sharpAxis(SCREEN_WIDTH, width);
+        ys_ = view::sharpAxis(SCREEN_HEIGHT, height);
+    }
+    const auto w = static_cast<std::size_t>(width);
+    across_.resize(w * SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * SCREEN_WIDTH;
+        std::uint32_t* to = across_.data() + y * w;
+        for (std::size_t x = 0; x < w; ++x) {
+            const int i = xs_.index[x];
+            to[x] = blend(from[i], from[std::min(i + 1, SCREEN_WIDTH - 1)], xs_.next[x]);
+        }
+    }
+    out_.resize(w * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const int j = ys_.index[y], ofB = ys_.next[y];
+        const std::uint32_t* a = across_.data() + j * w;
+        std::uint32_t* to = out_.data() + y * w;
+        if (ofB == 0) {
+            std::copy(a, a + w, to);
+            continue;
+        }
+        const std::uint32_t* b = across_.data() + std::min(j + 1, SCREEN_HEIGHT - 1) * w;
+        for (std::size_t x = 0; x < w; ++x) to[x] = blend(a[x], b[x], ofB);
+    }
+    return out_;
+}
+
+class BrowserHost;
+BrowserHost* theHost = nullptr;   // the running game's host: the page's hooks find it here
+
 class BrowserHost final : public hostcore::HostCore {
 public:
-    BrowserHost() : HostCore(PACING) {}
+    BrowserHost() : HostCore(PACING) { theHost = this; }
+    ~BrowserHost() override {
+        if (theHost == this) theHost = nullptr;
+    }
     void start();
 
     void beforeRead(bool followsEmptyRead) override {
@@ -108,6 +182,8 @@ public:
     void startHintWork(const std::shared_ptr<hostcore::HintWork>& work) override;
     void hintAnswered(int number, const HintAnswer& answer);
 
+    const std::uint8_t* sharpFill(int width, int height);
+
 private:
     // The host core's needs.
     int64_t realNs() override { return static_cast<int64_t>(nemotas_web_now() * 1e6); }
@@ -126,7 +202,8 @@ private:
     bool takeEvents();
     void publish();
 
-    std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint32_t> rgba_;       // the last frame, as the canvas takes it
+    CanvasFill fill_;
     bool persistent_ = false;         // the browser keeps the files
     bool waiting_ = false;            // the game waits for a key
     int keysTaken_ = 0;
@@ -170,15 +247,33 @@ void BrowserHost::publish() { nemotas_web_status(keysTaken_, waiting_ && !keyPen
 
 // ---- frames ----
 
-void BrowserHost::showFrame(const std::vector<std::uint32_t>& frame, bool) {
-    rgba_.resize(frame.size() * 4);
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        rgba_[4 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
-        rgba_[4 * i + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
-        rgba_[4 * i + 2] = static_cast<std::uint8_t>(frame[i]);
-        rgba_[4 * i + 3] = 0xFF;
+// 0xRRGGBB pixels as the canvas takes them: R, G, B, A bytes, which
+// WebAssembly's little-endian memory holds as the word 0xAABBGGRR.
+void toRgba(const std::vector<std::uint32_t>& from, std::vector<std::uint32_t>& to) {
+    to.resize(from.size());
+    const std::uint32_t* in = from.data();
+    std::uint32_t* out = to.data();
+    for (std::size_t i = 0, n = from.size(); i < n; ++i) {
+        const std::uint32_t p = in[i];
+        out[i] = 0xFF000000u | (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16;
     }
-    nemotas_web_present(rgba_.data());
+}
+
+const std::uint8_t* bytesOf(const std::vector<std::uint32_t>& pixels) {
+    return reinterpret_cast<const std::uint8_t*>(pixels.data());
+}
+
+void BrowserHost::showFrame(const std::vector<std::uint32_t>& frame, bool) {
+    toRgba(frame, rgba_);
+    nemotas_web_present(bytesOf(rgba_));
+}
+
+const std::uint8_t* BrowserHost::sharpFill(int width, int height) {
+    // From the game's size up to a screen far beyond any display.
+    constexpr int MOST = 8192;
+    if (rgba_.empty() || width < SCREEN_WIDTH || height < SCREEN_HEIGHT || width > MOST || height > MOST)
+        return nullptr;
+    return bytesOf(fill_.scale(rgba_, width, height));
 }
 
 // ---- sound ----
@@ -208,11 +303,11 @@ void BrowserHost::shippedFileWanted(const std::string& name, const std::string& 
     else if (!otherwise.empty() && std::filesystem::exists(shipped + otherwise, error)) copyFile(shipped + otherwise, name);
 }
 
+// The page learns of every file, kept or not; where the browser keeps no
+// files at all the page has said so already.
 void BrowserHost::fileWritten(const std::string& name) {
-    if (!persistent_) return;
-    if (nemotas_web_persist(name.c_str()) != 0)
-        std::cerr << "nemotas: the browser did not keep " << name << "; it lasts only as long as this page"
-                  << std::endl;
+    if (nemotas_web_persist(name.c_str()) != 0 && persistent_)
+        std::cerr << "nemotas: the browser did not keep " << name << " (its storage refused it)" << std::endl;
 }
 
 // ---- the hint ----
@@ -281,6 +376,16 @@ const char* nemotas_web_text_plane() {
     static std::string text;
     text = textPlaneUtf8();
     return text.c_str();
+}
+
+const char* nemotas_web_state() {
+    static std::string text;
+    text = stateDump();
+    return text.c_str();
+}
+
+const std::uint8_t* nemotas_web_sharp_fill(int width, int height) {
+    return theHost ? theHost->sharpFill(width, height) : nullptr;
 }
 
 Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus) {

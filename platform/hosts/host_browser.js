@@ -1,7 +1,8 @@
-// The page side of the browser host (platform/hosts/host_browser.cpp), linked with
-// --js-library: the canvas and its scaling, the key table, WebAudio tones, the
-// sleeps that return to the browser, and the game's files kept in IndexedDB.
-// The page finds it as window.nemotas.
+// The page side of the browser host (platform/hosts/host_browser.cpp), linked
+// with --js-library: the canvas and its scaling, the key table, game
+// controllers, WebAudio tones, the sleeps that return to the browser, the
+// game's files kept in IndexedDB and the hint's worker. The page finds it as
+// window.nemotas.
 
 mergeInto(LibraryManager.library, {
   $NemotasWeb__deps: ['$FS', '$IDBFS'],
@@ -20,6 +21,11 @@ mergeInto(LibraryManager.library, {
     AUDIO_REST_MS: 2000,     // silence after which the audio device is let go, until the next tone
 
     STORE: '/store',         // the IndexedDB mount: the files the game wrote
+    STORE_WAIT_MS: 10000,    // the longest wait for IndexedDB at the start, after which the game plays without it
+
+    // A whole scale of the picture is taken when it has at least this share
+    // of the size the room allows; below it the sharp fill fills the room.
+    WHOLE_SCALE_SHARE: 0.85,
 
     events: [],
     wake: null,              // ends the game's current sleep
@@ -30,6 +36,7 @@ mergeInto(LibraryManager.library, {
     context: null,
     image: null,             // the game's 640 x 400 frame
     shown: null,             // the frame enlarged to the canvas's device pixels
+    fill: false,             // the screen fills its room by the sharp fill, not by a whole scale
     observer: null,
     audio: null,
     muted: false,            // F9 and the page's mute button; kept in localStorage
@@ -37,6 +44,10 @@ mergeInto(LibraryManager.library, {
     hintWorker: null,        // works hints out (hint_worker.js), made at the first hint
     hintBusy: false,
     api: null,
+    noticed: {keys: -1, waiting: false},   // the status the page last heard of
+    telling: false,          // the page is to hear of a change once the game has gone back to the browser
+    pads: {},                // each game controller's buttons and stick, by its index
+    padFrame: null,          // the animation frame of the next look at the controllers
 
     // The old machine's keys on a browser's keyboard: the rows of the key
     // table (below) for this KeyboardEvent.key, with Alt held or not.
@@ -61,7 +72,7 @@ mergeInto(LibraryManager.library, {
       if (e.metaKey || ((e.ctrlKey || e.altKey) && !altGr)) return W.NOT_OURS;
       if (!altGr && row && !host) {
         if (row.action !== 'text') return e.repeat ? W.OTHER : W[row.action];  // HELP, STOP
-        return row.text.length === 2 ? W.SPECIAL + row.text.charCodeAt(1) : row.text.charCodeAt(0);
+        return W.codeOf(row);
       }
       if (key.length === 1) {
         var c = key.charCodeAt(0);
@@ -70,31 +81,47 @@ mergeInto(LibraryManager.library, {
       return W.OTHER;
     },
 
+    // The event code of a row of the table that reaches the game.
+    codeOf: function(row) {
+      var W = NemotasWeb;
+      if (row.action !== 'text') return W[row.action];
+      return row.text.length === 2 ? W.SPECIAL + row.text.charCodeAt(1) : row.text.charCodeAt(0);
+    },
+
     install: function() {
       var W = NemotasWeb;
       W.api = {
         status: {started: false, keys: 0, waiting: false, current: false, ended: null,
-                 persistent: false, tones: 0, tall: false, muted: false,
-                 written: []},          // the files this game has handed to the browser's keeping
+                 persistent: null,      // the browser keeps the game's files (IndexedDB); null until it has answered
+                 tones: 0, tall: false, muted: false,
+                 fill: false,           // the screen is scaled by the sharp fill
+                 written: [],           // the files this game has handed to the browser's keeping, and it kept
+                 failed: []},           // the files the browser did not keep (refused, or it keeps none)
         keyFor: W.keyFor,
         text: function() { return UTF8ToString(_nemotas_web_text_plane()); },
+        // The game's state: its stage, board, pieces, and Nemo-chan's piece.
+        state: function() { return JSON.parse(UTF8ToString(_nemotas_web_state())); },
         setTall: function(on) { W.setTall(on); },
         fullscreen: function() { W.toggleFullscreen(); },
         // 'none' before the first key, then the AudioContext's state.
         audio: function() { return W.audio ? W.audio.context.state : 'none'; },
         // The level the tones go out at: 1, 0 while muted, null before the first key.
         volume: function() { return W.audio ? W.audio.out.gain.value : null; },
-        onchange: null,        // called when status.ended, status.tall or status.muted changes
+        // Called when the status changes: ended, tall, muted, persistent,
+        // failed; and, once the game has gone back to the browser, keys and waiting.
+        onchange: null,
         // The page's own hooks: a key of an on-screen button (KeyboardEvent.key),
-        // the end of the game as a closed window ends it (the scores are
-        // saved), sound on or off, and where the screen may go.
+        // a key the page gives of itself (no gesture of the player's: the
+        // sound does not start), the end of the game as a closed window ends
+        // it (the scores are saved), sound on or off, and where the screen may go.
         press: function(key, repeat) { return W.press(key, repeat); },
+        feed: function(key) { return W.press(key, false, true); },
         close: function() { if (W.api.status.ended === null) W.post(W.CLOSE, false); },
         setMuted: function(on) { W.setMuted(on); },
         layout: function() { W.layout(); },
-        // The page may set it: function() giving {width, height, fill} in CSS
-        // pixels, the room for the screen; fill scales it to the room instead
-        // of by whole numbers.
+        // The page may set it: function() giving {width, height} in CSS
+        // pixels, the room for the screen, or null for the page's own rule
+        // (the width of the screen's box, the window's height below its top).
         area: null,
       };
       try { W.muted = window.localStorage.getItem('nemotas-muted') === '1'; } catch (e) {}
@@ -104,6 +131,18 @@ mergeInto(LibraryManager.library, {
 
     changed: function() {
       if (NemotasWeb.api.onchange) NemotasWeb.api.onchange(NemotasWeb.api.status);
+    },
+
+    // The same once the game has gone back to the browser: the page may then
+    // look at the game's screen and state.
+    changedSoon: function() {
+      var W = NemotasWeb;
+      if (W.telling) return;
+      W.telling = true;
+      Promise.resolve().then(function() {
+        W.telling = false;
+        W.changed();
+      });
     },
 
     start: function(directory) {
@@ -120,7 +159,9 @@ mergeInto(LibraryManager.library, {
       W.listen(window, 'resize', W.layout);
       W.listen(document, 'fullscreenchange', W.layout);
       W.listen(window, 'pagehide', W.onPageHide);
+      W.listen(window, 'gamepadconnected', W.watchPads);
       W.watchCanvas();
+      W.watchPads();
       W.layout();
       if (W.canvas.focus) W.canvas.focus();
     },
@@ -226,10 +267,12 @@ mergeInto(LibraryManager.library, {
       else if (box.requestFullscreen) box.requestFullscreen();
     },
 
-    // The screen's size on the page, in CSS pixels: the largest whole scale
-    // of 640 x 400 (640 x 480 with 4:3 pixels) in device pixels that fits, or
-    // where the page asks for it (a phone), all the room it has. Smaller than
-    // 1:1, the picture shrinks to fit.
+    // The screen's size on the page, in CSS pixels, from the room it has:
+    // in device pixels the largest whole scale of 640 x 400 (640 x 480 with
+    // 4:3 pixels) that fits, where it fills the room well; elsewhere the sharp
+    // fill, as large as fits (every game pixel a block of the largest whole
+    // multiple, the pixels left over one smooth step between neighbours, as
+    // the desktop's fill mode). Smaller than 1:1, the picture shrinks to fit.
     layout: function() {
       var W = NemotasWeb, c = W.canvas;
       if (!c) return;
@@ -237,16 +280,29 @@ mergeInto(LibraryManager.library, {
       var dpr = window.devicePixelRatio || 1;
       var full = document.fullscreenElement === box;
       var area = !full && W.api.area ? W.api.area() : null;
-      var availW = full ? window.innerWidth : area ? area.width : box.clientWidth;
-      var availH = full ? window.innerHeight : area ? area.height : Math.max(window.innerHeight - 24, 200);
+      var availW, availH;
+      if (full) {
+        availW = window.innerWidth;
+        availH = window.innerHeight;
+      } else if (area) {
+        availW = area.width;
+        availH = area.height;
+      } else {
+        // The box's width, and the window's height below the box's top as
+        // the page stands at its top.
+        availW = box.clientWidth;
+        var top = box.getBoundingClientRect().top + window.scrollY;
+        availH = Math.max(window.innerHeight - top, 200);
+      }
       var w = W.WIDTH, h = W.tall ? W.HEIGHT * 6 / 5 : W.HEIGHT;
       var fit = Math.min(availW / w, availH / h);
-      var scale = Math.floor(fit * dpr);
+      var most = fit * dpr, scale = Math.floor(most);
+      var fill = most >= 1 && scale < W.WHOLE_SCALE_SHARE * most;
       var cssW, cssH;
-      if (scale >= 1 && !(area && area.fill)) {
+      if (most >= 1 && !fill) {
         cssW = w * scale / dpr;
         cssH = h * scale / dpr;
-      } else if (scale >= 1) {
+      } else if (fill) {
         // Whole device pixels, and if it can be whole CSS pixels too (a
         // browser may snap the box to CSS pixels and then stretch the canvas
         // by one pixel), else a size its layout holds exactly (64ths of a
@@ -265,6 +321,11 @@ mergeInto(LibraryManager.library, {
       } else {
         cssW = w * fit;
         cssH = h * fit;
+      }
+      if (fill !== W.fill) {
+        W.fill = fill;
+        W.api.status.fill = fill;
+        W.show();
       }
       c.style.width = cssW + 'px';
       c.style.height = cssH + 'px';
@@ -323,13 +384,21 @@ mergeInto(LibraryManager.library, {
       W.show();
     },
 
-    // The nearest-neighbour enlargement of the frame onto the canvas.
+    // The frame onto the canvas: by the sharp fill, or enlarged by nearest
+    // neighbours (at a whole scale every game pixel a block of one colour).
     show: function() {
       var W = NemotasWeb;
       if (!W.shown) return;
+      var width = W.shown.width, height = W.shown.height;
+      var sharp = W.fill && W.shown !== W.image ? _nemotas_web_sharp_fill(width, height) : 0;
+      if (sharp) {
+        // Straight from the program's memory, which holds it as the canvas takes it.
+        W.context.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, sharp, width * height * 4), width, height), 0, 0);
+        return;
+      }
       if (W.shown !== W.image) {
         var from = new Uint32Array(W.image.data.buffer), to = new Uint32Array(W.shown.data.buffer);
-        var width = W.shown.width, height = W.shown.height, columns = W.columns, rows = W.rows;
+        var columns = W.columns, rows = W.rows;
         for (var y = 0, last = -1; y < height; y++) {
           var at = y * width;
           if (rows[y] === last) {
@@ -376,15 +445,102 @@ mergeInto(LibraryManager.library, {
     },
 
     // A key of an on-screen button, delivered as the key press it names;
-    // false when it is no key of the game.
-    press: function(key, repeat) {
+    // false when it is no key of the game. A quiet one is the page's own,
+    // not the player's, and starts no sound.
+    press: function(key, repeat, quiet) {
       var W = NemotasWeb;
       if (W.api.status.ended !== null) return false;
       var code = W.keyFor({key: String(key), repeat: !!repeat});
       if (code < 0 || code === W.OTHER) return false;
-      W.startAudio();
+      if (!quiet) W.startAudio();
       W.post(code, false);
       return true;
+    },
+
+    // ---- game controllers ----
+
+    // The Gamepad API's standard mapping: its button numbers for the
+    // controller buttons of the key table.
+    PAD_BUTTONS: {a: 0, b: 1, x: 2, y: 3, leftshoulder: 4, rightshoulder: 5, back: 8, start: 9,
+                  leftstick: 10, rightstick: 11, dpup: 12, dpdown: 13, dpleft: 14, dpright: 15, guide: 16},
+    // The right shoulder gives the page's hint key, as its on-screen key does.
+    PAD_HINT: {button: 'rightshoulder', key: 'F2'},
+
+    // Looks at the controllers while one is connected: once a frame, as long
+    // as the page shows (the browser pauses animation frames in the background).
+    watchPads: function() {
+      var W = NemotasWeb;
+      if (W.padFrame === null && W.api.status.ended === null && W.padList().length) W.padFrame = requestAnimationFrame(W.lookAtPads);
+    },
+
+    padList: function() {
+      var list = [];
+      try {
+        var all = navigator.getGamepads ? navigator.getGamepads() : [];
+        for (var i = 0; i < all.length; i++) if (all[i] && all[i].connected) list.push(all[i]);
+      } catch (e) {}
+      return list;
+    },
+
+    lookAtPads: function() {
+      var W = NemotasWeb;
+      W.padFrame = null;
+      if (W.api.status.ended !== null) return;
+      var list = W.padList(), now = performance.now(), seen = {};
+      list.forEach(function(pad) {
+        seen[pad.index] = true;
+        W.readPad(pad, now);
+      });
+      for (var index in W.pads) if (!seen[index]) delete W.pads[index];
+      if (list.length) W.padFrame = requestAnimationFrame(W.lookAtPads);
+    },
+
+    // One controller: a button of the table gives its key when pressed (or,
+    // with a hold time, once held that long); the left stick gives a cursor
+    // key for each push past its threshold, and must come back before the
+    // next counts. Buttons only where the browser knows the controller's
+    // layout (the standard mapping); the stick everywhere.
+    readPad: function(pad, now) {
+      var W = NemotasWeb;
+      var p = W.pads[pad.index];
+      if (!p) p = W.pads[pad.index] = {down: {}, pushed: false, held: null};
+      var act = function(row) {
+        W.startAudio();
+        W.post(W.codeOf(row), false);
+      };
+      if (pad.mapping === 'standard') {
+        W.keyTable.forEach(function(row) {
+          if (!row.controller) return;
+          var button = pad.buttons[W.PAD_BUTTONS[row.controller]];
+          var down = !!(button && button.pressed), was = !!p.down[row.controller];
+          p.down[row.controller] = down;
+          if (down && !was) {
+            if (row.heldMs) p.held = {row: row, at: now + row.heldMs};
+            else act(row);
+          } else if (!down && was && p.held && p.held.row === row) {
+            p.held = null;
+          }
+        });
+        if (p.held && now >= p.held.at) {
+          act(p.held.row);
+          p.held = null;
+        }
+        var hint = pad.buttons[W.PAD_BUTTONS[W.PAD_HINT.button]];
+        var hintDown = !!(hint && hint.pressed);
+        if (hintDown && !p.down.hint) W.api.press(W.PAD_HINT.key, false);
+        p.down.hint = hintDown;
+      }
+      var stick = W.controllerStick;
+      var x = (pad.axes[0] || 0) * stick.full, y = (pad.axes[1] || 0) * stick.full;
+      var ax = Math.abs(x), ay = Math.abs(y);
+      if (p.pushed) {
+        if (ax < stick.release && ay < stick.release) p.pushed = false;
+      } else if (ax >= stick.press || ay >= stick.press) {
+        p.pushed = true;
+        // The stronger axis decides.
+        var token = ax >= ay ? (x > 0 ? 'RIGHT' : 'LEFT') : (y > 0 ? 'DOWN' : 'UP');
+        act(W.keyTable.find(function(row) { return row.token === token; }));
+      }
     },
 
     setMuted: function(on) {
@@ -406,6 +562,8 @@ mergeInto(LibraryManager.library, {
       W.listeners = [];
       if (W.observer) W.observer.disconnect();
       W.observer = null;
+      if (W.padFrame !== null) cancelAnimationFrame(W.padFrame);
+      W.padFrame = null;
       // The next game opens the database anew.
       try {
         if (IDBFS.dbs[W.STORE]) IDBFS.dbs[W.STORE].close();
@@ -497,6 +655,32 @@ mergeInto(LibraryManager.library, {
       }, Math.max(0, until - ctx.currentTime) * 1000 + NemotasWeb.AUDIO_REST_MS);
     },
 
+    // Opens the store's database (IDBFS's, which then finds it open), or
+    // answers null: no IndexedDB, or the browser refused it.
+    openStore: function(done) {
+      var called = false;
+      var answer = function(db) {
+        if (!called) {
+          called = true;
+          done(db);
+        }
+      };
+      try {
+        // IDBFS would stop the program where there is no IndexedDB at all.
+        if (typeof indexedDB == 'undefined' || !indexedDB) return answer(null);
+        IDBFS.getDB(NemotasWeb.STORE, function(error, db) { answer(error || !db ? null : db); });
+      } catch (e) {
+        answer(null);
+      }
+    },
+
+    // Notes that a file has been kept, or not.
+    kept: function(name, ok) {
+      var s = NemotasWeb.api.status;
+      (ok ? s.written : s.failed).push(name);
+      if (!ok) NemotasWeb.changedSoon();
+    },
+
     // Writes one file of the store into IDBFS's database; done(0) once the
     // database has it, done(1) when it failed.
     storeFile: function(path, done) {
@@ -542,25 +726,25 @@ mergeInto(LibraryManager.library, {
     // ---- BEGIN key table: generated from platform/key_table.cpp; the unit test KeyTable.BrowserBlockAgrees
     // checks it and, when it differs, writes the block as it should be.
     keyTable: [
-      {name: 'cursor up', action: 'text', text: '\x00H', token: 'UP', logged: 'H', browser: ['ArrowUp']},
-      {name: 'cursor down', action: 'text', text: '\x00P', token: 'DOWN', logged: 'P', browser: ['ArrowDown']},
-      {name: 'cursor left', action: 'text', text: '\x00K', token: 'LEFT', logged: 'K', browser: ['ArrowLeft']},
-      {name: 'cursor right', action: 'text', text: '\x00M', token: 'RIGHT', logged: 'M', browser: ['ArrowRight']},
+      {name: 'cursor up', action: 'text', text: '\x00H', token: 'UP', logged: 'H', browser: ['ArrowUp'], controller: 'dpup'},
+      {name: 'cursor down', action: 'text', text: '\x00P', token: 'DOWN', logged: 'P', browser: ['ArrowDown'], controller: 'dpdown'},
+      {name: 'cursor left', action: 'text', text: '\x00K', token: 'LEFT', logged: 'K', browser: ['ArrowLeft'], controller: 'dpleft'},
+      {name: 'cursor right', action: 'text', text: '\x00M', token: 'RIGHT', logged: 'M', browser: ['ArrowRight'], controller: 'dpright'},
       {name: 'HOME CLR', action: 'text', text: '\x00G', token: 'HOME', logged: 'G', browser: ['Home']},
       {name: 'INS', action: 'text', text: '\x00R', token: 'INS', logged: 'R', browser: ['Insert']},
       {name: 'DEL', action: 'text', text: '\x00S', token: 'DEL', logged: 'S', browser: ['Delete']},
       {name: 'ROLL UP', action: 'text', text: '\x00I', token: 'ROLLUP', logged: 'I', browser: ['PageUp']},
       {name: 'ROLL DOWN', action: 'text', text: '\x00Q', token: 'ROLLDOWN', logged: 'Q', browser: ['PageDown']},
-      {name: 'Return', action: 'text', text: '\x0d', token: 'RETURN', logged: '\x0d', browser: ['Enter']},
-      {name: 'Space', action: 'text', text: ' ', token: 'SPACE', logged: ' ', browser: [' ']},
+      {name: 'Return', action: 'text', text: '\x0d', token: 'RETURN', logged: '\x0d', browser: ['Enter'], controller: 'b'},
+      {name: 'Space', action: 'text', text: ' ', token: 'SPACE', logged: ' ', browser: [' '], controller: 'a'},
       {name: 'ESC', action: 'text', text: '\x1b', token: 'ESC', logged: '\x1b', browser: ['Escape']},
       {name: 'BS', action: 'text', text: '\x08', token: 'BS', logged: '\x08', browser: ['Backspace']},
       {name: 'TAB', action: 'text', text: '\x09', token: 'TAB', logged: '\x09', browser: ['Tab']},
       {name: 'number sign', action: 'text', text: '#', token: 'HASH', logged: '#', browser: []},
-      {name: 'letter R', action: 'text', text: 'R', logged: 'R', browser: []},
-      {name: 'letter L', action: 'text', text: 'L', logged: 'L', browser: []},
-      {name: 'letter Q', action: 'text', text: 'Q', logged: 'Q', browser: []},
-      {name: 'HELP', action: 'HELP', token: 'HELP', browser: ['F1', 'End']},
+      {name: 'letter R', action: 'text', text: 'R', logged: 'R', browser: [], controller: 'y'},
+      {name: 'letter L', action: 'text', text: 'L', logged: 'L', browser: [], controller: 'x'},
+      {name: 'letter Q', action: 'text', text: 'Q', logged: 'Q', browser: [], controller: 'start', heldMs: 1000},
+      {name: 'HELP', action: 'HELP', token: 'HELP', browser: ['F1', 'End'], controller: 'back'},
       {name: 'STOP', action: 'STOP', token: 'STOP', browser: ['Pause', 'F12']},
       {name: 'full screen', action: 'fullscreen', browser: []},
       {name: 'full screen (Alt+Enter)', action: 'fullscreen', browser: ['Enter'], alt: true},
@@ -568,35 +752,58 @@ mergeInto(LibraryManager.library, {
       {name: 'sound on/off', action: 'sound', browser: []},
       {name: 'sharp fill', action: 'fill', browser: []},
     ],
+    controllerStick: {press: 20000, release: 12000, full: 32767},
     // ---- END key table
   },
 
   nemotas_web_open__deps: ['$NemotasWeb'],
   // The game's directory lives in memory, where a write is done at once (an
   // fsync in IndexedDB would wait for the database); the files it writes are
-  // copied to the store, which IndexedDB keeps.
+  // copied to the store, which IndexedDB keeps. Where the browser refuses
+  // IndexedDB (a private window, storage turned off) or it does not answer,
+  // the game plays on without it and the page says so.
   nemotas_web_open: function(directory) {
     var W = NemotasWeb;
     var dir = UTF8ToString(directory);
     return Asyncify.handleSleep(function(wakeUp) {
       W.start(dir);
       W.api.status.started = true;
+      var done = false, timer = null;
+      var finish = function(kept) {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        W.api.status.persistent = kept;
+        if (!kept) console.warn('nemotas: this browser keeps no files here; the scores last as long as the game');
+        W.changed();
+        wakeUp(kept ? 0 : 1);
+      };
+      timer = setTimeout(function() { finish(false); }, W.STORE_WAIT_MS);
       try {
         FS.mkdir(dir);
-        FS.mkdir(W.STORE);
-        FS.mount(IDBFS, {}, W.STORE);
-        FS.syncfs(true, function(error) {
-          W.api.status.persistent = !error;
-          if (error) err('nemotas: this browser keeps no files; the scores last as long as the page');
-          FS.readdir(W.STORE).forEach(function(name) {
-            var path = W.STORE + '/' + name;
-            if (FS.isFile(FS.stat(path).mode)) FS.writeFile(dir + '/' + name, FS.readFile(path));
-          });
-          wakeUp(error ? 1 : 0);
-        });
       } catch (e) {
-        wakeUp(1);
+        finish(false);
+        return;
       }
+      W.openStore(function(db) {
+        if (done) return;
+        if (!db) return finish(false);
+        try {
+          FS.mkdir(W.STORE);
+          FS.mount(IDBFS, {}, W.STORE);
+          FS.syncfs(true, function(error) {
+            if (done) return;
+            if (error) return finish(false);
+            FS.readdir(W.STORE).forEach(function(name) {
+              var path = W.STORE + '/' + name;
+              if (FS.isFile(FS.stat(path).mode)) FS.writeFile(dir + '/' + name, FS.readFile(path));
+            });
+            finish(true);
+          });
+        } catch (e) {
+          finish(false);
+        }
+      });
     });
   },
 
@@ -645,25 +852,45 @@ mergeInto(LibraryManager.library, {
   nemotas_web_persist__deps: ['$NemotasWeb'],
   nemotas_web_persist: function(name) {
     var W = NemotasWeb;
-    var path = W.STORE + '/' + UTF8ToString(name);
-    W.api.status.written.push(UTF8ToString(name));
-    try {
-      FS.writeFile(path, FS.readFile(W.directory + '/' + UTF8ToString(name)));
-    } catch (e) {
+    var file = UTF8ToString(name), path = W.STORE + '/' + file;
+    if (!W.api.status.persistent) {
+      W.kept(file, false);
       return 1;
     }
-    if (W.closing) return W.storeNow(path);
+    try {
+      FS.writeFile(path, FS.readFile(W.directory + '/' + file));
+    } catch (e) {
+      W.kept(file, false);
+      return 1;
+    }
+    if (W.closing) {
+      var failed = W.storeNow(path);
+      W.kept(file, !failed);
+      return failed;
+    }
     // Only this file: a whole-store sync would also delete from the database
     // the files that another tab (another data set) has stored meanwhile.
-    return Asyncify.handleSleep(function(wakeUp) { W.storeFile(path, wakeUp); });
+    return Asyncify.handleSleep(function(wakeUp) {
+      W.storeFile(path, function(failed) {
+        W.kept(file, !failed);
+        wakeUp(failed);
+      });
+    });
   },
 
   nemotas_web_status__deps: ['$NemotasWeb'],
   nemotas_web_status: function(keys, waiting, current) {
-    var s = NemotasWeb.api.status;
+    var W = NemotasWeb, s = W.api.status, heard = W.noticed;
     s.keys = keys;
     s.waiting = !!waiting;
     s.current = !!current;
+    // The page hears of a key taken or a wait begun once the game has gone
+    // back to the browser, so that it may look at the game's screen.
+    if (heard.keys !== keys || heard.waiting !== s.waiting) {
+      heard.keys = keys;
+      heard.waiting = s.waiting;
+      W.changedSoon();
+    }
   },
 
   nemotas_web_hint__deps: ['$NemotasWeb'],

@@ -11,6 +11,8 @@
 
 namespace testrun {
 
+const char* headlessProgram() { return NEMOTAS_HEADLESS; }
+
 StageSpec colourOneStage(int piece1, int piece2, int goal1, int goal2, std::vector<int> obstacles) {
     StageSpec s;
     s.goals[0] = goal1;
@@ -85,7 +87,7 @@ Result Scenario::run(const std::string& script, const std::string& extra) {
     writeFile("keys.txt", script);
     for (const char* f : {"out.text", "out.colours", "out.state", "out.tones", "out.err"}) fs::remove(dir / f);
     const std::string stopper = timeoutSeconds > 0 ? "timeout " + std::to_string(timeoutSeconds) + " " : "";
-    std::string command = "cd '" + dir.string() + "' && " + stopper + "'" NEMOTAS_HEADLESS "' --keys keys.txt"
+    std::string command = "cd '" + dir.string() + "' && " + stopper + "'" + headlessProgram() + "' --keys keys.txt"
                           " --text out.text --text-colours out.colours --state out.state --tones out.tones " +
                           extra + " 2> out.err";
     if (asPlayer) command = playerCommand(command);

@@ -28,6 +28,9 @@ StageSpec colourOneStage(int piece1, int piece2, int goal1, int goal2, std::vect
 // The ten-stage file text (CR LF); stages after the given ones repeat the last.
 std::string stageFileText(const std::vector<StageSpec>& stages);
 
+// The runner these tests play: nemotas-headless, natively or under Wine.
+const char* headlessProgram();
+
 struct Result {
     int status = -1;
     std::string err;

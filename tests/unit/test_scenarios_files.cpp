@@ -372,7 +372,8 @@ TEST_F(Files, WriteIntoAReadOnlyDirectoryKeepsTheOldFile) {
     writeFile("keys.txt", "RIGHT SPACE SPACE q SPACE\n");
     // Its messages go beside the directory, which takes nothing.
     const std::string errors = dir.string() + ".err";
-    const std::string command = playerCommand("cd '" + dir.string() + "' && '" NEMOTAS_HEADLESS "' --keys keys.txt 2> '" + errors + "'");
+    const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
+                                                "' --keys keys.txt 2> '" + errors + "'");
     ::chmod(dir.c_str(), 0555);  // root writes into read-only directories: the player runs it
     const int raw = std::system(command.c_str());
     ::chmod(dir.c_str(), 0755);

@@ -335,7 +335,7 @@ TEST_F(Safekeeping, HugeFilesAreReadOnlyAsFarAsTheirFormatGoes) {
 #else
     const std::string limit = "ulimit -v 1048576 && ";
 #endif
-    const std::string command = "cd '" + dir.string() + "' && " + limit + "'" NEMOTAS_HEADLESS
+    const std::string command = "cd '" + dir.string() + "' && " + limit + "'" + headlessProgram() +
                                 "' --keys keys.txt --state s.json 2> err.txt";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << readFile("err.txt");

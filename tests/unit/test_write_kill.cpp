@@ -48,7 +48,7 @@ Child start(const fs::path& dir, const std::vector<std::string>& args) {
         ::dup2(null, 1);
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
         std::vector<char*> argv;
-        std::string program = NEMOTAS_HEADLESS;
+        std::string program = testrun::headlessProgram();
         argv.push_back(program.data());
         std::vector<std::string> copy = args;
         for (std::string& a : copy) argv.push_back(a.data());

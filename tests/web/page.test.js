@@ -22,19 +22,23 @@ test('sound starts with the first key and plays every tone of the runner', async
   await w.closePage(page);
 });
 
-test('the screen grows by whole numbers; F10 gives 4:3 pixels, kept over a reload', async () => {
+// The screen's size on a desktop page (its box under the 60 pixels of the
+// page's head), by the largest whole scale where it fills the room well, else
+// by the sharp fill to the room; with 4:3 pixels 480 game rows tall.
+const SIZES = [[{width: 1400, height: 1000}, '1280x800 whole', '1253x940 fill'],
+               [{width: 1400, height: 900}, '1280x800 whole', '1120x840 fill'],
+               [{width: 700, height: 560}, '640x400 whole', '640x480 whole'],
+               [{width: 1280, height: 800}, '1184x740 fill', '986x740 fill'],
+               [{width: 2000, height: 1500}, '1920x1200 whole', '1920x1440 whole']];
+test('the screen grows by whole numbers where one fills the room well, else by the sharp fill; F10 gives 4:3 pixels, kept over a reload', async () => {
   // After the rendering steps that deliver a resize to the page.
   const size = page => page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
-    done(`${r.width}x${r.height}`);
+    done(`${r.width}x${r.height} ${window.nemotas.status.fill ? 'fill' : 'whole'}`);
   }))));
   const page = await w.openPage(s.browser, s.at(), {width: 1400, height: 1000});
   await w.settle(page, 0);
-  const cases = [[{width: 1400, height: 1000}, '1280x800', '1280x960'],
-                 [{width: 1400, height: 900}, '1280x800', '640x480'],
-                 [{width: 700, height: 520}, '640x400', '640x480'],
-                 [{width: 2000, height: 1500}, '1920x1200', '1920x1440']];
-  for (const [viewport, square, tall] of cases) {
+  for (const [viewport, square, tall] of SIZES) {
     await page.setViewportSize(viewport);
     assert.equal(await size(page), square, JSON.stringify(viewport));
     await page.keyboard.press('F10');
@@ -45,7 +49,7 @@ test('the screen grows by whole numbers; F10 gives 4:3 pixels, kept over a reloa
   await page.keyboard.press('F10');
   await page.reload();
   await w.settle(page, 0);
-  assert.equal(await size(page), '1920x1440');
+  assert.equal(await size(page), '1920x1440 whole');
   assert.equal((await w.status(page)).keys, 0, 'F10 never reaches the game');
   await w.closePage(page);
 });

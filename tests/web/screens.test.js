@@ -1,6 +1,6 @@
 // The canvas and the text screen against the headless runner's for the same
 // keys and clock: the start, a cleared stage, its replay, the key list, a
-// loader's message.
+// loader's message; and a random board drawn on a slow machine.
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
@@ -78,5 +78,21 @@ test('a data set that is no letter or digit ends with the game\'s message, kept 
   assert.equal((await w.status(page)).ended, null, 'the message stays until a key');
   await page.keyboard.press('Shift');
   assert.equal(await w.waitForEnd(page), 2);
+  await w.closePage(page);
+});
+
+test('R on a slow machine, where the game goes back to the browser while it draws the random board, plays on', async () => {
+  const page = await w.openPage(s.browser, s.at(), {width: 800, height: 600});
+  await w.settle(page, 0);
+  // At a fortieth of the speed the game falls behind and hands the browser
+  // its turn inside the drawing of the board's numbers.
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 40});
+  for (let keys = 1; keys <= 6; keys++) {
+    await page.keyboard.press('r');
+    await w.settle(page, keys);
+  }
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+  assert.match(w.row(await w.screenText(page), 6), /Challenge RANDOM Stage!/);
   await w.closePage(page);
 });

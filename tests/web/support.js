@@ -164,21 +164,51 @@ function enlarge(rgb, width, height) {
   return out;
 }
 
-// The game's 640 x 400 picture on the canvas: of each game pixel's block of
-// device pixels, the first.
-async function canvasRgb(page) {
-  const picture = await canvasPicture(page);
-  const {width, height} = picture;
-  if (width < 640 || height < 400) throw new Error(`the canvas is ${width}x${height}`);
-  const out = Buffer.alloc(640 * 400 * 3);
-  for (let y = 0; y < 400; y++) {
-    const dy = Math.ceil(y * height / 400);
-    for (let x = 0; x < 640; x++) {
-      const from = (dy * width + Math.ceil(x * width / 640)) * 3;
-      picture.rgb.copy(out, (y * 640 + x) * 3, from, from + 3);
+// The desktop's sharp fill (platform/view.cpp), the reference of what the
+// page shows where no whole scale fills the room well: along each axis every
+// game pixel a block of floor(target / 640 or 400) device pixels of its
+// colour, and the pixels left over spread evenly over the boundaries, each a
+// half-and-half blend of its two neighbours; scaled across first, then down.
+function sharpAxis(source, target) {
+  const index = [], next = [];
+  const whole = Math.floor(target / source), extra = target - whole * source;
+  let given = 0;
+  for (let k = 0; k < source; k++) {
+    for (let j = 0; j < whole; j++) {
+      index.push(k);
+      next.push(0);
+    }
+    if (k + 1 < source && extra > 0 && Math.floor((k + 1) * extra / (source - 1)) > given) {
+      given += 1;
+      index.push(k);
+      next.push(128);
     }
   }
+  return {index, next};
+}
+const mix = (a, b, ofB) => (ofB ? (a * (256 - ofB) + b * ofB + 128) >> 8 : a);
+function sharpFill(rgb, width, height) {
+  const xs = sharpAxis(640, width), ys = sharpAxis(400, height);
+  const across = Buffer.alloc(width * 400 * 3);
+  for (let y = 0; y < 400; y++)
+    for (let x = 0; x < width; x++) {
+      const a = (y * 640 + xs.index[x]) * 3, b = (y * 640 + Math.min(xs.index[x] + 1, 639)) * 3;
+      for (let c = 0; c < 3; c++) across[(y * width + x) * 3 + c] = mix(rgb[a + c], rgb[b + c], xs.next[x]);
+    }
+  const out = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    const a = ys.index[y] * width * 3, b = Math.min(ys.index[y] + 1, 399) * width * 3;
+    for (let i = 0; i < width * 3; i++) out[y * width * 3 + i] = mix(across[a + i], across[b + i], ys.next[y]);
+  }
   return out;
+}
+
+// What the canvas holds for the game's 640 x 400 picture: the picture itself,
+// by the sharp fill where the page says it fills (status.fill), else
+// enlarged by nearest neighbours.
+function onCanvas(rgb, width, height, fill) {
+  if (width === 640 && height === 400) return rgb;
+  return fill ? sharpFill(rgb, width, height) : enlarge(rgb, width, height);
 }
 
 function screenText(page) {
@@ -327,12 +357,15 @@ function session() {
   return s;
 }
 
-// The canvas against the runner's PNG in dir, and the text screen against
-// its text output when one is named.
+// The canvas against the runner's PNG in dir, as the canvas shows it at its
+// size, and the text screen against its text output when one is named.
 async function assertScreen(page, dir, png, txt) {
   const expected = pngRgb(path.join(dir, png));
   assert.equal(`${expected.width}x${expected.height}`, '640x400');
-  assert.equal(pixelDifference(await canvasRgb(page), expected.rgb), '', `the canvas against ${png}`);
+  const canvas = await canvasPicture(page);
+  assert.ok(canvas.width >= 640 && canvas.height >= 400, `the canvas is ${canvas.width}x${canvas.height}`);
+  const want = onCanvas(expected.rgb, canvas.width, canvas.height, (await status(page)).fill);
+  assert.equal(pixelDifference(canvas.rgb, want, canvas.width), '', `the canvas against ${png}`);
   if (txt) assert.equal(await screenText(page), fs.readFileSync(path.join(dir, txt), 'utf8'), `the text against ${txt}`);
 }
 
@@ -347,5 +380,5 @@ const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
 module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, holdProgram, status, settle, waitForEnd, type,
-                  canvasRgb, canvasPicture, enlarge, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
+                  canvasPicture, enlarge, sharpFill, onCanvas, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};

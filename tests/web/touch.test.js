@@ -1,6 +1,7 @@
-// The game on a phone: on-screen keys, the layout in portrait and landscape,
-// held keys that repeat, and a screen whose every game pixel is a block of
-// one colour at 1x, 2x and 3x device pixels.
+// The game on a phone: on-screen keys labelled by what they do and large
+// enough for a finger, the layout in portrait and landscape, held keys that
+// repeat, taps on the screen, and a screen shown as the canvas holds it at
+// 1x, 2x and 3x device pixels, by whole scales or the sharp fill.
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
@@ -53,7 +54,7 @@ test('every on-screen key is delivered as the key it names', async () => {
   for (const [key, token] of cases) {
     const dir = w.scratch();
     assert.equal(w.runHeadless(dir, `${token} screen:after.png text:after.txt\n`), 0);
-    await page.reload();
+    await page.goto(s.at());   // not a reload: the address keeps the stage a digit chose
     await w.settle(page, 0);
     await tap(page, [key]);
     await w.assertScreen(page, dir, 'after.png', 'after.txt');
@@ -86,7 +87,7 @@ test('portrait: the screen the full width on top, the keys below; landscape: the
                 `${name}: ${JSON.stringify(key)} inside the window: ${JSON.stringify(r)}`);
       assert.ok(r.right <= screen.left + 0.5 || r.left >= screen.right - 0.5 || r.top >= screen.bottom - 0.5,
                 `${name}: ${JSON.stringify(key)} clear of the screen`);
-      assert.ok(r.width >= 36 && r.height >= 34, `${name}: ${JSON.stringify(key)} large enough to tap`);
+      assert.ok(r.width >= 44 && r.height >= 44, `${name}: ${JSON.stringify(key)} large enough to tap: ${JSON.stringify(r)}`);
     }
     const arrow = await rect(page, button('ArrowUp')), digit = await rect(page, button('1'));
     assert.ok(arrow.width * arrow.height > 1.2 * digit.width * digit.height, `${name}: the cursor keys are the large ones`);
@@ -95,6 +96,8 @@ test('portrait: the screen the full width on top, the keys below; landscape: the
   };
   await page.setViewportSize({width: 360, height: 740});
   await check('small portrait');
+  await page.setViewportSize({width: 740, height: 360});
+  await check('small landscape');
   await page.setViewportSize(PHONE);
   const portrait = await check('portrait');
   assert.equal(portrait.screen.width, portrait.view.width, 'the full width');
@@ -136,20 +139,23 @@ test('a held on-screen key repeats as a held key does; HELP once; a mouse works 
   await w.closePage(page);
 });
 
-// Every device pixel of the screen shows the game pixel under it: the
-// runner's start screen enlarged by nearest neighbours, as the browser shows it.
-const SCALES = [['1x', {width: 1400, height: 1000}, {deviceScaleFactor: 1}],
-                ['2x', {width: 1400, height: 1000}, {deviceScaleFactor: 2}],
-                ['2x phone, portrait', PHONE, {...TOUCH, deviceScaleFactor: 2}],
-                ['3x phone, portrait', PHONE, TOUCH],
-                ['3x small phone, portrait', {width: 360, height: 740}, TOUCH],
-                ['3x phone, landscape', {width: PHONE.height, height: PHONE.width}, TOUCH],
-                ['2x, 4:3 pixels', {width: 1400, height: 1100}, {deviceScaleFactor: 2}, true]];
-test('at 1x, 2x and 3x device pixels every game pixel is a block of one colour', async () => {
+// Every device pixel of the screen shows what the canvas holds: the runner's
+// start screen at a whole scale (each game pixel a block of one colour), or
+// where no whole scale fills the room well, by the desktop's sharp fill.
+const SCALES = [['1x', {width: 1400, height: 1000}, {deviceScaleFactor: 1}, false, 'whole'],
+                ['2x', {width: 1400, height: 1000}, {deviceScaleFactor: 2}, false, 'whole'],
+                ['1x, 1280 x 800', {width: 1280, height: 800}, {deviceScaleFactor: 1}, false, 'fill'],
+                ['2x phone, portrait', PHONE, {...TOUCH, deviceScaleFactor: 2}, false, 'fill'],
+                ['3x phone, portrait', PHONE, TOUCH, false, 'fill'],
+                ['3x small phone, portrait', {width: 360, height: 740}, TOUCH, false, 'fill'],
+                ['3x phone, landscape', {width: PHONE.height, height: PHONE.width}, TOUCH, false, 'fill'],
+                ['2x, 4:3 pixels', {width: 1400, height: 1100}, {deviceScaleFactor: 2}, true, 'whole'],
+                ['1x, 4:3 pixels, 1280 x 800', {width: 1280, height: 800}, {deviceScaleFactor: 1}, true, 'fill']];
+test('at 1x, 2x and 3x device pixels the screen shows the canvas as it is: whole scales, or the sharp fill', async () => {
   const dir = w.scratch();
   assert.equal(w.runHeadless(dir, 'screen:start.png\n'), 0);
   const expected = w.pngRgb(require('node:path').join(dir, 'start.png')).rgb;
-  for (const [name, viewport, options, tall] of SCALES) {
+  for (const [name, viewport, options, tall, mode] of SCALES) {
     const page = await w.openPage(s.browser, s.at(), viewport, options);
     await w.settle(page, 0);
     if (tall) {
@@ -165,7 +171,9 @@ test('at 1x, 2x and 3x device pixels every game pixel is a block of one colour',
     assert.equal(`${canvas.width}x${canvas.height}`, `${device.width}x${device.height}`,
                  `${name}: one canvas pixel for each device pixel`);
     assert.ok(canvas.width >= 640 && canvas.height >= 400, `${name}: no game pixel lost`);
-    const want = w.enlarge(expected, canvas.width, canvas.height);
+    const fill = (await w.status(page)).fill;
+    assert.equal(fill ? 'fill' : 'whole', mode, `${name}: scaled by ${mode}`);
+    const want = w.onCanvas(expected, canvas.width, canvas.height, fill);
     assert.equal(w.pixelDifference(canvas.rgb, want, canvas.width), '', `${name}: the canvas`);
     // What the browser shows, device pixel for device pixel.
     const shot = w.pngRgb(await page.screenshot({scale: 'device'}));
@@ -179,4 +187,91 @@ test('at 1x, 2x and 3x device pixels every game pixel is a block of one colour',
     if (tall) await page.keyboard.press('F10');
     await w.closePage(page);
   }
+});
+
+// The layouts a player meets: a phone held either way (a small one too), a
+// 1280 x 800 desktop, with and without the on-screen keys.
+const LAYOUTS = [['phone, portrait', PHONE, TOUCH], ['small phone, portrait', {width: 360, height: 740}, TOUCH],
+                 ['phone, landscape', {width: PHONE.height, height: PHONE.width}, TOUCH],
+                 ['small phone, landscape', {width: 740, height: 360}, TOUCH],
+                 ['desktop', {width: 1280, height: 800}, {}], ['desktop with the on-screen keys', {width: 1280, height: 800}, {}, true]];
+// Each on-screen key: what it does in large letters, the old machine's key small.
+const LABELS = [[' ', 'Next colour', 'Space'], ['Enter', 'Other piece', 'Return'], ['0', '10', '0'],
+                ['r', 'Random', 'R'], ['l', 'Replay', 'L'], ['F1', 'Key list', 'HELP'],
+                ['q', 'Save, quit', 'Q'], ['Pause', 'Quit, no save', 'STOP']];
+
+test('every button at least 44 x 44 CSS pixels with its label inside it, in every layout; the keys say what they do', async () => {
+  for (const [name, viewport, options, showPad] of LAYOUTS) {
+    const page = await w.openPage(s.browser, s.at(), viewport, options);
+    await w.settle(page, 0);
+    if (showPad) await page.click('#show-pad');
+    const buttons = await page.$$eval('button, a.button', list => list.filter(b => b.offsetParent !== null).map(b => {
+      const r = b.getBoundingClientRect(), range = document.createRange();
+      range.selectNodeContents(b);
+      const t = range.getBoundingClientRect();
+      return {name: b.id || b.getAttribute('data-key') || b.textContent.trim(), width: r.width, height: r.height,
+              inside: b.scrollWidth <= b.clientWidth && b.scrollHeight <= b.clientHeight &&
+                      t.left >= r.left - 0.5 && t.right <= r.right + 0.5 && t.top >= r.top - 0.5 && t.bottom <= r.bottom + 0.5};
+    }));
+    const names = buttons.map(b => b.name);
+    for (const wanted of ['mute', ...(options.hasTouch || showPad ? ['ArrowUp', ' ', '0', 'F1', 'q', 'Pause', 'pad-how'] : [])])
+      assert.ok(names.includes(wanted), `${name}: ${JSON.stringify(wanted)} shows`);
+    for (const b of buttons) {
+      assert.ok(b.width >= 44 && b.height >= 44, `${name}: ${JSON.stringify(b.name)} is ${b.width} x ${b.height}`);
+      assert.ok(b.inside, `${name}: the label of ${JSON.stringify(b.name)} overflows its button`);
+    }
+    if (options.hasTouch || showPad)
+      for (const [key, does, old] of LABELS) {
+        const label = await page.$eval(button(key), b => {
+          const size = e => (e ? parseFloat(getComputedStyle(e).fontSize) : 0);
+          const big = b.querySelector('.do'), small = b.querySelector('.key');
+          return {does: big && big.textContent, old: small && small.textContent, big: size(big), small: size(small)};
+        });
+        assert.equal(label.does, does, `${name}: ${JSON.stringify(key)}`);
+        assert.equal(label.old, old, `${name}: ${JSON.stringify(key)} keeps the old key's name`);
+        assert.ok(label.small < label.big, `${name}: ${JSON.stringify(key)}: the old key's name small`);
+      }
+    if (options.hasTouch) {
+      // How to play is one tap away, and the tap brings it into view.
+      await page.tap('#pad-how');
+      await page.waitForFunction(() => {
+        const r = document.getElementById('how').getBoundingClientRect();
+        return r.top >= -1 && r.top < window.innerHeight / 2;
+      }, null, {timeout: 5000});
+    }
+    await w.closePage(page);
+  }
+});
+
+// Taps on the screen, each from the start, against the runner's screen after
+// the keys the tap stands for. On stage 1 Nemo-chan stands on the blue piece
+// in column 6, row 7; its partner is right of it, the yellow pair in columns
+// 1 and 2 of that row, the rock left of her.
+const cell = (col, row) => [8 + 48 * (col - 1) + 24, 8 + 48 * (row - 1) + 24];
+const TAPS = [['the partner: Return', [cell(7, 7)], 'RETURN', 1],
+              ['a piece five colours on: Space five times', [cell(1, 7)], 'SPACE SPACE SPACE SPACE SPACE', 5],
+              ['the free cell above her: up', [cell(6, 6)], 'UP', 1],
+              ['a free cell far above her: one step up', [cell(6, 2)], 'UP', 1],
+              ['stage 3 of the best scores table', [[500, 16 * 16 + 8]], '3', 1],
+              ['the HELP line, then anywhere: the key list, closed', [[450, 24 * 16 + 8], [100, 100]], 'HELP ESC', 2],
+              ['a free cell not in line with her: nothing', [cell(5, 6)], '', 0]];
+test('a tap on the screen: a piece takes Nemo-chan, a free cell in line moves her, a stage is chosen, HELP opens and closes', async () => {
+  const page = await w.openPage(s.browser, s.at(), PHONE, TOUCH);
+  for (const [name, taps, script, keys] of TAPS) {
+    const dir = w.scratch();
+    assert.equal(w.runHeadless(dir, `${script} screen:after.png text:after.txt\n`), 0);
+    await page.goto(s.at());   // the address, which follows the stage, back at the start
+    await w.settle(page, 0);
+    let taken = 0;
+    for (const [x, y] of taps) {
+      const r = await rect(page, '#screen');
+      await page.touchscreen.tap(r.left + x * r.width / 640, r.top + y * r.height / 400);
+      taken += script.split(' ').length / taps.length;
+      if (keys) await w.settle(page, taken);
+    }
+    if (!keys) await page.waitForTimeout(300);
+    assert.equal((await w.status(page)).keys, keys, `${name}: the keys the game took`);
+    await w.assertScreen(page, dir, 'after.png', 'after.txt');
+  }
+  await w.closePage(page);
 });

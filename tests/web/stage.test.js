@@ -1,0 +1,62 @@
+// A link to a stage: ?stage=N (1 … 10) in the page's address starts the game
+// with that stage, and the address follows the stage played, its other words
+// kept as they were.
+'use strict';
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const w = require('./support');
+
+const s = w.session();
+
+const stageOf = page => page.evaluate(() => new URLSearchParams(window.location.search).get('stage'));
+const challenge = async page => w.row(await w.screenText(page), 6).trim();
+
+// The address's word, the key the runner takes for it (none: stage 1), and
+// the keys the game then has taken.
+const STARTS = [['3', '3', 1], ['10', '0', 1], ['7', '7', 1], ['1', '', 0],
+                ['11', '', 0], ['0', '', 0], ['03', '', 0], ['x', '', 0], ['', '', 0]];
+test('?stage=N starts with stage N as the runner shows it after the key that chooses it; a word that is no stage starts with stage 1', async () => {
+  const page = await w.openPage(s.browser, s.at());
+  for (const [word, key, keys] of STARTS) {
+    const dir = w.scratch();
+    assert.equal(w.runHeadless(dir, `${key} screen:start.png text:start.txt\n`), 0);
+    await page.goto(s.at(`&stage=${word}`));
+    await w.settle(page, keys);
+    await w.assertScreen(page, dir, 'start.png', 'start.txt');
+    // The page's own key is no gesture of the player's.
+    assert.equal(await page.evaluate(() => window.nemotas.audio()), 'none', `?stage=${word}: no sound started`);
+  }
+  await w.closePage(page);
+});
+
+test('the address follows the stage chosen, in place, its other words kept; a random board has none; "Play again" and a reload start with it', async () => {
+  const page = await w.openPage(s.browser, s.at('&set=b'));
+  await w.settle(page, 0);
+  const start = await page.evaluate(() => ({search: window.location.search, length: window.history.length}));
+  assert.equal(await stageOf(page), null, 'stage 1 at the start: the address as it was');
+  // Keys that choose no stage leave the address alone.
+  await w.type(page, ['ArrowUp', 'Space']);
+  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.location.search), start.search, 'a move and a hand-over');
+  const steps = [['7', '7'], ['0', '10'], ['r', null], ['1', '1'], ['4', '4']];
+  for (const [key, stage] of steps) {
+    await w.type(page, [key]);
+    await page.waitForFunction(want => new URLSearchParams(window.location.search).get('stage') === want, stage,
+                               {timeout: 5000});
+    assert.equal(await page.evaluate(() => window.location.search),
+                 start.search + (stage === null ? '' : `&stage=${stage}`), `after ${key}`);
+  }
+  assert.equal(await page.evaluate(() => window.history.length), start.length, 'the address replaced, no new entry');
+  assert.match(await challenge(page), /No\. 4 Stage!/);
+  // Q, then "Play again": the new game starts with the address's stage.
+  await page.keyboard.press('q');
+  assert.equal(await w.waitForEnd(page), 0);
+  await page.click('#play-again');
+  await w.settle(page, 1);
+  assert.match(await challenge(page), /No\. 4 Stage!/, 'Play again');
+  await page.reload();
+  await w.settle(page, 1);
+  assert.match(await challenge(page), /No\. 4 Stage!/, 'a reload');
+  assert.match(await page.textContent('#status'), /data set B/, 'the data set kept');
+  await w.closePage(page);
+});
