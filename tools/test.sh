@@ -24,7 +24,7 @@ cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOT
 cmake --build "$root/build-tsan" -j"$(nproc)" --target nemotas_stage_tests
 echo "ThreadSanitizer: the solver on several threads"
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/nemotas_stage_tests" \
-  --gtest_brief=1 --gtest_filter='Solver*:Stages/ShippedStageSearched.*'
+  --gtest_brief=1 --gtest_filter='Solver*:Stages/ShippedStageSearched.*:Hint.TwoAtOnce*:Hint.Cancel*'
 
 # The game, the runner and the unit tests built with clang, as cheaply as it
 # goes (Debug), and the unit tests run there.

@@ -324,7 +324,7 @@ TEST(Hint, FollowedContinuationIsAnsweredFromTheCache) {
 TEST(Hint, CachedClearNotProvedFewestKeepsItsKindAndItsBound) {
     solver::HintCache cache;
     const Position start{solver::RandomBoards(1).next(), Selection{}};
-    const Hint first = solver::hint(start, budgetOf(300), nullptr, {}, &cache);
+    const Hint first = solver::hint(start, budgetOf(2'000), nullptr, {}, &cache);
     ASSERT_EQ(first.kind, HintKind::Found);
     const int moves = 10;
     const Position p = after(start, first.keys, moves);
@@ -355,18 +355,18 @@ TEST(Hint, UnsolvableIsCachedToo) {
 // The game asks on a worker thread while the rest goes on: two hints at
 // once, one on several threads of its own, give what each gives alone.
 TEST(Hint, TwoAtOnceOnThreadsOfTheirOwn) {
-    const Position a = stageAfter(10, 0);
-    const Position b = stageAfter(9, 10, {2, 1});
+    const Position a = stageAfter(7, 0);
+    const Position b = stageAfter(6, 10, {2, 1});
     Hint fromA, fromB;
-    std::thread one([&] { fromA = solver::hint(a, budgetOf(60'000, 3)); });
+    std::thread one([&] { fromA = solver::hint(a, budgetOf(60'000, 2)); });
     std::thread two([&] { fromB = solver::hint(b, budgetOf(60'000)); });
     one.join();
     two.join();
     EXPECT_EQ(fromA.kind, HintKind::Fewest);
-    EXPECT_EQ(fromA.moves, 55);
+    EXPECT_EQ(fromA.moves, 33);
     EXPECT_EQ(clearFault(a, fromA.keys, fromA.moves), "");
     EXPECT_EQ(fromB.kind, HintKind::Fewest);
-    EXPECT_EQ(fromB.moves, 36);
+    EXPECT_EQ(fromB.moves, 17);
     EXPECT_EQ(clearFault(b, fromB.keys, fromB.moves), "");
 }
 

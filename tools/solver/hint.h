@@ -62,7 +62,8 @@ public:
     // The answer for a position on a clear kept; false when there is none.
     bool find(const Position& position, Hint& hint) const;
     // Keeps the answer for the position: a clear (its every position) or a
-    // proof that there is none. Replaces what was kept for that position.
+    // proof that there is none; none is not kept. The newest answer is
+    // found first; past the capacity the oldest goes.
     void remember(const Position& position, const Hint& hint);
     void clear();
 
