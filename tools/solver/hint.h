@@ -47,7 +47,8 @@ struct Hint {
 };
 
 // Each better answer, on the hint's own thread: a shorter clear, a higher
-// lower bound, or a proof.
+// lower bound, or a proof. The search waits for it: keep it short (copy the
+// answer, wake the game).
 using HintCallback = std::function<void(const Hint&)>;
 
 // The clears of the last few hints, position by position: a position on one

@@ -77,8 +77,9 @@ prints each better answer as it comes, then the last: fewest (the fewest
 moves, proved), found (a clear, with the lower bound proved so far),
 unsolvable (no clear exists) or none (nothing found in the budget), with the
 keys and the script words from the selected piece. With --random it gives a
-hint for each board from its start and ends with the line "hints H of N"
-(fewest, found or unsolvable) and the quartiles of the time.
+hint for each board from its start, then the quartiles of the time to the
+first and to the last answer, and ends with the line "hints H of N" (fewest,
+found or unsolvable).
 
 Options:
   --write-procedures DIR  write each clear as the stage's procedure file,
