@@ -26,10 +26,17 @@ public:
         for (int j = y; j < y + h; ++j)
             for (int i = x; i < x + w; ++i) set(i, j, colour);
     }
-    // A frame of `width` pixels just outside the rectangle, edged in black.
+    // A ring of `width` pixels just outside the rectangle, edged in black on
+    // both sides; the rectangle itself stays as it is.
     void frameAround(int x, int y, int w, int h, int width) {
-        fill(x - width - 1, y - width - 1, w + 2 * width + 2, h + 2 * width + 2, EDGE);
-        fill(x - width, y - width, w + 2 * width, h + 2 * width, MARK);
+        ring(x - width - 1, y - width - 1, w + 2 * width + 2, h + 2 * width + 2, width + 2, EDGE);
+        ring(x - width, y - width, w + 2 * width, h + 2 * width, width, MARK);
+    }
+    void ring(int x, int y, int w, int h, int width, std::uint32_t colour) {
+        fill(x, y, w, width, colour);
+        fill(x, y + h - width, w, width, colour);
+        fill(x, y, width, h, colour);
+        fill(x + w - width, y, width, h, colour);
     }
     // Text in the machine's 8 x 16 letters on a black box with a yellow edge.
     void label(int x, int y, const std::string& text) {

@@ -34,7 +34,7 @@ cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMOT
   -DNEMOTAS_DESKTOP=OFF -DNEMOTAS_WERROR=ON > /dev/null
 cmake --build "$root/build-tsan" -j"$jobs" --target nemotas_stage_tests
 TSAN_OPTIONS=halt_on_error=1 "$root/build-tsan/tests/nemotas_stage_tests" \
-  --gtest_brief=1 --gtest_filter='Solver*:Stages/ShippedStageSearched.*'
+  --gtest_brief=1 --gtest_filter='Solver*:Stages/ShippedStageSearched.*:Hint.TwoAtOnce*:Hint.Cancel*'
 
 # 4. The other build types and the other compiler, every target, warnings as
 #    errors: Release with each compiler, Debug with GCC, MinSizeRel with clang

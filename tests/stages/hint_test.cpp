@@ -107,6 +107,28 @@ TEST_P(HintFromTheGame, KeysAppendedToTheScriptClearTheBoard) {
     EXPECT_EQ(stateField(readFile((dir / "short.json").string()), "bestMoves", p.bestSlot - 1), 1999);
 }
 
+// The same through the hint of --hint: its script, appended, clears the
+// board in the moves it says.
+TEST_P(HintFromTheGame, HintOptionGivesAScriptThatClears) {
+    const Played& p = GetParam();
+    play(p.keys, "--state asked.json");
+    const long movesBefore = stateField(readFile((dir / "asked.json").string()), "moveCount");
+    ASSERT_GE(movesBefore, 0);
+    int status = -1;
+    const std::string hint = runCommand(
+        std::string(NEMOTAS_SOLVE) + " --hint --hint-budget 5000 --state " + (dir / "asked.json").string(), status);
+    ASSERT_EQ(status, 0) << hint;
+    const std::string kind = lineAfter(hint, "  kind: ");
+    EXPECT_TRUE(kind == "fewest" || kind == "found") << hint;
+    const int moves = std::stoi(lineAfter(hint, "  moves: "));
+    EXPECT_LE(std::stoi(lineAfter(hint, "  lower bound: ")), moves);
+    const std::string words = lineAfter(hint, "  script: ");
+    ASSERT_FALSE(words.empty()) << hint;
+    play(std::string(p.keys) + " " + words, "--state cleared.json");
+    EXPECT_EQ(stateField(readFile((dir / "cleared.json").string()), "bestMoves", p.bestSlot - 1), movesBefore + moves)
+        << words;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Solver, HintFromTheGame,
     testing::Values(
@@ -140,7 +162,54 @@ INSTANTIATE_TEST_SUITE_P(
     Solver, BadCommandLine,
     testing::Values(BadLine{"no_threads", "--threads 0", "--threads needs a number of threads, 1 or more"},
                     BadLine{"threads_no_number", "--threads many", "--threads needs a number of threads, 1 or more"},
-                    BadLine{"limit_no_number", "--limit soon", "--limit"}),
+                    BadLine{"limit_no_number", "--limit soon", "--limit"},
+                    BadLine{"states_with_letters", "--max-states 12abc", "--max-states needs a number of states, 1 or more"},
+                    BadLine{"states_below_zero", "--max-states -5", "--max-states needs a number of states, 1 or more"},
+                    BadLine{"no_states", "--max-states 0", "--max-states needs a number of states, 1 or more"},
+                    BadLine{"no_repeats", "--bench 0", "--bench needs a number of repeats, 1 or more"},
+                    BadLine{"repeats_with_letters", "--bench 12abc", "--bench needs a number of repeats, 1 or more"},
+                    BadLine{"hint_without_a_position", "--hint", "--hint needs --state, --board or --random"},
+                    BadLine{"budget_with_letters", "--hint-budget 12abc", "--hint-budget needs a number of milliseconds"},
+                    BadLine{"budget_below_zero", "--hint-budget -5", "--hint-budget needs a number of milliseconds"},
+                    BadLine{"no_memory", "--hint-memory 0", "--hint-memory needs a number of megabytes, 1 or more"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.what); });
+
+// A board of the command line, from a piece other than the first.
+TEST(SolverHint, BoardFromASelectedPiece) {
+    int status = -1;
+    const std::string out = runCommand(std::string(NEMOTAS_SOLVE) +
+                                           " --hint --board ......../......../......../..a11a../......../......../66....55/22334.4."
+                                           " --selected 3,2",
+                                       status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(lineAfter(out, "  kind: "), "fewest") << out;
+    EXPECT_EQ(lineAfter(out, "  moves: "), "1");
+    EXPECT_EQ(lineAfter(out, "  keys: "), "____K");
+    EXPECT_EQ(lineAfter(out, "  script: "), "SPACE SPACE SPACE SPACE LEFT");
+}
+
+TEST(SolverHint, BoardWithNoClearIsUnsolvable) {
+    int status = -1;
+    const std::string out = runCommand(
+        std::string(NEMOTAS_SOLVE) + " --hint --board a#....../#......./......../...11.a./......../......../66....55/22334.4.",
+        status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(lineAfter(out, "  kind: "), "unsolvable") << out;
+    EXPECT_FALSE(lineAfter(out, "  reason: ").empty()) << out;
+}
+
+// Random boards: a line for each, then the quartiles of the time, and last the count.
+TEST(SolverHint, RandomBoardsEndWithTheCountOfHints) {
+    int status = -1;
+    const std::string out =
+        runCommand(std::string(NEMOTAS_SOLVE) + " --random 2 --seed 1 --hint --hint-budget 2000", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("board 1: found, "), std::string::npos) << out;
+    EXPECT_NE(out.find("board 2: "), std::string::npos) << out;
+    EXPECT_NE(out.find("time, minimum / quartiles / maximum: first answer "), std::string::npos) << out;
+    const std::size_t last = out.rfind("hints ");
+    ASSERT_NE(last, std::string::npos) << out;
+    EXPECT_EQ(out.substr(last), "hints 2 of 2\n");
+}
 
 }  // namespace

@@ -1,6 +1,9 @@
 // nemotas-solve: the fewest moves of the stages of a stage file, or of one board.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +23,8 @@
 #include "platform/key_table.h"
 #include "platform/whole_file.h"
 #include "rules/puzzle.h"
+#include "tools/solver/hint.h"
+#include "tools/solver/random_boards.h"
 #include "tools/solver/solver.h"
 #include "tools/solver/state_file.h"
 #include "tools/stages/stage_source.h"
@@ -30,6 +35,7 @@ const char* const HELP = R"(usage: nemotas-solve [options] [STAGEFILE [STAGE]]
        nemotas-solve [options] --board BOARD [--selected COLOUR,INDEX]
        nemotas-solve [options] --state FILE
        nemotas-solve [options] --random N [--seed S] [--limit SECONDS]
+       nemotas-solve [options] --hint (--state FILE | --board BOARD | --random N)
 
 Solves the stages of STAGEFILE (default ZUBA.STG in the current directory),
 or only stage STAGE (1..10), or the one board BOARD. For each it prints whether
@@ -64,6 +70,16 @@ seed S (default 1), each for at most SECONDS (default 10): solved (fewest
 moves), proven unsolvable, or undecided at the limit, with its time. The last
 line reads "decided D of N".
 
+--hint asks for the game's hint instead: within a budget of time and memory,
+a clear found at once and then improved on, towards the fewest moves. It
+prints each better answer as it comes, then the last: fewest (the fewest
+moves, proved), found (a clear, with the lower bound proved so far),
+unsolvable (no clear exists) or none (nothing found in the budget), with the
+keys and the script words from the selected piece. With --random it gives a
+hint for each board from its start, then the quartiles of the time to the
+first and to the last answer, and ends with the line "hints H of N" (fewest,
+found or unsolvable).
+
 Options:
   --write-procedures DIR  write each clear as the stage's procedure file,
                           DIR/ZUBA01.TJN .. ZUBA10.TJN (the logged keys, nothing
@@ -80,14 +96,19 @@ Options:
                           (about 65 MB) when that runs long (default auto)
   --threads N             threads of a long search (default: one for each core);
                           the automatic bound's first search, which clears the
-                          shipped stages, always runs on one
+                          shipped stages, always runs on one; for --hint, the
+                          threads of its optimal search (default 1)
+  --hint-budget MS        the time of a hint in milliseconds (default 1000; 0:
+                          only what needs no search)
+  --hint-memory MB        the memory of a hint's searches (default 100)
   --bench [REPEAT]        solve every stage REPEAT times (default 3) and print the
                           time and states per second of each
   -h, --help              this text
 
 Exit status: 0 when every stage asked for was solved, 1 when one was not,
 2 for a bad command line or an unreadable file. With --random: 0 when every
-board was decided, 1 when one was not.
+board was decided, 1 when one was not. With --hint: 0 when every hint was
+fewest, found or unsolvable, 1 when one was none.
 )";
 
 std::string printable(const std::string& keys) {
@@ -111,19 +132,6 @@ bool readFile(const std::string& path, std::string& bytes) {
 
 std::string procedureName(const std::string& dir, int stage) { return dir + "/" + procedureFileName("", stage); }
 
-// The logged keys in the key script's words, from the machine's key table: a
-// cursor key's code letter stands for the cursor key itself.
-std::string scriptWords(const std::string& keys) {
-    std::string out;
-    for (const char k : keys) {
-        if (!out.empty()) out += ' ';
-        const keytable::Key* key = nullptr;
-        if (!keytable::doublesAsSpecialKey(k, &key)) key = keytable::byText(std::string(1, k));
-        if (key && !key->token.empty()) out += key->token;
-        else out += k;
-    }
-    return out;
-}
 
 struct Job {
     std::string label;
@@ -131,7 +139,7 @@ struct Job {
     StageCodes codes{};
 };
 
-bool hint(const solver::Position& position, const solver::Options& options) {
+bool solveFrom(const solver::Position& position, const solver::Options& options) {
     const solver::Result r = solver::solve(position.layout, position.selected, options);
     std::cout << "from piece " << position.selected.colour << "," << position.selected.index << ": ";
     if (r.outcome == solver::Outcome::Solved) {
@@ -139,7 +147,7 @@ bool hint(const solver::Position& position, const solver::Options& options) {
                   << ")\n";
         if (r.moves == 0) std::cout << "  every piece stands on its goal: any key clears the board\n";
         std::cout << "  keys: " << printable(r.keys) << "\n";
-        std::cout << "  script: " << scriptWords(r.keys) << "\n";
+        std::cout << "  script: " << keytable::scriptWords(r.keys) << "\n";
     } else {
         std::cout << (r.outcome == solver::Outcome::Unsolvable ? "cannot be cleared: " : "gave up: ") << r.reason << "\n";
     }
@@ -148,22 +156,42 @@ bool hint(const solver::Position& position, const solver::Options& options) {
     return r.outcome == solver::Outcome::Solved;
 }
 
-// The game's random numbers are seeded from the clock; these boards come from
-// the same drawing over numbers of a seed of the command line.
-class SeededUnit {
-public:
-    explicit SeededUnit(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
-    double operator()() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+std::string answerText(const solver::Hint& h) {
+    std::string text = solver::hintKindText(h.kind);
+    if (h.kind == solver::HintKind::Fewest || h.kind == solver::HintKind::Found) {
+        text += ", " + std::to_string(h.moves) + (h.moves == 1 ? " move" : " moves") + " (lower bound " +
+                std::to_string(h.lowerBound) + ")";
+    } else if (h.kind == solver::HintKind::Unsolvable) {
+        text += ": " + h.reason;
     }
+    return text;
+}
 
-private:
-    std::uint64_t state_;
-};
+bool given(const solver::Hint& h) { return h.kind != solver::HintKind::None; }
+
+// The game's hint from a position, each better answer as it comes, then the last.
+bool printHint(const solver::Position& position, const solver::HintBudget& budget) {
+    std::printf("hint from piece %d,%d within %d ms, %d MB, %d %s\n", position.selected.colour,
+                position.selected.index, budget.milliseconds, budget.megabytes, budget.threads,
+                budget.threads == 1 ? "thread" : "threads");
+    std::fflush(stdout);
+    const auto started = std::chrono::steady_clock::now();
+    const solver::Hint h = solver::hint(position, budget, nullptr, [](const solver::Hint& better) {
+        std::printf("  at %.3f s: %s\n", better.seconds, answerText(better).c_str());
+        std::fflush(stdout);
+    });
+    std::printf("  kind: %s\n", solver::hintKindText(h.kind));
+    if (h.kind == solver::HintKind::Fewest || h.kind == solver::HintKind::Found) {
+        std::printf("  moves: %d\n  lower bound: %d\n", h.moves, h.lowerBound);
+        if (h.moves == 0) std::printf("  every piece stands on its goal: any key clears the board\n");
+        std::printf("  keys: %s\n  script: %s\n", printable(h.keys).c_str(), keytable::scriptWords(h.keys).c_str());
+    } else if (h.kind == solver::HintKind::Unsolvable) {
+        std::printf("  reason: %s\n", h.reason.c_str());
+    }
+    std::printf("  time: answered at %.3f s, done at %.3f s\n", h.seconds,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    return given(h);
+}
 
 std::string compactOf(const StageLayout& layout) {
     stagesource::BoardPicture picture;
@@ -195,14 +223,11 @@ std::string quartiles(const std::vector<double>& v) {
 }
 
 bool randomBoards(int count, std::uint64_t seed, const solver::Options& options) {
-    SeededUnit unit(seed);
+    solver::RandomBoards boards(seed);
     std::vector<double> solvedTimes, unsolvableTimes, undecidedTimes, allTimes;
     std::vector<int> moves;
     for (int n = 1; n <= count; ++n) {
-        Puzzle puzzle;
-        placeWalls(puzzle);
-        placeRandomBoard(puzzle, [&] { return unit(); });
-        const StageLayout layout = layoutOf(puzzle);
+        const StageLayout layout = boards.next();
         const solver::Result r = solver::solve(layout, Selection{}, options);
         std::printf("board %d: ", n);
         if (r.outcome == solver::Outcome::Solved) {
@@ -236,6 +261,36 @@ bool randomBoards(int count, std::uint64_t seed, const solver::Options& options)
     const std::size_t decided = solvedTimes.size() + unsolvableTimes.size();
     std::printf("decided %zu of %d\n", decided, count);
     return decided == static_cast<std::size_t>(count);
+}
+
+// A hint for each of N boards from its start.
+bool randomHints(int count, std::uint64_t seed, const solver::HintBudget& budget) {
+    solver::RandomBoards boards(seed);
+    std::vector<double> firstTimes, lastTimes;
+    std::array<int, 4> kinds{};
+    for (int n = 1; n <= count; ++n) {
+        const StageLayout layout = boards.next();
+        double first = -1;
+        const auto started = std::chrono::steady_clock::now();
+        const solver::Hint h = solver::hint({layout, Selection{}}, budget, nullptr, [&](const solver::Hint& better) {
+            if (first < 0 && given(better)) first = better.seconds;
+        });
+        ++kinds[static_cast<std::size_t>(h.kind)];
+        if (given(h)) {
+            firstTimes.push_back(first);
+            lastTimes.push_back(h.seconds);
+        }
+        std::printf("board %d: %s, first at %.3f s, last at %.3f s, done at %.3f s  %s\n", n, answerText(h).c_str(),
+                    first, h.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                    compactOf(layout).c_str());
+        std::fflush(stdout);
+    }
+    std::printf("fewest %d, found %d, unsolvable %d, none %d\n", kinds[0], kinds[1], kinds[2], kinds[3]);
+    std::printf("time, minimum / quartiles / maximum: first answer %s\n  last answer %s\n", quartiles(firstTimes).c_str(),
+                quartiles(lastTimes).c_str());
+    const int hints = kinds[0] + kinds[1] + kinds[2];
+    std::printf("hints %d of %d\n", hints, count);
+    return hints == count;
 }
 
 bool report(const Job& job, const solver::Result& r, bool interlock, const std::string& procedureDir) {
@@ -331,6 +386,8 @@ int main(int argc, char** argv) {
     bool interlock = false;
     std::optional<int> benchRepeat;
     solver::Options options;
+    bool hintMode = false;
+    solver::HintBudget hintBudget;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char* what) -> std::string {
@@ -379,16 +436,30 @@ int main(int argc, char** argv) {
             } else if (arg == "--check-interlock") {
                 interlock = true;
             } else if (arg == "--max-states") {
-                options.maxStates = std::stoull(value("a number"));
+                const auto n = wholeNumber(value("a number of states"), 12);
+                if (!n || *n < 1) return usageError("--max-states needs a number of states, 1 or more");
+                options.maxStates = *n;
+            } else if (arg == "--hint") {
+                hintMode = true;
+            } else if (arg == "--hint-budget") {
+                const auto n = wholeNumber(value("a number of milliseconds"), 7);
+                if (!n) return usageError("--hint-budget needs a number of milliseconds, 0 or more");
+                hintBudget.milliseconds = static_cast<int>(*n);
+            } else if (arg == "--hint-memory") {
+                const auto n = wholeNumber(value("a number of megabytes"), 6);
+                if (!n || *n < 1) return usageError("--hint-memory needs a number of megabytes, 1 or more");
+                hintBudget.megabytes = static_cast<int>(*n);
             } else if (arg == "--threads") {
                 const auto n = wholeNumber(value("a number of threads"), 4);
                 if (!n || *n < 1) return usageError("--threads needs a number of threads, 1 or more");
                 options.threads = static_cast<int>(*n);
             } else if (arg == "--bench") {
                 benchRepeat = 3;
+                // An argument that starts with a digit is the count.
                 if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
-                    const std::string next = argv[i + 1];
-                    if (next.find_first_not_of("0123456789") == std::string::npos) benchRepeat = std::stoi(value(""));
+                    const auto n = wholeNumber(value("a number of repeats"), 4);
+                    if (!n || *n < 1) return usageError("--bench needs a number of repeats, 1 or more");
+                    benchRepeat = static_cast<int>(*n);
                 }
             } else if (!arg.empty() && arg[0] == '-') {
                 return usageError("unknown option " + arg);
@@ -408,11 +479,14 @@ int main(int argc, char** argv) {
     if (modes == 1 && (!procedureDir.empty() || benchRepeat)) {
         return usageError("--write-procedures and --bench need stages of a stage file");
     }
+    if (hintMode && modes == 0) return usageError("--hint needs --state, --board or --random");
+    if (options.threads > 0) hintBudget.threads = options.threads;
+    if (randomCount && hintMode) return randomHints(*randomCount, seed, hintBudget) ? 0 : 1;
     if (randomCount) {
         if (!limit) options.secondsLimit = 10;
         return randomBoards(*randomCount, seed, options) ? 0 : 1;
     }
-    if (!stateFile.empty() || !selected.empty()) {
+    if (!stateFile.empty() || !selected.empty() || (hintMode && !board.empty())) {
         solver::Position position;
         std::string error;
         if (!stateFile.empty()) {
@@ -425,7 +499,8 @@ int main(int argc, char** argv) {
         } else if (!solver::positionOfBoard(board, selected, position, error)) {
             return usageError(error);
         }
-        return hint(position, options) ? 0 : 1;
+        if (hintMode) return printHint(position, hintBudget) ? 0 : 1;
+        return solveFrom(position, options) ? 0 : 1;
     }
     if (!procedureDir.empty()) {
         std::error_code ec;

@@ -141,6 +141,7 @@ void canonicalise(Positions& p, int colour) {
 struct Key {
     std::uint64_t low = 0;
     std::uint16_t high = 0;
+    friend bool operator==(const Key&, const Key&) = default;
 };
 
 Key pack(const Positions& p) {
@@ -567,7 +568,9 @@ void buildPairTable(const Problem& pr, const PairGraph& graph, const std::array<
     }
 }
 
-std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph, int threads) {
+// Null when `cancel` was set before the fifteen were built.
+std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph, int threads,
+                                            const std::atomic<bool>* cancel = nullptr) {
     auto tables = std::make_unique<PairTables>();
     constexpr std::size_t TABLE = static_cast<std::size_t>(UNORDERED) * UNORDERED;
     tables->memory = PageArray<std::uint8_t>(TABLE * COLOURS * (COLOURS - 1) / 2, UNREACHABLE);
@@ -591,13 +594,16 @@ std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& 
         for (int b = a + 1; b <= COLOURS; ++b) colourPairs.emplace_back(a, b);
     std::atomic<std::size_t> taken{0};
     auto build = [&] {
-        for (std::size_t i; (i = taken.fetch_add(1)) < colourPairs.size();)
+        for (std::size_t i; (i = taken.fetch_add(1)) < colourPairs.size();) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return;
             buildPairTable(pr, graph, without, covering, colourPairs[i].first, colourPairs[i].second, *tables);
+        }
     };
     std::vector<std::thread> helpers;
     for (int t = 1; t < std::min<int>(threads, static_cast<int>(colourPairs.size())); ++t) helpers.emplace_back(build);
     build();
     for (std::thread& t : helpers) t.join();
+    if (cancel && cancel->load()) return nullptr;
     return tables;
 }
 
@@ -832,10 +838,11 @@ private:
     PageArray<Slot> old_;
 };
 
-enum class Ended { Cleared, Exhausted, Full, OutOfTime, OverBudget };
+enum class Ended { Cleared, Exhausted, Full, OutOfTime, OverBudget, Cancelled };
 
 struct Search {
     Ended ended = Ended::Exhausted;
+    int bound = -1;               // the last bound worked: no clear has fewer moves
     std::vector<Positions> path;  // canonical states from the start to the clear
     std::uint64_t expanded = 0;
     std::uint64_t stored = 0;
@@ -900,6 +907,7 @@ public:
     SharedSearch(int threads, int slotsLog, const Options& options, Clock::time_point deadline, bool timed,
                  std::uint64_t budget)
         : threads(threads), table(slotsLog), options(options), deadline(deadline), timed(timed), budget(budget),
+          beyond(options.shorterThan > 0 ? options.shorterThan : std::numeric_limits<int>::max()),
           growing(threads), workers(static_cast<std::size_t>(threads)) {}
 
     const int threads;
@@ -908,6 +916,8 @@ public:
     const Clock::time_point deadline;
     const bool timed;
     const std::uint64_t budget;
+    // No state is kept for this bound or above: a clear that long is known.
+    const int beyond;
 
     std::atomic<bool> stop{false};
     std::atomic<int> ended{static_cast<int>(Ended::Exhausted)};
@@ -1158,6 +1168,7 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             account();
             if (sh.timed && Clock::now() > sh.deadline) sh.finish(Ended::OutOfTime);
             if (sh.budget && sh.expanded.load(std::memory_order_relaxed) >= sh.budget) sh.finish(Ended::OverBudget);
+            if (sh.options.cancel && sh.options.cancel->load(std::memory_order_relaxed)) sh.finish(Ended::Cancelled);
         }
         const std::uint64_t nodeMeta = sh.table.meta(current);
         const std::uint64_t nodeLow = sh.table.low(current);
@@ -1244,7 +1255,7 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             }
             me.open.push(childG, found.slot);
         }
-        if (nextF != std::numeric_limits<int>::max()) me.putBack(nextF, g, current);
+        if (nextF < sh.beyond) me.putBack(nextF, g, current);
     }
     account();
     sh.stored.fetch_sub(quota);
@@ -1266,13 +1277,19 @@ Search search(const Problem& pr, const Bound& bound, const Options& options, Clo
     Search out;
     // A search under the pair tables runs long: room for millions of states
     // from the start spares the table the early rounds of growing.
-    SharedSearch sh(threads, std::is_same_v<Bound, PairBound> ? 22 : 16, options, deadline, timed, budget);
+    // A small cap needs no more than the table that holds it at 7/8 full.
+    int slotsLog = std::is_same_v<Bound, PairBound> ? 22 : 16;
+    while (slotsLog > 16 && 7 * (std::uint64_t{1} << (slotsLog - 1)) / 8 >= options.maxStates) --slotsLog;
+    SharedSearch sh(threads, slotsLog, options, deadline, timed, budget);
     const int h0 = bound.full(pr.start);
     const Key startKey = pack(pr.start);
     const std::uint32_t first = sh.table.insert(startKey.low, metaOf(startKey.high, 0, h0, NO_NODE),
                                                 hashKey(startKey.low, startKey.high)).slot;
     sh.stored = 1;
+    // The bound being worked: every state below it has been expanded.
+    std::atomic<int> f{h0 - 1};
     if (h0 == 0) {
+        f = 0;
         sh.goal = first;
         sh.ended = static_cast<int>(Ended::Cleared);
     } else {
@@ -1280,17 +1297,21 @@ Search search(const Problem& pr, const Bound& bound, const Options& options, Clo
         std::vector<std::thread> helpers;
         SpinBarrier bounds(threads);
         // Thread 0 sets up each bound; all work on it; then the next.
-        std::atomic<int> f{h0 - 1};
         std::atomic<bool> over{false};  // set by thread 0 alone, between bounds
         auto run = [&](int part) {
             Bound local = bound;
             while (true) {
                 if (part == 0) {
+                    if (options.cancel && options.cancel->load() && !sh.stop) sh.finish(Ended::Cancelled);
                     const int next = sh.stop ? -1 : sh.nextBound(f);
-                    if (next < 0) over = true;
-                    else {
+                    if (next < 0 || next >= sh.beyond) {
+                        over = true;
+                        // Nothing left below the known clear: none is shorter.
+                        if (!sh.stop && sh.beyond != std::numeric_limits<int>::max()) f = sh.beyond;
+                    } else {
                         f = next;
                         sh.fillPool(next);
+                        if (options.onBound) options.onBound(next);
                     }
                 }
                 bounds.arriveAndWait();
@@ -1306,6 +1327,7 @@ Search search(const Problem& pr, const Bound& bound, const Options& options, Clo
     out.ended = static_cast<Ended>(sh.ended.load());
     out.expanded = sh.expanded;
     out.stored = sh.stored;
+    out.bound = std::max(f.load(), h0);
     if (out.ended != Ended::Cleared) return out;
     for (std::uint32_t n = sh.goal; n != NO_NODE; n = parentOf(sh.table.meta(n)))
         out.path.push_back(unpack(sh.table.low(n), highOf(sh.table.meta(n))));
@@ -1386,6 +1408,182 @@ std::string keysOfPath(const Problem& pr, const std::vector<Positions>& path) {
     return keys;
 }
 
+// --- the beam search ----------------------------------------------------------
+//
+// Depth by depth: the children of the states kept at the last depth, leaving
+// out those kept at an earlier one, and of them the `width` that the bound
+// puts nearest a clear. Its first clear is seldom much longer than the
+// fewest, and it takes a small part of the time and memory of the A* search,
+// but nothing proves it fewest.
+
+// A set of keys, by open addressing: no state's key is all zero (two pieces
+// never share a cell), so a zero slot is free.
+class KeySet {
+public:
+    void reset(std::size_t expected) {
+        std::size_t size = 1024;
+        while (size < 2 * expected) size *= 2;
+        if (slots_.size() != size) slots_.assign(size, Key{});
+        else std::fill(slots_.begin(), slots_.end(), Key{});
+        count_ = 0;
+    }
+    bool contains(const Key& k, std::uint64_t hash) const {
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == k) return true;
+            if (slots_[i] == Key{}) return false;
+        }
+    }
+    // False when the key was there already.
+    bool insert(const Key& k, std::uint64_t hash) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == k) return false;
+            if (slots_[i] == Key{}) {
+                slots_[i] = k;
+                ++count_;
+                return true;
+            }
+        }
+    }
+    std::size_t size() const { return count_; }
+
+private:
+    void grow() {
+        std::vector<Key> old(slots_.size() * 2, Key{});
+        old.swap(slots_);
+        count_ = 0;
+        for (const Key& k : old)
+            if (!(k == Key{})) insert(k, hashKey(k.low, k.high));
+    }
+    std::vector<Key> slots_ = std::vector<Key>(1024);
+    std::size_t count_ = 0;
+};
+
+constexpr int BEAM_PLATEAU = 30;  // depths
+
+template <typename Bound>
+Prepared::Beam beamSearch(const Problem& pr, Bound bound, int width, const std::atomic<bool>* cancel,
+                          Clock::time_point deadline, bool timed, std::uint64_t maxStates) {
+    Prepared::Beam out;
+    struct Node {
+        Key key;
+        std::uint32_t parent;
+        std::uint8_t h;
+    };
+    const int h0 = bound.full(pr.start);
+    if (h0 < 0) return out;
+    std::vector<std::vector<Node>> layers(1);
+    layers[0].push_back({pack(pr.start), NO_NODE, static_cast<std::uint8_t>(h0)});
+    auto clearAt = [&](std::uint32_t last) {
+        std::vector<Positions> path;
+        for (std::size_t l = layers.size(); l-- > 0;) {
+            const Node& n = layers[l][last];
+            path.push_back(unpack(n.key.low, n.key.high));
+            last = n.parent;
+        }
+        std::reverse(path.begin(), path.end());
+        out.moves = static_cast<int>(path.size()) - 1;
+        out.keys = keysOfPath(pr, path);
+    };
+    if (h0 == 0) {
+        clearAt(0);
+        return out;
+    }
+    KeySet kept;
+    kept.insert(layers[0][0].key, hashKey(layers[0][0].key.low, layers[0][0].key.high));
+    struct Candidate {
+        Key key;
+        std::uint64_t order;  // ties are broken by the key's hash: the beam keeps a spread of them
+        std::uint32_t parent;
+        std::uint8_t h;
+        bool operator<(const Candidate& o) const { return h != o.h ? h < o.h : order < o.order; }
+    };
+    std::vector<Candidate> candidates;
+    KeySet children;
+    out.statesKept = 1;
+    // The lowest bound the beam has reached, and when: a beam that wanders
+    // on above it for long has lost its way, mostly among states that need a
+    // holder the bound does not see, and a wider one may not.
+    int lowest = h0;
+    int lowestAt = 0;
+    for (int depth = 1; depth <= MAX_DEPTH && depth - lowestAt <= BEAM_PLATEAU; ++depth) {
+        const std::vector<Node>& layer = layers.back();
+        candidates.clear();
+        children.reset(layer.size() * 16);
+        // Once `width` children have a bound of at most `worst`, no child
+        // above it will be kept: it is left out before it is looked up.
+        std::array<std::uint32_t, MAX_DEPTH + 2> atBound{};
+        int worst = MAX_DEPTH + 1;
+        std::uint32_t withinWorst = 0;
+        int layerLowest = MAX_DEPTH + 1;
+        for (std::uint32_t i = 0; i < layer.size(); ++i) {
+            if ((i & 63) == 0 && ((cancel && cancel->load(std::memory_order_relaxed)) ||
+                                  (timed && Clock::now() > deadline))) {
+                out.stopped = true;
+                return out;
+            }
+            const Positions p = unpack(layer[i].key.low, layer[i].key.high);
+            bound.prepare(p, layer[i].h);
+            std::uint64_t occupied = 0;
+            for (const std::uint8_t cell : p) occupied |= bit(cell);
+            for (int c = 1; c <= COLOURS; ++c) {
+                const int s = 2 * (c - 1);
+                const int a = p[s];
+                const int b = p[s + 1];
+                const std::uint64_t others = occupied & ~(bit(a) | bit(b));
+                for (int k = 0; k < 2; ++k) {
+                    const int controlled = k == 0 ? a : b;
+                    const int partner = k == 0 ? b : a;
+                    for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
+                        const PairMove& m = pairMove(pr, controlled, partner, dir);
+                        if (m.to == UNREACHABLE || (others & bit(m.to))) continue;
+                        const int partnerTo = (others & bit(m.partnerTo)) ? partner : m.partnerTo;
+                        const int x = std::min<int>(m.to, partnerTo);
+                        const int y = std::max<int>(m.to, partnerTo);
+                        const int h = bound.child(c, x, y, MAX_DEPTH);
+                        if (h < 0 || h > worst) continue;
+                        Positions q = p;
+                        q[s] = static_cast<std::uint8_t>(x);
+                        q[s + 1] = static_cast<std::uint8_t>(y);
+                        const Key key = pack(q);
+                        const std::uint64_t hash = hashKey(key.low, key.high);
+                        if (kept.contains(key, hash) || !children.insert(key, hash)) continue;
+                        candidates.push_back({key, hash, i, static_cast<std::uint8_t>(h)});
+                        if (h == 0) {
+                            layers.push_back({{key, i, 0}});
+                            clearAt(0);
+                            return out;
+                        }
+                        ++atBound[h];
+                        ++withinWorst;
+                        layerLowest = std::min(layerLowest, h);
+                        while (worst > 0 && withinWorst - atBound[worst] >= static_cast<std::uint32_t>(width))
+                            withinWorst -= atBound[worst--];
+                    }
+                }
+            }
+        }
+        if (candidates.empty()) return out;  // every state kept is a dead end
+        const std::size_t keep = std::min(candidates.size(), static_cast<std::size_t>(width));
+        std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(keep) - 1,
+                         candidates.end());
+        std::vector<Node> next;
+        next.reserve(keep);
+        for (std::size_t j = 0; j < keep; ++j) {
+            next.push_back({candidates[j].key, candidates[j].parent, candidates[j].h});
+            kept.insert(candidates[j].key, candidates[j].order);
+        }
+        layers.push_back(std::move(next));
+        out.statesKept += keep;
+        if (layerLowest < lowest) {
+            lowest = layerLowest;
+            lowestAt = depth;
+        }
+        if (out.statesKept >= maxStates) return out;
+    }
+    return out;
+}
+
 }  // namespace
 
 const char* outcomeText(Outcome outcome) {
@@ -1414,87 +1612,134 @@ int threadCount(const Options& options) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-Result solve(const StageLayout& layout, Selection selected, const Options& options) {
+struct Prepared::Data {
+    Problem pr;
+    PairGraph graph;
+    std::unique_ptr<PairTables> pairs;
+    std::string fault;
+    int colourStart = -1;
+    int pairStart = -1;
+    double tableSeconds = 0;
+};
+
+Prepared::Prepared(const StageLayout& layout, Selection selected) : data_(std::make_unique<Data>()) {
+    const auto started = Clock::now();
+    Data& d = *data_;
+    d.pr = makeProblem(layout, selected);
+    d.fault = obviousFault(d.pr);
+    if (!d.fault.empty()) return;
+    buildMoves(d.pr);
+    d.graph = reverseGraph(d.pr);
+    buildColourTables(d.pr, d.graph);
+    d.colourStart = ColourBound(d.pr).full(d.pr.start);
+    if (d.colourStart < 0) {
+        for (int c = 1; c <= COLOURS && d.fault.empty(); ++c) {
+            if (colourDistance(d.pr, c, d.pr.start[2 * (c - 1)], d.pr.start[2 * (c - 1) + 1]) == UNREACHABLE)
+                d.fault = "no sequence of moves brings colour " + std::to_string(c) + " onto its goals";
+        }
+    }
+    d.tableSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+}
+
+Prepared::~Prepared() = default;
+Prepared::Prepared(Prepared&&) noexcept = default;
+Prepared& Prepared::operator=(Prepared&&) noexcept = default;
+
+const std::string& Prepared::fault() const { return data_->fault; }
+
+int Prepared::startBound() const { return data_->pairs ? data_->pairStart : data_->colourStart; }
+
+bool Prepared::hasPairTables() const { return data_->pairs != nullptr; }
+
+bool Prepared::addPairTables(int threads, const std::atomic<bool>* cancel) {
+    Data& d = *data_;
+    if (d.pairs || !d.fault.empty()) return true;
+    const auto started = Clock::now();
+    d.pairs = buildPairTables(d.pr, d.graph, std::max(threads, 1), cancel);
+    d.tableSeconds += std::chrono::duration<double>(Clock::now() - started).count();
+    if (!d.pairs) return false;
+    const PairTables& tables = *d.pairs;
+    const Positions& start = d.pr.start;
+    d.pairStart = PairBound(d.pr, tables).full(start);
+    if (d.pairStart >= 0) return true;
+    for (int a = 1; a <= COLOURS && d.fault.empty(); ++a)
+        for (int b = a + 1; b <= COLOURS && d.fault.empty(); ++b) {
+            if (tables.at(a, b, pairOf(start[2 * (a - 1)], start[2 * a - 1]),
+                          pairOf(start[2 * (b - 1)], start[2 * b - 1])) == UNREACHABLE)
+                d.fault = "colours " + std::to_string(a) + " and " + std::to_string(b) +
+                          " can never both stand on their goals";
+        }
+    return true;
+}
+
+Result Prepared::solve(const Options& options) {
+    Data& d = *data_;
     const auto started = Clock::now();
     const bool timed = options.secondsLimit > 0;
     const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(timed ? options.secondsLimit : 0));
     Result result;
+    result.startBound = d.colourStart;
     auto finish = [&]() -> Result {
+        result.tableSeconds = d.tableSeconds;
         result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
         return result;
     };
-    Problem pr = makeProblem(layout, selected);
-    if (std::string fault = obviousFault(pr); !fault.empty()) {
+    if (!d.fault.empty()) {
         result.outcome = Outcome::Unsolvable;
-        result.reason = fault;
+        result.reason = d.fault;
+        result.pairTables = d.pairs != nullptr;
         return finish();
     }
-    buildMoves(pr);
-    const PairGraph graph = reverseGraph(pr);
-    buildColourTables(pr, graph);
-    ColourBound colours(pr);
-    const int h0 = colours.full(pr.start);
-    result.startBound = h0;
-    if (h0 < 0) {
-        for (int c = 1; c <= COLOURS; ++c) {
-            if (colourDistance(pr, c, pr.start[2 * (c - 1)], pr.start[2 * (c - 1) + 1]) == UNREACHABLE) {
-                result.outcome = Outcome::Unsolvable;
-                result.reason = "no sequence of moves brings colour " + std::to_string(c) + " onto its goals";
-                result.tableSeconds = std::chrono::duration<double>(Clock::now() - started).count();
-                return finish();
-            }
-        }
-    }
-    result.tableSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const bool pairsFirst = options.bound == Bound::Pairs || (options.bound == Bound::Automatic && d.pairs);
 
     Search found;
     auto account = [&](const Search& s) {
         result.statesExpanded += s.expanded;
         result.statesStored += s.stored;
+        result.lowerBound = std::max(result.lowerBound, s.bound);
     };
-    if (options.bound != Bound::Pairs) {
+    if (!pairsFirst) {
         result.searched = true;
         const std::uint64_t budget = options.bound == Bound::Automatic ? std::max<std::uint64_t>(options.pairsAfter, 1) : 0;
         // The colour tables decide most stages within the budget, on one
         // thread, so that their clears come out the same every time.
-        found = search(pr, colours, options, deadline, timed, budget,
+        found = search(d.pr, ColourBound(d.pr), options, deadline, timed, budget,
                        options.bound == Bound::Automatic ? 1 : threadCount(options));
         account(found);
     }
-    if (options.bound == Bound::Pairs || found.ended == Ended::OverBudget) {
-        const auto building = Clock::now();
-        const std::unique_ptr<PairTables> tables = buildPairTables(pr, graph, threadCount(options));
-        result.tableSeconds += std::chrono::duration<double>(Clock::now() - building).count();
+    if (pairsFirst || found.ended == Ended::OverBudget) {
         result.pairTables = true;
-        PairBound pairs(pr, *tables);
-        const int start = pairs.full(pr.start);
-        if (start < 0) {
-            for (int a = 1; a <= COLOURS; ++a)
-                for (int b = a + 1; b <= COLOURS; ++b) {
-                    const int d = tables->at(a, b, pairOf(pr.start[2 * (a - 1)], pr.start[2 * a - 1]),
-                                                  pairOf(pr.start[2 * (b - 1)], pr.start[2 * b - 1]));
-                    if (d != UNREACHABLE || !result.reason.empty()) continue;
-                    result.reason = "colours " + std::to_string(a) + " and " + std::to_string(b) +
-                                    " can never both stand on their goals";
-                }
-            result.outcome = Outcome::Unsolvable;
+        if (!addPairTables(threadCount(options), options.cancel)) {
+            result.outcome = Outcome::GaveUp;
+            result.reason = "cancelled";
             return finish();
         }
-        result.startBound = start;
+        if (!d.fault.empty()) {
+            result.outcome = Outcome::Unsolvable;
+            result.reason = d.fault;
+            return finish();
+        }
+        result.startBound = d.pairStart;
         result.searched = true;
-        found = search(pr, pairs, options, deadline, timed, 0, threadCount(options));
+        found = search(d.pr, PairBound(d.pr, *d.pairs), options, deadline, timed, 0, threadCount(options));
         account(found);
     }
     switch (found.ended) {
     case Ended::Cleared: break;
     case Ended::Exhausted:
         result.outcome = Outcome::Unsolvable;
-        result.reason = "no state within reach clears the stage";
+        result.reason = options.shorterThan > 0
+                            ? "no clear of fewer than " + std::to_string(options.shorterThan) + " moves"
+                            : "no state within reach clears the stage";
         return finish();
     case Ended::Full:
         result.outcome = Outcome::GaveUp;
         result.reason = "more than " + std::to_string(options.maxStates) + " states";
+        return finish();
+    case Ended::Cancelled:
+        result.outcome = Outcome::GaveUp;
+        result.reason = "cancelled";
         return finish();
     default:
         result.outcome = Outcome::GaveUp;
@@ -1505,8 +1750,29 @@ Result solve(const StageLayout& layout, Selection selected, const Options& optio
     }
     result.outcome = Outcome::Solved;
     result.moves = static_cast<int>(found.path.size()) - 1;
-    result.keys = keysOfPath(pr, found.path);
+    result.lowerBound = result.moves;
+    result.keys = keysOfPath(d.pr, found.path);
     return finish();
+}
+
+Prepared::Beam Prepared::beam(int width, const std::atomic<bool>* cancel, double secondsLimit,
+                              std::uint64_t maxStates) const {
+    const Data& d = *data_;
+    if (!d.fault.empty()) return {};
+    const bool timed = secondsLimit > 0;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(timed ? secondsLimit : 0));
+    width = std::max(width, 1);
+    if (d.pairs) return beamSearch(d.pr, PairBound(d.pr, *d.pairs), width, cancel, deadline, timed, maxStates);
+    return beamSearch(d.pr, ColourBound(d.pr), width, cancel, deadline, timed, maxStates);
+}
+
+Result solve(const StageLayout& layout, Selection selected, const Options& options) {
+    const auto started = Clock::now();
+    Prepared prepared(layout, selected);
+    Result result = prepared.solve(options);
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return result;
 }
 
 Result solve(const StageCodes& codes, const Options& options) { return solve(layoutStage(codes), Selection{}, options); }

@@ -1,6 +1,9 @@
 // The stage solver: fewest moves to clear a stage, and the keys the game would log.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,14 @@ struct Options {
     // Threads of the search (0: one for each of the machine's cores). The
     // automatic bound's first search, under the colour tables, runs on one.
     int threads = 0;
+    // Set by another thread to stop the search: it gives up, "cancelled".
+    const std::atomic<bool>* cancel = nullptr;
+    // A clear of this many moves is known (0: none): the search looks only
+    // for fewer moves, and Unsolvable then says that there are none fewer.
+    int shorterThan = 0;
+    // Called on a searching thread each time the search's bound rises: no
+    // clear has fewer moves than that.
+    std::function<void(int)> onBound;
 };
 
 enum class Outcome { Solved, Unsolvable, GaveUp };
@@ -42,6 +53,7 @@ struct Result {
     bool searched = false;         // false when the verdict needed no search
     int moves = -1;                // fewest moves, when solved
     int startBound = -1;           // the distance tables' lower bound at the start
+    int lowerBound = -1;           // proved: no clear has fewer moves (the search's last bound)
     std::string keys;              // one optimal clear as the game logs it: ' ', '\r', 'H', 'P', 'M', 'K'
     std::uint64_t statesStored = 0;    // distinct states generated
     std::uint64_t statesExpanded = 0;  // states whose moves were tried
@@ -61,6 +73,51 @@ Result solve(const StageCodes& codes, const Options& options = {});
 // their index, as in the game) and the piece the character stands on. The
 // keys start with the selection keys from that piece.
 Result solve(const StageLayout& layout, Selection selected, const Options& options = {});
+
+// A position made ready for more than one search: its moves and colour
+// tables are worked out once, the pair tables when asked for. One thread
+// at a time uses it; the searches it starts may run on more.
+class Prepared {
+public:
+    Prepared(const StageLayout& layout, Selection selected);
+    ~Prepared();
+    Prepared(Prepared&&) noexcept;
+    Prepared& operator=(Prepared&&) noexcept;
+
+    // Why no clear exists, found by the tables without a search; empty when
+    // a clear may exist.
+    const std::string& fault() const;
+    // The lower bound of the best tables built at the start (-1 with a fault).
+    int startBound() const;
+    // The pair tables (about 61 MB), built on `threads` threads; they may
+    // find a fault the colour tables did not. False when `cancel` was set
+    // before they were done: none are kept.
+    bool addPairTables(int threads, const std::atomic<bool>* cancel = nullptr);
+    bool hasPairTables() const;
+
+    // A* as solve() below does it, over the tables already built: with the
+    // automatic bound, the pair tables are used at once when built.
+    Result solve(const Options& options);
+
+    // A fast clear, not proved fewest: a beam search that keeps the `width`
+    // states of each depth that the best tables built put nearest a clear.
+    // It ends with no clear when it comes to nothing but dead ends, when
+    // its lowest bound has not fallen for 30 depths (it has lost its way; a
+    // wider beam may not), past `maxStates` states kept, and, stopped, at
+    // `cancel` or after `secondsLimit` (0: no limit).
+    struct Beam {
+        int moves = -1;    // -1: no clear found
+        std::string keys;  // as Result::keys
+        bool stopped = false;  // cancelled or out of time before an end
+        std::uint64_t statesKept = 0;
+    };
+    Beam beam(int width, const std::atomic<bool>* cancel = nullptr, double secondsLimit = 0,
+              std::uint64_t maxStates = 20'000'000) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+};
 
 // The colours with goals that cannot reach them while every other piece
 // stays on its start cell: the stage forces them to wait for the others.
