@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "tests/stages/read_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -54,12 +56,12 @@ struct Played {
 class HintFromTheGame : public testing::TestWithParam<Played> {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / (std::string("hint-") + GetParam().what);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        scratch.emplace(std::string("nemotas-hint-") + GetParam().what);
+        dir = scratch->path();
         for (const char* name : {"ZUBA.CHR", "ZUBA.STG"}) fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / name, dir / name);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { scratch.reset(); }
+    std::optional<ScratchDirectory> scratch;
 
     // Runs the game in the scratch directory with this key script.
     void play(const std::string& script, const std::string& extra) {
@@ -123,6 +125,25 @@ TEST_P(HintFromTheGame, HintOptionGivesAScriptThatClears) {
     const int moves = std::stoi(lineAfter(hint, "  moves: "));
     EXPECT_LE(std::stoi(lineAfter(hint, "  lower bound: ")), moves);
     const std::string words = lineAfter(hint, "  script: ");
+    ASSERT_FALSE(words.empty()) << hint;
+    play(std::string(p.keys) + " " + words, "--state cleared.json");
+    EXPECT_EQ(stateField(readFile((dir / "cleared.json").string()), "bestMoves", p.bestSlot - 1), movesBefore + moves)
+        << words;
+}
+
+// The same through the game's own hint, the runner's hint:FILE at the
+// position: its script, appended, clears the board in the moves it says.
+TEST_P(HintFromTheGame, TheGamesHintGivesAScriptThatClears) {
+    const Played& p = GetParam();
+    play(std::string(p.keys) + " hint:hint.json state:asked.json", "--hint-budget 5000");
+    const std::string hint = readFile((dir / "hint.json").string());
+    const long movesBefore = stateField(readFile((dir / "asked.json").string()), "moveCount");
+    const std::string kind = lineAfter(hint, "\"kind\": \"");
+    EXPECT_TRUE(kind.rfind("fewest", 0) == 0 || kind.rfind("found", 0) == 0) << hint;
+    const long moves = stateField(hint, "moves");
+    ASSERT_GT(moves, 0) << hint;
+    std::string words = lineAfter(hint, "\"script\": \"");
+    words = words.substr(0, words.find('"'));
     ASSERT_FALSE(words.empty()) << hint;
     play(std::string(p.keys) + " " + words, "--state cleared.json");
     EXPECT_EQ(stateField(readFile((dir / "cleared.json").string()), "bestMoves", p.bestSlot - 1), movesBefore + moves)
@@ -196,6 +217,25 @@ TEST(SolverHint, BoardWithNoClearIsUnsolvable) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(lineAfter(out, "  kind: "), "unsolvable") << out;
     EXPECT_FALSE(lineAfter(out, "  reason: ").empty()) << out;
+}
+
+// In the game: a stage whose goal holds an obstacle has no clear, and the
+// game's hint says so.
+TEST(GameHint, SaysWhenThereIsNoClear) {
+    const ScratchDirectory scratch("nemotas-hint-unsolvable");
+    fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / "ZUBA.CHR", scratch.path() / "ZUBA.CHR");
+    // Colour 1 at (3,4) and (6,4), its goals (4,4) and (5,4), an obstacle on (4,4).
+    std::string stages;
+    for (int n = 1; n <= 10; ++n)
+        stages += "\"s\",44,54,0,0,0,0,0,0,0,0,0,0,34,64,18,28,38,48,58,68,78,88,17,27,44,0,0,0,0,0,0,0,0,0,0,0\r\n";
+    std::ofstream(scratch.path() / "ZUBA.STG", std::ios::binary) << stages;
+    std::ofstream(scratch.path() / "keys") << "hint:hint.json\n";
+    int status = -1;
+    runCommand("cd " + scratch.path().string() + " && " + NEMOTAS_HEADLESS + " --keys keys 2>&1", status);
+    ASSERT_EQ(status, 0);
+    const std::string hint = readFile((scratch.path() / "hint.json").string());
+    EXPECT_NE(hint.find("\"kind\": \"unsolvable\""), std::string::npos) << hint;
+    EXPECT_NE(hint.find("\"line\": \"Hint: no clear from here\""), std::string::npos) << hint;
 }
 
 // Random boards: a line for each, then the quartiles of the time, and last the count.

@@ -3,9 +3,16 @@
 // clock here is the test's own, moved by hand and by the fake host's sleeps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/hint.h"
 #include "platform/hostcore.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -198,6 +205,128 @@ TEST(HostArguments, OptionsWordsAndValues) {
         EXPECT_EQ(a.commandLine, c.commandLine);
         EXPECT_EQ(a.missingValue, c.missing);
     }
+}
+
+// ---- the hint over the picture ----
+
+namespace hinting {
+
+// A solver the test holds back until it lets it go; the position is a count
+// of the times it was asked for.
+std::mutex lock;
+std::condition_variable changed;
+bool released = false;
+int asked = 0;
+
+std::string position() { return "position " + std::to_string(++asked); }
+HintAnswer solve(const std::string&, int, const std::atomic<bool>& cancel,
+                 const std::function<void(const HintAnswer&)>&) {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return released || cancel.load(); });
+    return {HintKind::Fewest, 7, 7, "H"};
+}
+// A line that says which position it was worked out for, and a piece to point at.
+HintView view(const std::string& for_, const HintAnswer& a) {
+    HintView v;
+    v.line = for_ + ": " + std::to_string(a.moves);
+    v.piece = true;
+    v.boxX = 200;
+    v.boxY = 200;
+    v.boxW = 46;
+    v.boxH = 46;
+    v.direction = 1;  // up
+    return v;
+}
+void release() {
+    std::lock_guard<std::mutex> guard(lock);
+    released = true;
+    changed.notify_all();
+}
+
+}  // namespace hinting
+
+class HintHost : public FakeHost {
+public:
+    std::vector<std::uint32_t> shown;
+    using HostCore::requestHint;
+    using HostCore::stopHints;
+
+protected:
+    void showFrame(const std::vector<std::uint32_t>& frame, bool isFresh) override {
+        FakeHost::showFrame(frame, isFresh);
+        shown = frame;
+    }
+};
+
+struct HintTest : HostCoreTest {
+    void SetUp() override {
+        HostCoreTest::SetUp();
+        hinting::released = false;
+        hinting::asked = 0;
+        setHintProvider({hinting::position, hinting::solve, hinting::view});
+    }
+    void TearDown() override {
+        setHintProvider({});
+        HostCoreTest::TearDown();
+    }
+    // Lets virtual time pass look by look until the picture shown is `want`
+    // (or about five seconds of real time have passed).
+    static bool showsWithin(HintHost& h, const std::function<bool()>& want) {
+        for (int i = 0; i < 5000 && !want(); ++i) {
+            advanceVirtualTime(hostcore::FRAME_PERIOD);
+            h.checkPoint();
+            if (!want()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return want();
+    }
+    // The picture as the machine composes it, without a hint.
+    static std::vector<std::uint32_t> plain() {
+        std::vector<std::uint32_t> frame;
+        composeFrame(frame);
+        return frame;
+    }
+    // The picture with this view over it.
+    static std::vector<std::uint32_t> with(const HintView& v) {
+        std::vector<std::uint32_t> frame = plain();
+        drawHint(frame, v);
+        return frame;
+    }
+};
+
+TEST_F(HintTest, ShowsThinkingThenTheAnswerOverThePictureAndGoesAtTheNextKey) {
+    HintHost h;
+    openGameScreen();
+    h.startClock();
+    const std::uint64_t generation = screenGeneration();
+    h.requestHint();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
+    hinting::release();
+    HintAnswer answer{HintKind::Fewest, 7, 7, "H"};
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(hinting::view("position 1", answer)); }));
+    // Drawn over the picture, never into the machine's planes.
+    EXPECT_EQ(screenGeneration(), generation);
+    pressKey("x");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    h.stopHints();
+}
+
+TEST_F(HintTest, AnAnswerForAPositionLeftBehindIsNeverShown) {
+    HintHost h;
+    openGameScreen();
+    h.startClock();
+    h.requestHint();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
+    pressKey("x");  // the position may change: the hint goes before its answer comes
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    hinting::release();
+    // However long the answer takes to arrive, it is not shown.
+    for (int i = 0; i < 200; ++i) {
+        advanceVirtualTime(hostcore::FRAME_PERIOD);
+        h.checkPoint();
+        ASSERT_EQ(h.shown, plain()) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    h.stopHints();
 }
 
 }  // namespace

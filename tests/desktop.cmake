@@ -1,0 +1,17 @@
+# The desktop game's window on a virtual X display (tests/desktop/window_test.sh):
+# only with the SDL2 host built and Xvfb, xdotool, xprop and ImageMagick there.
+if(NOT TARGET nemotas OR WIN32 OR NEMOTAS_SANITIZE)
+  return()
+endif()
+find_program(NEMOTAS_XVFB Xvfb)
+find_program(NEMOTAS_XDOTOOL xdotool)
+find_program(NEMOTAS_XPROP xprop)
+find_program(NEMOTAS_IMPORT import)
+if(NOT NEMOTAS_XVFB OR NOT NEMOTAS_XDOTOOL OR NOT NEMOTAS_XPROP OR NOT NEMOTAS_IMPORT)
+  message(STATUS "Desktop window test off: it needs Xvfb, xdotool, xprop and ImageMagick's import")
+  return()
+endif()
+add_test(NAME desktop_window
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/window_test.sh $<TARGET_FILE:nemotas>
+          $<TARGET_FILE:nemotas-headless> ${NEMOTAS_DATA_DIR})
+set_tests_properties(desktop_window PROPERTIES TIMEOUT 300)

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The desktop game (SDL2) in a window of a virtual X display, played as a
+# person would:
+#
+#   window_test.sh NEMOTAS HEADLESS DATA_DIR
+#
+# - The window opens at a whole scale with the game's icon, and a capture of
+#   it equals the headless runner's start screen at that scale.
+# - F2 shows a hint over the picture: the picture changes, and only in the
+#   hint's own colours; the next key takes it away, and the picture is the
+#   headless runner's after that key (x, which moves nothing), pixel for pixel.
+# - Another data set shows in the title.
+set -uo pipefail
+game="$(realpath "$1")"
+headless="$2"
+data="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+for tool in Xvfb xdotool xprop import compare convert; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool x11-utils imagemagick)" >&2; exit 2; }
+done
+xvfb_name=desktop-window
+. "$root/tools/measure/xvfb.sh"
+export DISPLAY=":$n"
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+# Waits up to $2 seconds for the program $1 to show a window; sets $window.
+await_window() {
+  local i=0
+  window=""
+  while [ $i -lt $(($2 * 10)) ]; do
+    window="$(xdotool search --name '^nemotas' 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && return 0
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until a capture of the window equals the picture $1
+# (with $3 given: until it differs from it); the capture stays in $work/capture.png.
+await_picture() {
+  local i=0 differ
+  while [ $i -lt $(($2 * 4)) ]; do
+    if import -window "$window" "$work/capture.png" 2>/dev/null; then
+      differ="$(compare -metric AE "$work/capture.png" "$1" null: 2>&1)"
+      if [ -z "${3:-}" ] && [ "$differ" = "0" ]; then return 0; fi
+      if [ -n "${3:-}" ] && [ "$differ" != "0" ]; then return 0; fi
+    fi
+    sleep 0.25
+    i=$((i + 1))
+  done
+  return 1
+}
+
+# The colours of the pixels where $2 differs from $1, one a line (#RRGGBB).
+changed_colours() {
+  compare "$1" "$2" -compose Src -highlight-color white -lowlight-color black "$work/mask.png" 2>/dev/null
+  convert "$2" "$work/mask.png" -alpha off -compose CopyOpacity -composite -format %c histogram:info:- |
+    sed -n 's/.*,255) #\([0-9A-F]\{6\}\)FF.*/#\1/p' | sort -u
+}
+
+mkdir -p "$work/expected" "$work/game"
+(cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . && printf '' > none.keys && printf 'x\n' > x.keys &&
+ "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
+ "$headless" --keys x.keys --screen x.png > /dev/null 2>&1) || { echo "$0: the headless runner failed" >&2; exit 1; }
+cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/game/"
+cp "$data/ZUBA.STG" "$work/game/ZUBA_B.STG"
+
+# ---- the window, the hint and the next key ----
+(cd "$work/game" && exec "$game" --mute > "$work/game.log" 2>&1) &
+gpid=$!
+await_window "$gpid" 30 || { cat "$work/game.log"; echo "FAILED: no window"; exit 1; }
+geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+scale=$((${geometry%x*} / 640))
+echo "window $window: $geometry (scale $scale)"
+[ "$scale" -ge 1 ] && [ "$geometry" = "$((640 * scale))x$((400 * scale))" ] ||
+  fail "the window's picture is $geometry, not a whole multiple of 640 x 400"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (96 x 96)' || fail "the window has no icon of 96 x 96"
+for f in start x; do
+  convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+done
+await_picture "$work/expected/start-scaled.png" 20 ||
+  fail "the window never showed the headless start screen"
+
+xdotool key --window "$window" F2
+if await_picture "$work/expected/start-scaled.png" 10 differ; then
+  sleep 1  # the answers of the hint's search, until its budget ends
+  import -window "$window" "$work/hint.png"
+  colours="$(changed_colours "$work/expected/start-scaled.png" "$work/hint.png" | tr '\n' ' ')"
+  echo "the hint changed pixels to: $colours"
+  for c in $colours; do
+    case "$c" in
+      "#FFFF00" | "#000000" | "#FFFFFF") ;;
+      *) fail "the hint changed the picture in a colour of the game's, $c" ;;
+    esac
+  done
+  case " $colours " in *" #FFFF00 "*) ;; *) fail "the hint shows nothing in its yellow" ;; esac
+else
+  fail "F2 changed nothing in the picture"
+fi
+xdotool key --window "$window" x
+await_picture "$work/expected/x-scaled.png" 10 ||
+  fail "after the next key the picture is not the headless runner's after the same key ($(compare -metric AE "$work/capture.png" "$work/expected/x-scaled.png" null: 2>&1) pixels differ)"
+xdotool key --window "$window" q
+i=0
+while kill -0 "$gpid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+kill -0 "$gpid" 2>/dev/null && fail "Q did not end the game"
+gpid=
+
+# ---- another data set in the title ----
+(cd "$work/game" && exec "$game" --mute -- b > "$work/game-b.log" 2>&1) &
+gpid=$!
+if await_window "$gpid" 30; then
+  i=0
+  while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas - data set B (sound off)" ] && [ $i -lt 50 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  title="$(xdotool getwindowname "$window" 2>/dev/null)"
+  [ "$title" = "nemotas - data set B (sound off)" ] || fail "the title of data set B is '$title'"
+  xdotool key --window "$window" q
+else
+  fail "no window for data set B"
+fi
+
+if [ "$failed" -ne 0 ]; then
+  cat "$work/game.log" "$work/game-b.log" 2>/dev/null | head -20
+  echo "desktop window test: failed"
+  exit 1
+fi
+echo "desktop window test: passed"
