@@ -407,6 +407,12 @@
   var storedMute = false;
   try { storedMute = window.localStorage.getItem('nemotas-muted') === '1'; } catch (e) {}
   showMuted(storedMute);
+  // The hint: the page's own key, F2, as the on-screen key gives it.
+  $('hint').addEventListener('pointerdown', function(e) { e.preventDefault(); });
+  $('hint').addEventListener('click', function() {
+    if (game) game.press('F2', false);
+    if (!touchLayout()) screen.focus();
+  });
   $('mute').addEventListener('pointerdown', function(e) { e.preventDefault(); });
   $('mute').addEventListener('click', function() {
     if (game) game.setMuted(!game.status.muted);

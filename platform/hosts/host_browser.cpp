@@ -312,8 +312,6 @@ void BrowserHost::fileWritten(const std::string& name) {
 
 // ---- the hint ----
 
-BrowserHost* theHost = nullptr;
-
 void BrowserHost::startHintWork(const std::shared_ptr<hostcore::HintWork>& work) {
     hintWork_ = work;
     nemotas_web_hint(work->position.c_str(), ++hintNumber_, HINT_BUDGET_MS);
@@ -347,7 +345,6 @@ void BrowserHost::holdMessage() {
 }
 
 void BrowserHost::finish(int status) {
-    theHost = nullptr;
     presentNow();
     waiting_ = false;
     publish();
@@ -425,7 +422,6 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     }
 
     auto* h = new BrowserHost;
-    theHost = h;
     h->start();
     if (::chdir(DIRECTORY) != 0) {
         std::cerr << "nemotas: cannot enter " << DIRECTORY << std::endl;

@@ -768,7 +768,29 @@ constexpr int hOf(std::uint64_t meta) { return static_cast<int>((meta >> 8) & 25
 constexpr std::uint16_t highOf(std::uint64_t meta) { return static_cast<std::uint16_t>(meta >> 16); }
 constexpr std::uint32_t parentOf(std::uint64_t meta) { return static_cast<std::uint32_t>(meta >> 32); }
 
+#if defined(__cpp_lib_atomic_ref)
 using Atomic = std::atomic_ref<std::uint64_t>;
+#else
+// A standard library without atomic_ref (the page's, whose hint runs on one
+// thread anyway): the same few operations on the compiler's atomics.
+class Atomic {
+public:
+    explicit Atomic(std::uint64_t& v) : v_(&v) {}
+    std::uint64_t load(std::memory_order o) const { return __atomic_load_n(v_, order(o)); }
+    void store(std::uint64_t x, std::memory_order o) { __atomic_store_n(v_, x, order(o)); }
+    bool compare_exchange_strong(std::uint64_t& expected, std::uint64_t desired, std::memory_order o) {
+        return __atomic_compare_exchange_n(v_, &expected, desired, false, order(o), __ATOMIC_ACQUIRE);
+    }
+
+private:
+    static int order(std::memory_order o) {
+        return o == std::memory_order_acquire ? __ATOMIC_ACQUIRE
+               : o == std::memory_order_release ? __ATOMIC_RELEASE
+                                                : __ATOMIC_RELAXED;
+    }
+    std::uint64_t* v_;
+};
+#endif
 
 // Open addressing with linear probing, filled by many threads at once: a
 // thread claims a free slot by marking it busy, writes the low word and then
