@@ -228,15 +228,15 @@ double median(std::vector<double> v) {
 }
 
 void printTable(const std::vector<Row>& rows) {
-    std::printf("%-22s %5s %6s %5s %6s %5s %5s %9s %6s %9s %8s %8s %7s %7s %4s\n", "positions", "n", "fewest", "found",
-                "unsolv", "none", "in", "known", "at", "excess", "worst", "median", "max", "max", "bad");
-    std::printf("%-22s %5s %6s %5s %6s %5s %5s %9s %6s %9s %8s %8s %7s %7s %4s\n", "", "", "", "", "", "", "budget",
-                "fewest", "fewest", "mean", "excess", "first s", "done s", "MB", "");
+    std::printf("%-22s %5s %6s %5s %6s %5s %6s %6s %6s %7s %7s %8s %8s %7s %6s %4s\n", "positions", "n", "fewest",
+                "found", "unsolv", "none", "in", "known", "at", "excess", "worst", "median", "max", "max", "max", "bad");
+    std::printf("%-22s %5s %6s %5s %6s %5s %6s %6s %6s %7s %7s %8s %8s %7s %6s %4s\n", "", "", "", "", "", "", "budget",
+                "fewest", "fewest", "mean", "excess", "first s", "first s", "done s", "MB", "");
     for (const Row& r : rows) {
-        std::printf("%-22s %5d %6d %5d %6d %5d %5d %9d %6d %8.1f%% %7.1f%% %8.3f %7.3f %7.1f %4d\n", r.label.c_str(),
-                    r.positions, r.kinds[0], r.kinds[1], r.kinds[2], r.kinds[3], r.inBudget, r.known, r.atFewest,
-                    r.known ? 100 * r.excess / r.known : 0.0, 100 * r.worstExcess, median(r.firsts), r.maxDone,
-                    r.maxPeak, r.badKeys);
+        std::printf("%-22s %5d %6d %5d %6d %5d %6d %6d %6d %6.1f%% %6.1f%% %8.3f %8.3f %7.3f %6.1f %4d\n",
+                    r.label.c_str(), r.positions, r.kinds[0], r.kinds[1], r.kinds[2], r.kinds[3], r.inBudget, r.known,
+                    r.atFewest, r.known ? 100 * r.excess / r.known : 0.0, 100 * r.worstExcess, median(r.firsts),
+                    r.maxFirst, r.maxDone, r.maxPeak, r.badKeys);
     }
 }
 
