@@ -463,8 +463,6 @@ mergeInto(LibraryManager.library, {
     // controller buttons of the key table.
     PAD_BUTTONS: {a: 0, b: 1, x: 2, y: 3, leftshoulder: 4, rightshoulder: 5, back: 8, start: 9,
                   leftstick: 10, rightstick: 11, dpup: 12, dpdown: 13, dpleft: 14, dpright: 15, guide: 16},
-    // The right shoulder gives the page's hint key, as its on-screen key does.
-    PAD_HINT: {button: 'rightshoulder', key: 'F2'},
 
     // Looks at the controllers while one is connected: once a frame, as long
     // as the page shows (the browser pauses animation frames in the background).
@@ -525,10 +523,6 @@ mergeInto(LibraryManager.library, {
           act(p.held.row);
           p.held = null;
         }
-        var hint = pad.buttons[W.PAD_BUTTONS[W.PAD_HINT.button]];
-        var hintDown = !!(hint && hint.pressed);
-        if (hintDown && !p.down.hint) W.api.press(W.PAD_HINT.key, false);
-        p.down.hint = hintDown;
       }
       var stick = W.controllerStick;
       var x = (pad.axes[0] || 0) * stick.full, y = (pad.axes[1] || 0) * stick.full;
@@ -751,6 +745,7 @@ mergeInto(LibraryManager.library, {
       {name: '4:3 aspect', action: 'aspect', browser: ['F10']},
       {name: 'sound on/off', action: 'sound', browser: []},
       {name: 'sharp fill', action: 'fill', browser: []},
+      {name: 'hint', action: 'HINT', browser: ['F2'], controller: 'rightshoulder'},
     ],
     controllerStick: {press: 20000, release: 12000, full: 32767},
     // ---- END key table

@@ -121,24 +121,20 @@ test('Start held one second is Q; shorter, nothing', async () => {
   await page.context().close();
 });
 
-test('the right shoulder presses the page\'s hint key F2 as its on-screen key would; for now the game takes no key', async () => {
+test('the right shoulder asks for a hint, which shows over the picture; the game takes no key', async () => {
   const page = await padPage();
   await w.settle(page, 0);
-  await page.evaluate(() => {
-    window.pressed = [];
-    const press = window.nemotas.press;
-    window.nemotas.press = (key, repeat) => {
-      window.pressed.push(key);
-      return press(key, repeat);
-    };
-  });
+  const before = (await w.canvasPicture(page)).rgb;
   await setButton(page, RIGHT_SHOULDER, true);
   await setButton(page, RIGHT_SHOULDER, false);
-  assert.deepEqual(await page.evaluate(() => window.pressed), ['F2']);
-  await page.waitForTimeout(200);
+  await page.waitForFunction(() => true);
+  let changed = false;
+  for (let i = 0; i < 60 && !changed; i++) {
+    changed = !(await w.canvasPicture(page)).rgb.equals(before);
+    if (!changed) await page.waitForTimeout(50);
+  }
+  assert.ok(changed, 'no hint over the picture');
   assert.equal((await w.status(page)).keys, 0);
-  await push(page, A);
-  assert.deepEqual(await page.evaluate(() => window.pressed), ['F2'], 'the other buttons are keys of the table');
   await page.context().close();
 });
 

@@ -29,12 +29,14 @@ async function canvasDiffers(page, want) {
 }
 
 // Asks for a hint the given way and checks the picture and the next key.
-async function hintAsked(ask) {
+async function hintAsked(ask, prepare = async () => {}) {
   const dir = w.scratch();
   assert.equal(w.runHeadless(dir, 'screen:start.png\n'), 0);
   assert.equal(w.runHeadless(dir, 'x screen:x.png\n'), 0);
-  const page = await w.openPage(s.browser, s.at());
+  const page = await w.openPage(s.browser, s.at(), {width: 1400, height: 1500});
   await w.settle(page, 0);
+  await prepare(page);
+  await page.waitForTimeout(300);  // the screen laid out anew
   const shape = await w.canvasPicture(page);
   const status = await w.status(page);
   assert.equal(status.fill, false, 'a whole scale, so that every pixel keeps its colour');
@@ -69,8 +71,5 @@ test('the Hint button does the same', async () => {
 });
 
 test('the on-screen key F2 does the same', async () => {
-  await hintAsked(async page => {
-    await page.check('#show-pad');
-    await page.click('button[data-key="F2"]');
-  });
+  await hintAsked(page => page.click('button[data-key="F2"]'), page => page.check('#show-pad'));
 });
