@@ -129,6 +129,18 @@ void settleAfterKey(Puzzle& p) {
 
 bool isCleared(const Puzzle& p) { return p.piecesHome == p.goalTotal; }
 
+Puzzle puzzleOf(const StageLayout& layout, Selection selected) {
+    Puzzle p;
+    p.board = layout.board;
+    p.goalGrid = layout.goalGrid;
+    p.piecePos = layout.piecePos;
+    p.goalTotal = layout.goalTotal;
+    p.controlledColour = selected.colour;
+    p.controlledIndex = selected.index;
+    p.piecesHome = countHome(p.board, p.goalGrid);
+    return p;
+}
+
 StageLayout layoutOf(const Puzzle& p) {
     StageLayout layout;
     layout.board = p.board;

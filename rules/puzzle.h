@@ -97,6 +97,9 @@ void startBoard(Puzzle& puzzle);
 
 // The board, goals and pieces of a puzzle as a layout, as a stage's codes give one.
 StageLayout layoutOf(const Puzzle& puzzle);
+// And a puzzle at a layout with this piece selected: no moves made, the log
+// empty, the pieces at home counted.
+Puzzle puzzleOf(const StageLayout& layout, Selection selected);
 
 inline Cell controlledCell(const Puzzle& p) { return p.piecePos[p.controlledColour][p.controlledIndex]; }
 

@@ -30,17 +30,6 @@ const StageTable& shipped() {
     return stages;
 }
 
-Puzzle puzzleAt(const Position& p) {
-    Puzzle puzzle;
-    puzzle.board = p.layout.board;
-    puzzle.goalGrid = p.layout.goalGrid;
-    puzzle.piecePos = p.layout.piecePos;
-    puzzle.goalTotal = p.layout.goalTotal;
-    puzzle.controlledColour = p.selected.colour;
-    puzzle.controlledIndex = p.selected.index;
-    puzzle.piecesHome = countHome(puzzle.board, puzzle.goalGrid);
-    return puzzle;
-}
 
 Position positionOf(const Puzzle& puzzle) {
     Position p;
@@ -54,7 +43,7 @@ Position positionOf(const Puzzle& puzzle) {
 
 // The position after the keys, up to the key that makes move `moves`.
 Position after(const Position& start, const std::string& keys, int moves) {
-    Puzzle puzzle = puzzleAt(start);
+    Puzzle puzzle = puzzleOf(start.layout, start.selected);
     for (std::size_t k = 0; k < keys.size() && puzzle.moveCount < moves; ++k) applyKey(puzzle, keys.substr(k, 1));
     return positionOf(puzzle);
 }
@@ -62,7 +51,7 @@ Position after(const Position& start, const std::string& keys, int moves) {
 // Empty when the keys, pressed one by one in the game's puzzle model, clear
 // the position on their last key in exactly `moves` moves; else what went wrong.
 std::string clearFault(const Position& start, const std::string& keys, int moves) {
-    Puzzle puzzle = puzzleAt(start);
+    Puzzle puzzle = puzzleOf(start.layout, start.selected);
     if (isCleared(puzzle)) return moves == 0 ? "" : "cleared already, yet " + std::to_string(moves) + " moves";
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (!applyKey(puzzle, keys.substr(k, 1)).cleared) continue;
@@ -307,7 +296,7 @@ TEST(Hint, FollowedContinuationIsAnsweredFromTheCache) {
     // A position off the clear is not in the cache: piece 1,1 moved
     // another way than the clear's first move.
     const char firstMove = first.keys[first.keys.find_first_not_of(" \r")];
-    Puzzle puzzle = puzzleAt(start);
+    Puzzle puzzle = puzzleOf(start.layout, start.selected);
     for (const char* key : {"H", "P", "M", "K"}) {
         if (puzzle.moveCount == 0 && *key != firstMove) applyKey(puzzle, key);
     }

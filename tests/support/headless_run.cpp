@@ -226,4 +226,16 @@ std::string textRow(const std::string& text, int row) {
     return {};
 }
 
+std::string scorePanelText(const std::string& text) {
+    std::string joined;
+    for (int row = 15; row <= 24; ++row) {
+        const std::string line = textRow(text, row);
+        std::string part = line.size() >= 27 ? line.substr(line.size() - 27) : line;
+        part.erase(0, part.find_first_not_of(' ') == std::string::npos ? part.size() : part.find_first_not_of(' '));
+        while (!part.empty() && part.back() == ' ') part.pop_back();
+        if (!part.empty()) joined += (joined.empty() ? "" : " ") + part;
+    }
+    return joined;
+}
+
 }  // namespace testrun

@@ -90,4 +90,9 @@ std::vector<unsigned char> pngPixels(const std::string& png);
 // Line n (1..25) of a text or colours output.
 std::string textRow(const std::string& text, int row);
 
+// What the score table's panel says in rows 15..24 of a text output, joined
+// by blanks: below its heading it holds plain ASCII (a message over it), the
+// last 27 columns of each row.
+std::string scorePanelText(const std::string& text);
+
 }  // namespace testrun

@@ -358,15 +358,7 @@ TEST_F(Safekeeping, FailedWriteMessageCanBeReadWhole) {
     for (int row = 14; row <= 24; ++row)
         EXPECT_EQ(textRow(colours, row).substr(53).find_first_not_of("7."), std::string::npos) << row;
     EXPECT_NE(textRow(text, 14).find("ファイルに書き込めません:"), std::string::npos) << text;
-    // Below the heading the panel holds plain ASCII: its 27 columns end each line.
-    std::string joined;
-    for (int row = 15; row <= 24; ++row) {
-        const std::string line = textRow(text, row);
-        std::string part = line.substr(line.size() - 27);
-        part.erase(0, part.find_first_not_of(' '));
-        while (!part.empty() && part.back() == ' ') part.pop_back();
-        if (!part.empty()) joined += (joined.empty() ? "" : " ") + part;
-    }
+    const std::string joined = scorePanelText(text);
     EXPECT_NE(joined.find("ZUBA01.TJN (No space left on device)"), std::string::npos) << joined;
     EXPECT_NE(joined.find("Hit Any Key"), std::string::npos) << joined;
     // The key brings back the table, the new best in it.

@@ -28,19 +28,6 @@ protected:
         useShippedSprites();
         useStages({colourOneStage(34, 64, 44, 54)});
     }
-    // What the score table's panel says, rows 15..24 joined: below its
-    // heading it holds plain ASCII, the last 27 columns of each row.
-    static std::string panel(const std::string& text) {
-        std::string joined;
-        for (int row = 15; row <= 24; ++row) {
-            const std::string line = textRow(text, row);
-            std::string part = line.substr(line.size() - 27);
-            part.erase(0, part.find_first_not_of(' '));
-            while (!part.empty() && part.back() == ' ') part.pop_back();
-            if (!part.empty()) joined += (joined.empty() ? "" : " ") + part;
-        }
-        return joined;
-    }
     int lines(const std::string& name) const {
         const std::string s = readFile(name);
         return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
@@ -53,7 +40,7 @@ TEST_F(Saves, AReplayThatCannotBeWrittenLosesNoBest) {
     std::filesystem::create_directory(dir / "ZUBA01.TJN");
     const Result r = run("RIGHT text:message.txt SPACE SPACE q\n", CLOCK);
     EXPECT_EQ(r.status, 2) << r.err;  // the replay was lost
-    EXPECT_NE(panel(readFile("message.txt")).find("ZUBA01.TJN (Is a directory)"), std::string::npos)
+    EXPECT_NE(scorePanelText(readFile("message.txt")).find("ZUBA01.TJN (Is a directory)"), std::string::npos)
         << readFile("message.txt");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "ZUBA01.TJN"));
     EXPECT_EQ(readFile("ZUBA.SCR").substr(0, 16), "   1,2026-12-20:") << readFile("ZUBA.SCR");

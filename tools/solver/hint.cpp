@@ -67,18 +67,6 @@ bool better(const Hint& a, const Hint& b) {
     return a.lowerBound > b.lowerBound;
 }
 
-// The puzzle model at the position, as the game holds it.
-Puzzle puzzleAt(const Position& position) {
-    Puzzle puzzle;
-    puzzle.board = position.layout.board;
-    puzzle.goalGrid = position.layout.goalGrid;
-    puzzle.piecePos = position.layout.piecePos;
-    puzzle.goalTotal = position.layout.goalTotal;
-    puzzle.controlledColour = position.selected.colour;
-    puzzle.controlledIndex = position.selected.index;
-    puzzle.piecesHome = countHome(puzzle.board, puzzle.goalGrid);
-    return puzzle;
-}
 
 // One hint's work: the best answer so far, and the budget left.
 class Hinter {
@@ -258,7 +246,7 @@ void HintCache::remember(const Position& position, const Hint& hint) {
     if (hint.kind == HintKind::None) return;
     Clear clear{position.layout.goalGrid, position.layout.goalTotal, hint, {}};
     clear.hint.fromCache = false;
-    Puzzle puzzle = puzzleAt(position);
+    Puzzle puzzle = puzzleOf(position.layout, position.selected);
     auto step = [&](std::size_t key) {
         clear.steps.push_back({puzzle.board, puzzle.piecePos, {puzzle.controlledColour, puzzle.controlledIndex}, key,
                                puzzle.moveCount});

@@ -66,54 +66,24 @@ double peakMegabytes() {
     return -1;
 }
 
-std::string compactOf(const StageLayout& layout) {
-    stagesource::BoardPicture picture;
-    for (int x = 1; x <= 8; ++x)
-        for (int y = 1; y <= 8; ++y) {
-            picture.goal[y - 1][x - 1] = layout.goalGrid[x][y];
-            const int code = layout.board[x][y];
-            if (code >= 1 && code <= 6) picture.piece[y - 1][x - 1] = code;
-            picture.obstacle[y - 1][x - 1] = code == CELL_OBSTACLE;
-        }
-    return stagesource::compactBoard(picture);
-}
 
 // The position in the notation of --state files. The board notation numbers
 // the pieces of a colour by their cells, so the position read back may hold
 // them the other way round; the fewest moves are the same.
 std::string positionText(const solver::Position& p) {
-    return compactOf(p.layout) + " " + std::to_string(p.selected.colour) + "," + std::to_string(p.selected.index);
+    return solver::compactBoardOf(p.layout) + " " + std::to_string(p.selected.colour) + "," + std::to_string(p.selected.index);
 }
 
 // The position after `moves` moves of the keys.
 solver::Position positionAfter(const solver::Position& start, const std::string& keys, int moves) {
-    Puzzle puzzle;
-    puzzle.board = start.layout.board;
-    puzzle.goalGrid = start.layout.goalGrid;
-    puzzle.piecePos = start.layout.piecePos;
-    puzzle.goalTotal = start.layout.goalTotal;
-    puzzle.controlledColour = start.selected.colour;
-    puzzle.controlledIndex = start.selected.index;
+    Puzzle puzzle = puzzleOf(start.layout, start.selected);
     for (std::size_t k = 0; k < keys.size() && puzzle.moveCount < moves; ++k) applyKey(puzzle, keys.substr(k, 1));
-    solver::Position p;
-    p.layout.board = puzzle.board;
-    p.layout.goalGrid = puzzle.goalGrid;
-    p.layout.piecePos = puzzle.piecePos;
-    p.layout.goalTotal = puzzle.goalTotal;
-    p.selected = {puzzle.controlledColour, puzzle.controlledIndex};
-    return p;
+    return {layoutOf(puzzle), {puzzle.controlledColour, puzzle.controlledIndex}};
 }
 
 // Whether the keys clear the position in the game's rules, in `moves` moves.
 bool clears(const solver::Position& start, const std::string& keys, int moves) {
-    Puzzle puzzle;
-    puzzle.board = start.layout.board;
-    puzzle.goalGrid = start.layout.goalGrid;
-    puzzle.piecePos = start.layout.piecePos;
-    puzzle.goalTotal = start.layout.goalTotal;
-    puzzle.controlledColour = start.selected.colour;
-    puzzle.controlledIndex = start.selected.index;
-    settleAfterKey(puzzle);
+    Puzzle puzzle = puzzleOf(start.layout, start.selected);
     if (isCleared(puzzle)) return moves == 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (applyKey(puzzle, keys.substr(k, 1)).cleared) return k + 1 == keys.size() && puzzle.moveCount == moves;

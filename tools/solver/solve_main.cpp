@@ -193,17 +193,6 @@ bool printHint(const solver::Position& position, const solver::HintBudget& budge
     return given(h);
 }
 
-std::string compactOf(const StageLayout& layout) {
-    stagesource::BoardPicture picture;
-    for (int x = 1; x <= 8; ++x)
-        for (int y = 1; y <= 8; ++y) {
-            picture.goal[y - 1][x - 1] = layout.goalGrid[x][y];
-            const int code = layout.board[x][y];
-            if (code >= 1 && code <= 6) picture.piece[y - 1][x - 1] = code;
-            picture.obstacle[y - 1][x - 1] = code == CELL_OBSTACLE;
-        }
-    return stagesource::compactBoard(picture);
-}
 
 double quartile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
@@ -244,7 +233,7 @@ bool randomBoards(int count, std::uint64_t seed, const solver::Options& options)
         allTimes.push_back(r.seconds);
         std::printf(", %.3f s (tables %.3f s), bound at the start %d, %llu expanded%s  %s\n", r.seconds, r.tableSeconds,
                     r.startBound, static_cast<unsigned long long>(r.statesExpanded),
-                    r.pairTables ? ", pair tables" : "", compactOf(layout).c_str());
+                    r.pairTables ? ", pair tables" : "", solver::compactBoardOf(layout).c_str());
         std::fflush(stdout);
     }
     std::sort(moves.begin(), moves.end());
@@ -282,7 +271,7 @@ bool randomHints(int count, std::uint64_t seed, const solver::HintBudget& budget
         }
         std::printf("board %d: %s, first at %.3f s, last at %.3f s, done at %.3f s  %s\n", n, answerText(h).c_str(),
                     first, h.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                    compactOf(layout).c_str());
+                    solver::compactBoardOf(layout).c_str());
         std::fflush(stdout);
     }
     std::printf("fewest %d, found %d, unsolvable %d, none %d\n", kinds[0], kinds[1], kinds[2], kinds[3]);

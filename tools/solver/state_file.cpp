@@ -191,4 +191,16 @@ bool readPosition(const std::string& text, Position& position, std::string& erro
     return positionOfBoard(board, selection, position, error);
 }
 
+std::string compactBoardOf(const StageLayout& layout) {
+    stagesource::BoardPicture picture;
+    for (int x = 1; x <= 8; ++x)
+        for (int y = 1; y <= 8; ++y) {
+            picture.goal[y - 1][x - 1] = layout.goalGrid[x][y];
+            const int code = layout.board[x][y];
+            if (code >= 1 && code <= 6) picture.piece[y - 1][x - 1] = code;
+            picture.obstacle[y - 1][x - 1] = code == CELL_OBSTACLE;
+        }
+    return stagesource::compactBoard(picture);
+}
+
 }  // namespace solver

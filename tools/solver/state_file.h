@@ -24,6 +24,10 @@ bool readPosition(const std::string& text, Position& position, std::string& erro
 // a message that starts "the board: ".
 bool codesOfBoard(const std::string& board, StageCodes& codes, std::string& error);
 
+// A layout in the --board notation (the pieces of a colour are numbered by
+// their cells when it is read back).
+std::string compactBoardOf(const StageLayout& layout);
+
 // The board notation with a selection: the same as the second form above.
 bool positionOfBoard(const std::string& board, const std::string& selection, Position& position, std::string& error);
 

@@ -10,15 +10,12 @@
 // Needs chromium on PATH and `npm ci` in tests/web (for playwright-core).
 'use strict';
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const root = path.resolve(__dirname, '../..');
-const { chromium } = require(path.join(root, 'tests/web/node_modules/playwright-core'));
+const { root, serveSite, launchChromium } = require('./site_server');
 
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const seconds = Number(process.argv[3] || 6);
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
 
 function quantiles(gaps) {
   const v = [...gaps].sort((a, b) => a - b);
@@ -39,21 +36,11 @@ async function main() {
   }
   console.log(`the hint adds ${(added / 1024).toFixed(1)} KiB gzip to a first visit`);
 
-  const server = http.createServer((req, res) => {
-    const name = new URL(req.url, 'http://127.0.0.1').pathname.replace(/\/$/, '/index.html');
-    const file = path.join(site, path.normalize(name));
-    fs.readFile(file, (error, bytes) => {
-      if (error || !file.startsWith(site)) return res.writeHead(404).end();
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'}).end(bytes);
-    });
-  });
-  await new Promise(done => server.listen(0, '127.0.0.1', done));
-  const chromiumPath = process.env.NEMOTAS_CHROMIUM ||
-    require('node:child_process').execSync('command -v chromium', {encoding: 'utf8'}).trim();
-  const browser = await chromium.launch({executablePath: chromiumPath, args: ['--mute-audio']});
+  const server = await serveSite(site);
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({viewport: {width: 1400, height: 1000}});
-    await page.goto(`http://127.0.0.1:${server.address().port}/?clock=2000-01-01T00:00:00`);
+    await page.goto(`${server.url}?clock=2000-01-01T00:00:00`);
     await page.waitForFunction(() => window.nemotas && window.nemotas.status.waiting, null, {timeout: 30000});
     await page.focus('#screen');
     await page.keyboard.press('r');  // a random board: a hard hint

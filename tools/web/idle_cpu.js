@@ -9,14 +9,11 @@
 // Needs chromium on PATH and `npm ci` in tests/web (for playwright-core).
 'use strict';
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
-const root = path.resolve(__dirname, '../..');
-const { chromium } = require(path.join(root, 'tests/web/node_modules/playwright-core'));
+const { root, serveSite, launchChromium } = require('./site_server');
 
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const seconds = Number(process.argv[3] || 20);
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm'};
 
 // utime + stime of all descendants of a process, in clock ticks.
 function descendantTicks(pid) {
@@ -39,19 +36,11 @@ function descendantTicks(pid) {
 
 async function main() {
   if (!fs.existsSync(path.join(site, 'nemotas.wasm'))) throw new Error(`no built page in ${site} (tools/web/build.sh)`);
-  const server = http.createServer((req, res) => {
-    const name = new URL(req.url, 'http://127.0.0.1').pathname.replace(/\/$/, '/index.html');
-    const file = path.join(site, path.normalize(name));
-    fs.readFile(file, (error, bytes) => {
-      if (error || !file.startsWith(site)) return res.writeHead(404).end();
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'}).end(bytes);
-    });
-  });
-  await new Promise(done => server.listen(0, '127.0.0.1', done));
-  const browser = await chromium.launch({executablePath: process.env.NEMOTAS_CHROMIUM || require('node:child_process').execSync('command -v chromium', {encoding: 'utf8'}).trim(), args: ['--mute-audio']});
+  const server = await serveSite(site);
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(server.url);
     // One key, so the page's sound runs as it would for a player.
     await page.waitForFunction(() => window.nemotas && window.nemotas.status.waiting, null, {timeout: 30000});
     await page.keyboard.press('Space');
