@@ -75,12 +75,28 @@ find_program(NEMOTAS_XVFB Xvfb)
 find_program(NEMOTAS_XDOTOOL xdotool)
 find_program(NEMOTAS_IMPORT import)
 if(NEMOTAS_XVFB AND NEMOTAS_XDOTOOL AND NEMOTAS_IMPORT)
+  # With the stand-in for XInput through which it plays a controller.
   add_test(NAME windows_window
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh ${windows_build}/bin
-            $<TARGET_FILE:nemotas-headless> ${NEMOTAS_DATA_DIR} ${windows_build}/nemotas-windows.zip)
+    COMMAND bash -c "cmake --build '${windows_build}' --target nemotas-xinput-stub > /dev/null && \
+exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}/bin' \
+'$<TARGET_FILE:nemotas-headless>' '${NEMOTAS_DATA_DIR}' '${windows_build}/nemotas-windows.zip' \
+'${windows_build}/xinput-stub'")
   # Alone: it begins a Wine session of its own with its display (tools/windows/wine.sh).
   set_tests_properties(windows_window PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600
     ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
+  # The window's size on screens of a few sizes, and the scale it opens at:
+  # 2x would not fit the first three (too wide with the frame, too high); on
+  # the last the 4:3 picture must shrink to 1x and F10 give 2x back. One of
+  # them starts without the system's XInput.
+  foreach(screen 1280x1024:1 1366x768:1 1280x720:1:no-xinput 1600x900:2)
+    string(REPLACE ":" ";" screen_args ${screen})
+    list(GET screen_args 0 screen_size)
+    add_test(NAME windows_window_size_${screen_size}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_size_test.sh ${windows_build}/bin ${NEMOTAS_DATA_DIR}
+              ${screen_args})
+    set_tests_properties(windows_window_size_${screen_size} PROPERTIES FIXTURES_REQUIRED nemotas_windows
+      TIMEOUT 300 ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
+  endforeach()
 else()
   message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # nemotas.exe under Wine on a virtual X display, played as a person would:
 #
-#   window_test.sh WINDOWS_BIN HEADLESS DATA_DIR ZIP
+#   window_test.sh WINDOWS_BIN HEADLESS DATA_DIR ZIP XINPUT_STUB_DIR
 #
 # WINDOWS_BIN holds nemotas.exe, HEADLESS is the native headless runner,
 # DATA_DIR holds the shipped ZUBA.CHR and ZUBA.STG, ZIP is the packed game
@@ -11,6 +11,9 @@
 #   headless runner's start screen at that scale, pixel for pixel.
 # - A cursor key sent to the window moves the piece: the capture then equals
 #   the headless runner's screen after the same key.
+# - Alt+Enter twice, to full screen and back: the window has its size again
+#   and a cursor key still moves the piece (the release of Alt must not
+#   leave the window in its menu, which would keep every key).
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
@@ -20,11 +23,15 @@
 #   %APPDATA%\nemotas: it copies the shipped files there, never over the
 #   player's own (whose stages it then shows), and saves there, not beside
 #   the program.
+# - A game controller (a stand-in for XInput, tests/windows/xinput_stub.cpp,
+#   in XINPUT_STUB_DIR): the D-pad and the left stick move the piece, Start
+#   pressed briefly does nothing, Start held one second ends the game like Q.
 set -uo pipefail
 bin="$(realpath "$1")"
 headless="$2"
 data="$3"
 zip="$(realpath "$4")"
+stub="$(realpath "$5")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 wine=(bash "$root/tools/windows/wine.sh")
@@ -99,9 +106,11 @@ await_end() {
 # The expected pictures: the headless runner's screens, at the window's scale.
 mkdir -p "$work/expected"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
- printf '' > none.keys && printf 'UP\n' > up.keys &&
+ printf '' > none.keys && printf 'UP\n' > up.keys && printf 'UP\nLEFT\n' > up-left.keys &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
- "$headless" --keys up.keys --screen up.png > /dev/null 2>&1) || { echo "$0: the headless runner failed" >&2; exit 1; }
+ "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
+ "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1) ||
+  { echo "$0: the headless runner failed" >&2; exit 1; }
 
 # ---- the window, its picture, a key and the close ----
 mkdir "$work/game"
@@ -120,7 +129,7 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up; do
+for f in start up up-left; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
 
@@ -132,6 +141,27 @@ send_keys Up
 await_picture "$work/expected/up-scaled.png" 10 ||
   fail "after Up the window does not show the headless screen after UP ($(compare -metric AE "$work/capture.png" "$work/expected/up-scaled.png" null: 2>&1) pixels differ)"
 
+# Alt+Enter: full screen, then back to the window of before, where a key
+# still moves the piece.
+await_geometry() {
+  local i=0
+  while [ "$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')" != "$1" ] && [ $i -lt $(($2 * 10)) ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  geometry_now="$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+  [ "$geometry_now" = "$1" ]
+}
+screen="$(xdpyinfo 2>/dev/null | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')"
+send_keys alt+Return
+await_geometry "$screen" 10 || fail "after Alt+Enter the window is $geometry_now, not the screen's $screen"
+import -window root "$work/fullscreen.png" 2>/dev/null
+send_keys alt+Return
+await_geometry "$geometry" 10 || fail "after Alt+Enter twice the window is $geometry_now, not $geometry again"
+send_keys Left
+await_picture "$work/expected/up-left-scaled.png" 10 ||
+  fail "after Alt+Enter twice, Left does not move the piece ($(compare -metric AE "$work/capture.png" "$work/expected/up-left-scaled.png" null: 2>&1) pixels differ)"
+
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
 i=0
@@ -141,7 +171,7 @@ while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)
 grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 was not kept in nemotas-settings.txt"
 
 # The rest of stage 1's shortest clear (5 moves), then the close at the clear's wait.
-for key in Left Return Up Return Left Down; do
+for key in Return Up Return Left Down; do
   send_keys "$key"
   sleep 0.4
 done
@@ -198,8 +228,46 @@ else
   rm -rf "$player"
 fi
 
+# ---- a game controller, through the stand-in for XInput ----
+# The program in a folder of its own with the stand-in, which Wine loads
+# before its own XInput; the game plays in another folder.
+mkdir "$work/padbin" "$work/pad"
+cp "$bin/nemotas.exe" "$stub/xinput1_4.dll" "$work/padbin/"
+cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/pad/"
+# The controller's state: its buttons (hexadecimal), the left stick's x and y (upwards).
+pad() { printf '%s\n' "$*" > "$work/pad-state.new" && mv "$work/pad-state.new" "$work/pad-state"; }
+pad 0 0 0
+(cd "$work/pad" && NEMOTAS_XINPUT_STATE="Z:$work/pad-state" NEMOTAS_WINEDLLOVERRIDES="xinput1_4=n" \
+  exec "${wine[@]}" "$work/padbin/nemotas.exe" > "$work/pad.log" 2>&1) &
+gpid=$!
+if await_window "$gpid" 60 && await_picture "$work/expected/start-scaled.png" 30; then
+  pad 0001 0 0  # the D-pad's up
+  await_picture "$work/expected/up-scaled.png" 10 ||
+    fail "the controller's D-pad up did not move the piece ($(compare -metric AE "$work/capture.png" "$work/expected/up-scaled.png" null: 2>&1) pixels differ)"
+  pad 0 0 0
+  sleep 0.3
+  pad 0 -30000 0  # the left stick to the left
+  await_picture "$work/expected/up-left-scaled.png" 10 ||
+    fail "the controller's left stick did not move the piece ($(compare -metric AE "$work/capture.png" "$work/expected/up-left-scaled.png" null: 2>&1) pixels differ)"
+  pad 0 0 0
+  sleep 0.3
+  # Start let go before its second: nothing; held: Q.
+  pad 0010 0 0
+  sleep 0.4
+  pad 0 0 0
+  sleep 1.5
+  kill -0 "$gpid" 2>/dev/null || fail "Start pressed for less than a second ended the game"
+  pad 0010 0 0
+  await_end "$gpid" 15 || fail "Start held did not end the game"
+  gpid=
+  [ "$status" = "0" ] || fail "Start held ended the game with status $status"
+  [ -f "$work/pad/ZUBA.SCR" ] || fail "Start held did not save the scores as Q does"
+else
+  fail "the game with a controller did not show its start screen"
+fi
+
 if [ "$failed" -ne 0 ]; then
-  cat "$work/game.log" "$work/click.log" 2>/dev/null | grep -v '^ALSA lib' | head -20
+  cat "$work/game.log" "$work/click.log" "$work/pad.log" 2>/dev/null | grep -v '^ALSA lib' | head -20
   echo "window test: failed"
   exit 1
 fi
