@@ -11,9 +11,10 @@
 #   headless runner's start screen at that scale, pixel for pixel.
 # - A cursor key sent to the window moves the piece: the capture then equals
 #   the headless runner's screen after the same key.
-# - Alt+Enter twice, to full screen and back: the window has its size again
-#   and a cursor key still moves the piece (the release of Alt must not
-#   leave the window in its menu, which would keep every key).
+# - Alt+Enter twice, to full screen and back, in a window whose frame Wine
+#   draws itself as Windows does: the window has its size again and a
+#   cursor key still moves the piece (the release of Alt must not leave the
+#   window in its menu, which would keep every key).
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
@@ -35,8 +36,8 @@ stub="$(realpath "$5")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 wine=(bash "$root/tools/windows/wine.sh")
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 2; }
+for tool in Xvfb xdotool xdpyinfo import compare convert; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool x11-utils imagemagick)" >&2; exit 2; }
 done
 
 # A scratch directory and a virtual display of our own. The Wine session of
@@ -67,12 +68,14 @@ await_window() {
   return 1
 }
 
-# Waits up to $2 seconds until a capture of the window equals the picture $1;
-# the last capture stays in $work/capture.png.
+# Waits up to $2 seconds until a capture of the window (of its part $crop,
+# when set) equals the picture $1; the last capture stays in $work/capture.png.
+crop=""
 await_picture() {
   local i=0
   while [ $i -lt $(($2 * 4)) ]; do
     if import -window "$window" "$work/capture.png" 2>/dev/null &&
+       { [ -z "$crop" ] || convert "$work/capture.png" -crop "$crop" +repage "$work/capture.png"; } &&
        [ "$(compare -metric AE "$work/capture.png" "$1" null: 2>&1)" = "0" ]; then
       return 0
     fi
@@ -141,27 +144,6 @@ send_keys Up
 await_picture "$work/expected/up-scaled.png" 10 ||
   fail "after Up the window does not show the headless screen after UP ($(compare -metric AE "$work/capture.png" "$work/expected/up-scaled.png" null: 2>&1) pixels differ)"
 
-# Alt+Enter: full screen, then back to the window of before, where a key
-# still moves the piece.
-await_geometry() {
-  local i=0
-  while [ "$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')" != "$1" ] && [ $i -lt $(($2 * 10)) ]; do
-    sleep 0.1
-    i=$((i + 1))
-  done
-  geometry_now="$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')"
-  [ "$geometry_now" = "$1" ]
-}
-screen="$(xdpyinfo 2>/dev/null | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')"
-send_keys alt+Return
-await_geometry "$screen" 10 || fail "after Alt+Enter the window is $geometry_now, not the screen's $screen"
-import -window root "$work/fullscreen.png" 2>/dev/null
-send_keys alt+Return
-await_geometry "$geometry" 10 || fail "after Alt+Enter twice the window is $geometry_now, not $geometry again"
-send_keys Left
-await_picture "$work/expected/up-left-scaled.png" 10 ||
-  fail "after Alt+Enter twice, Left does not move the piece ($(compare -metric AE "$work/capture.png" "$work/expected/up-left-scaled.png" null: 2>&1) pixels differ)"
-
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
 i=0
@@ -171,7 +153,7 @@ while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)
 grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 was not kept in nemotas-settings.txt"
 
 # The rest of stage 1's shortest clear (5 moves), then the close at the clear's wait.
-for key in Return Up Return Left Down; do
+for key in Left Return Up Return Left Down; do
   send_keys "$key"
   sleep 0.4
 done
@@ -228,6 +210,51 @@ else
   rm -rf "$player"
 fi
 
+# ---- Alt+Enter twice, in a window with Wine's own frame ----
+# For the program under a name of its own Wine draws the frame itself, as
+# Windows does (its setting Managed=N, as in window_size_test.sh): only then
+# has the window a menu that the release of Alt could enter. The captures
+# are of the window's picture inside the frame.
+mkdir "$work/framed" "$work/framedbin"
+cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/framed/"
+cp "$bin/nemotas.exe" "$work/framedbin/nemotas-framed.exe"
+"${wine[@]}" reg add 'HKCU\Software\Wine\AppDefaults\nemotas-framed.exe\X11 Driver' /v Managed /t REG_SZ /d N /f \
+  > /dev/null 2>&1 || fail "cannot set up the Wine prefix for a framed window"
+(cd "$work/framed" && exec "${wine[@]}" "$work/framedbin/nemotas-framed.exe" > "$work/framed.log" 2>&1) &
+gpid=$!
+outer() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+await_outer() {
+  local i=0
+  while [ "$(outer)" != "$1" ] && [ $i -lt $(($2 * 10)) ]; do sleep 0.1; i=$((i + 1)); done
+  [ "$(outer)" = "$1" ]
+}
+if await_window "$gpid" 60; then
+  sleep 1
+  framed="$(outer)"
+  frame_w=$((${framed%x*} - 640 * scale))
+  frame_h=$((${framed#*x} - 400 * scale))
+  # Borders of one width left, right and below; the title bar above.
+  crop="$((640 * scale))x$((400 * scale))+$((frame_w / 2))+$((frame_h - frame_w / 2))"
+  await_picture "$work/expected/start-scaled.png" 30 || fail "the framed window ($framed) never showed the start screen in $crop"
+  send_keys Up
+  await_picture "$work/expected/up-scaled.png" 10 || fail "after Up the framed window does not show the screen after UP"
+  screen="$(xdpyinfo 2>/dev/null | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')"
+  send_keys alt+Return
+  await_outer "$screen" 10 || fail "after Alt+Enter the window is $(outer), not the screen's $screen"
+  send_keys alt+Return
+  await_outer "$framed" 10 || fail "after Alt+Enter twice the window is $(outer), not $framed again"
+  send_keys Left
+  await_picture "$work/expected/up-left-scaled.png" 10 ||
+    fail "after Alt+Enter twice, Left does not move the piece ($(compare -metric AE "$work/capture.png" "$work/expected/up-left-scaled.png" null: 2>&1) pixels differ)"
+  crop=""
+  send_keys q
+  await_end "$gpid" 30
+  gpid=
+  [ "$status" = "0" ] || fail "Q ended the framed game with status $status"
+else
+  fail "no framed window"
+fi
+
 # ---- a game controller, through the stand-in for XInput ----
 # The program in a folder of its own with the stand-in, which Wine loads
 # before its own XInput; the game plays in another folder.
@@ -267,7 +294,7 @@ else
 fi
 
 if [ "$failed" -ne 0 ]; then
-  cat "$work/game.log" "$work/click.log" "$work/pad.log" 2>/dev/null | grep -v '^ALSA lib' | head -20
+  cat "$work/game.log" "$work/click.log" "$work/pad.log" "$work/framed.log" 2>/dev/null | grep -v '^ALSA lib' | head -20
   echo "window test: failed"
   exit 1
 fi
