@@ -4,6 +4,7 @@
 // the controller's buttons as XInput gives them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct ScaleCase {
     int most;
     int scale;
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 // Frames: Wine's (4 px borders, a 19 px caption), Windows 10 at 100 % (the
 // invisible resize borders included) and at 150 %, and the title bar the
@@ -88,6 +90,7 @@ struct ReshapeCase {
     Size opened;
     std::vector<Step> steps;
 };
+void PrintTo(const ReshapeCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowSizeAcrossF10 : public ::testing::TestWithParam<ReshapeCase> {};
 
