@@ -6,7 +6,9 @@
 # - the scenario and write-kill tests of the native suite, run against
 #   nemotas-headless.exe (their own program, built natively, starting the
 #   Windows runner through a wrapper);
-# - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh).
+# - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh), and
+#   its size on screens of a few sizes (tests/windows/window_size_test.sh);
+# - the program's resources (tests/windows/resources_test.sh).
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(NEMOTAS_WINE wine)
 if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
@@ -100,6 +102,12 @@ exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}
 else()
   message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
 endif()
+
+# nemotas.exe's icon, version and manifest, read back with the MinGW binutils.
+add_test(NAME windows_resources
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin/nemotas.exe
+          ${CMAKE_BINARY_DIR}/icons/nemotas.ico ${PROJECT_VERSION})
+set_tests_properties(windows_resources PROPERTIES FIXTURES_REQUIRED nemotas_windows)
 
 add_test(NAME windows_solver
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/solve_test.sh ${windows_wine}/nemotas-solve
