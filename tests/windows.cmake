@@ -109,6 +109,13 @@ add_test(NAME windows_resources
           ${CMAKE_BINARY_DIR}/icons/nemotas.ico ${PROJECT_VERSION})
 set_tests_properties(windows_resources PROPERTIES FIXTURES_REQUIRED nemotas_windows)
 
+# Its usage names the controller's buttons as the desktop's does.
+if(TARGET nemotas)
+  add_test(NAME windows_usage
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/usage_test.sh ${windows_wine}/nemotas $<TARGET_FILE:nemotas>)
+  set_tests_properties(windows_usage PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300)
+endif()
+
 add_test(NAME windows_solver
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/solve_test.sh ${windows_wine}/nemotas-solve
           $<TARGET_FILE:nemotas-solve> ${NEMOTAS_DATA_DIR}/ZUBA.STG)
