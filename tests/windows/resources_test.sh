@@ -5,7 +5,7 @@
 #   resources_test.sh NEMOTAS_EXE ICO VERSION
 #
 # - The icon: one icon group with every picture of ICO (the native build's
-#   icons/nemotas.ico, drawn from ZUBA.CHR).
+#   icons/nemotas.ico, drawn from ZUBA.CHR), each of 32 bits a pixel.
 # - The version information: VERSION (the project's) as the file's and the
 #   product's version, in numbers and in text.
 # - The manifest: well-formed XML, aware of each monitor's DPI (PerMonitorV2,
@@ -33,6 +33,19 @@ groups="$(grep -c 'RT_GROUP_ICON' "$work/resources.rc")"
 [ "$groups" = "1" ] || fail "$groups icon groups, not 1"
 grep -q "Has $pictures elements" "$work/resources.rc" || fail "the icon group does not hold the $pictures pictures of $ico"
 [ "$(grep -c 'RT_ICON \*/' "$work/resources.rc")" = "$pictures" ] || fail "not $pictures icon pictures"
+# Each picture of 32 bits a pixel, as its entry says: a PNG with alpha
+# (colour type 6) or a bitmap of 32 bits (Wine shows a PNG of 24 bits with
+# red and blue swapped).
+for i in $(seq 0 $((pictures - 1))); do
+  at="$(od -An -tu4 -j$((6 + 16 * i + 12)) -N4 "$ico" | tr -d ' ')"
+  if [ "$(od -An -tx1 -j"$at" -N4 "$ico" | tr -d ' ')" = "89504e47" ]; then
+    type="$(od -An -tu1 -j$((at + 25)) -N1 "$ico" | tr -d ' ')"
+    [ "$type" = "6" ] || fail "icon picture $i is a PNG of colour type $type, not 6 (red, green, blue, alpha)"
+  else
+    bits="$(od -An -tu2 -j$((at + 14)) -N2 "$ico" | tr -d ' ')"
+    [ "$bits" = "32" ] || fail "icon picture $i is a bitmap of $bits bits a pixel, not 32"
+  fi
+done
 
 # The version, as numbers and as text.
 IFS=. read -r major minor patch <<< "$version"
