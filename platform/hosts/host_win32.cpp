@@ -234,7 +234,7 @@ private:
     void paint(HDC dc);
     void openControllers();
     void pollControllers();
-    void pressButton(const keytable::Key& key, bool down);
+    void pressButton(const keytable::Key& key, bool down, bool inFront);
 
     // The window host's needs.
     bool fullscreen() const override { return fullscreen_; }
@@ -621,10 +621,14 @@ void WindowsHost::openControllers() {
 }
 
 // The buttons of the key table by their names, the left stick as the cursor
-// keys, and a button with a hold time once held that long, as on the desktops.
+// keys, and a button with a hold time once held that long, as on the desktops;
+// only while the window is the one in front (as the keyboard), so a
+// controller used in another program plays nothing here.
 void WindowsHost::pollControllers() {
     if (!xinputGetState_) return;
     const int64_t now = realNs();
+    const bool inFront = GetForegroundWindow() == window_;
+    if (!inFront) hold_.release();
     if (heldKey_ && hold_.due(now)) act(*heldKey_, false);
     if (searched_ && now - lastPoll_ < CONTROLLER_PERIOD) return;
     lastPoll_ = now;
@@ -641,7 +645,7 @@ void WindowsHost::pollControllers() {
             // Unplugged: whatever it held is let go.
             for (const gamepad::XInputButton& b : gamepad::xinputButtons())
                 if (pad.buttons & b.mask)
-                    if (const keytable::Key* key = keytable::byController(b.name)) pressButton(*key, false);
+                    if (const keytable::Key* key = keytable::byController(b.name)) pressButton(*key, false, true);
             pad = Pad{};
             continue;
         }
@@ -653,16 +657,20 @@ void WindowsHost::pollControllers() {
         pad.buttons = buttons;
         for (const gamepad::XInputButton& b : gamepad::xinputButtons())
             if (changed & b.mask)
-                if (const keytable::Key* key = keytable::byController(b.name)) pressButton(*key, (buttons & b.mask) != 0);
+                if (const keytable::Key* key = keytable::byController(b.name))
+                    pressButton(*key, (buttons & b.mask) != 0, inFront);
         // XInput's y grows upwards, the stick's downwards.
-        if (const keytable::Key* key = pad.stick.move(state.Gamepad.sThumbLX, -static_cast<int>(state.Gamepad.sThumbLY)))
-            act(*key, false);
+        const keytable::Key* key = pad.stick.move(state.Gamepad.sThumbLX, -static_cast<int>(state.Gamepad.sThumbLY));
+        if (key && inFront) act(*key, false);
     }
 }
 
-void WindowsHost::pressButton(const keytable::Key& key, bool down) {
+// A button's change; one pressed while the window is not in front does nothing.
+void WindowsHost::pressButton(const keytable::Key& key, bool down, bool inFront) {
     if (!down) {
         if (&key == heldKey_) hold_.release();
+    } else if (!inFront) {
+        return;
     } else if (key.heldMs > 0) {
         heldKey_ = &key;
         hold_.press(realNs(), key.heldMs);

@@ -127,9 +127,14 @@ await_picture_size $((640 * want)) $((400 * want)) ||
   fail "after F10 twice the window is $(outer)(x y width height), not the $open_w x $open_h it had"
 fits || fail "after F10 twice the window ($(outer)) does not fit the screen $size"
 
-send_keys q
+# Q, again every two seconds: the game passes over keys typed while it
+# still draws its start screen.
 i=0
-while kill -0 "$gpid" 2>/dev/null && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+while kill -0 "$gpid" 2>/dev/null && [ $i -lt 300 ]; do
+  [ $((i % 20)) = 0 ] && send_keys q
+  sleep 0.1
+  i=$((i + 1))
+done
 if kill -0 "$gpid" 2>/dev/null; then
   fail "Q did not end the game"
 else
