@@ -1,4 +1,4 @@
-// A small PNG writer of our own: 8-bit RGB, deflate with fixed Huffman codes.
+// A small PNG writer of our own: 8-bit RGB (or RGBA), deflate with fixed Huffman codes.
 //
 // The pictures we write (screens, sprite sheets) are large flat areas of a few
 // colours, so plain LZ77 matching with the fixed codes of deflate already packs them
@@ -203,9 +203,9 @@ void deflateFixed(const Bytes& data, Bytes& out) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgb) {
-    if (width <= 0 || height <= 0) return {};
-    const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * 3;
+std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgb, int channels) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return {};
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(channels);
     const std::uint64_t rawBytes = (rowBytes + 1) * static_cast<std::uint64_t>(height);
     if (rawBytes > 0x7FFFFFFFu || rgb.size() != rowBytes * static_cast<std::uint64_t>(height)) {
         return {};
@@ -228,7 +228,7 @@ std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std
     putU32(header, static_cast<std::uint32_t>(width));
     putU32(header, static_cast<std::uint32_t>(height));
     header.push_back(8);  // bits per sample
-    header.push_back(2);  // colour type: RGB
+    header.push_back(channels == 4 ? 6 : 2);  // colour type: RGBA or RGB
     header.push_back(0);  // compression: deflate
     header.push_back(0);  // filter method 0
     header.push_back(0);  // no interlace

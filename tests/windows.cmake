@@ -6,7 +6,9 @@
 # - the scenario and write-kill tests of the native suite, run against
 #   nemotas-headless.exe (their own program, built natively, starting the
 #   Windows runner through a wrapper);
-# - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh).
+# - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh), and
+#   its size on screens of a few sizes (tests/windows/window_size_test.sh);
+# - the program's resources (tests/windows/resources_test.sh).
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(NEMOTAS_WINE wine)
 if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
@@ -74,14 +76,43 @@ find_program(NEMOTAS_XVFB Xvfb)
 find_program(NEMOTAS_XDOTOOL xdotool)
 find_program(NEMOTAS_IMPORT import)
 if(NEMOTAS_XVFB AND NEMOTAS_XDOTOOL AND NEMOTAS_IMPORT)
+  # With the stand-in for XInput through which it plays a controller.
   add_test(NAME windows_window
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh ${windows_build}/bin
-            $<TARGET_FILE:nemotas-headless> ${NEMOTAS_DATA_DIR} ${windows_build}/nemotas-windows.zip)
+    COMMAND bash -c "cmake --build '${windows_build}' --target nemotas-xinput-stub > /dev/null && \
+exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}/bin' \
+'$<TARGET_FILE:nemotas-headless>' '${NEMOTAS_DATA_DIR}' '${windows_build}/nemotas-windows.zip' \
+'${windows_build}/xinput-stub'")
   # Alone: it begins a Wine session of its own with its display (tools/windows/wine.sh).
   set_tests_properties(windows_window PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600
     ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
+  # The window's size on screens of a few sizes, and the scale it opens at:
+  # 2x would not fit the first three (too wide with the frame, too high); on
+  # the last the 4:3 picture must shrink to 1x and F10 give 2x back. One of
+  # them starts without the system's XInput.
+  foreach(screen 1280x1024:1 1366x768:1 1280x720:1:no-xinput 1600x900:2)
+    string(REPLACE ":" ";" screen_args ${screen})
+    list(GET screen_args 0 screen_size)
+    add_test(NAME windows_window_size_${screen_size}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window_size_test.sh ${windows_build}/bin ${NEMOTAS_DATA_DIR}
+              ${screen_args})
+    set_tests_properties(windows_window_size_${screen_size} PROPERTIES FIXTURES_REQUIRED nemotas_windows
+      TIMEOUT 300 ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
+  endforeach()
 else()
   message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
+endif()
+
+# nemotas.exe's icon, version and manifest, read back with the MinGW binutils.
+add_test(NAME windows_resources
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin/nemotas.exe
+          ${CMAKE_BINARY_DIR}/icons/nemotas.ico ${PROJECT_VERSION})
+set_tests_properties(windows_resources PROPERTIES FIXTURES_REQUIRED nemotas_windows)
+
+# Its usage names the controller's buttons as the desktop's does.
+if(TARGET nemotas)
+  add_test(NAME windows_usage
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/usage_test.sh ${windows_wine}/nemotas $<TARGET_FILE:nemotas>)
+  set_tests_properties(windows_usage PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300)
 endif()
 
 add_test(NAME windows_solver

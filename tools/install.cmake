@@ -13,7 +13,7 @@
 # Every ZUBA*.STG of the build's data folder ships, so a new data set's
 # stage file needs no rule here.
 
-set(NEMOTAS_VERSION 1.0.0)
+set(NEMOTAS_VERSION ${PROJECT_VERSION})  # project() in the top CMakeLists.txt
 set(NEMOTAS_RELEASE_DATE 2026-12-21)  # of NEMOTAS_VERSION, for the metadata and the manual pages
 set(NEMOTAS_APPSTREAM_ID nemotas.game.nemotas)
 

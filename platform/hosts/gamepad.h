@@ -3,6 +3,8 @@
 // long enough (Start: Q after one second).
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "platform/key_table.h"
 
@@ -47,5 +49,14 @@ private:
     std::int64_t since_ = 0, heldNs_ = 0;
     bool down_ = false, fired_ = false;
 };
+
+// The buttons of a controller read through XInput (the bits of its button
+// word) by the SDL game controller names the key table gives them, so that
+// every row of the table with a button works there as on the desktops.
+struct XInputButton {
+    std::uint16_t mask;
+    std::string_view name;
+};
+std::span<const XInputButton> xinputButtons();
 
 }  // namespace gamepad

@@ -42,6 +42,7 @@ using hostcore::MS;
 constexpr hostcore::Pacing PACING{12 * MS, 12 * MS, 100 * MS, 2 * MS};
 
 constexpr int AUDIO_BUFFER = 512;               // samples per callback
+constexpr view::Size TITLE_BAR{0, 32};          // the room left for one around the window
 constexpr int64_t AUDIO_PAUSE_AFTER = 200 * MS; // silent this long, the audio device stops
 
 // NEMOTAS_MEASURE=1: the wall-clock time of every key press and every newly
@@ -172,6 +173,7 @@ private:
     gamepad::Hold hold_;
     const keytable::Key* heldKey_ = nullptr;
     int stickX_ = 0, stickY_ = 0;
+    view::WindowSize windowSize_;     // across F10
 };
 
 // Whether the window system is one that shows a window. Without a display
@@ -272,8 +274,9 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
 
     SDL_Rect usable{0, 0, 1280, 800};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    // Leave room for a title bar, which SDL cannot measure before the window exists.
-    const int scale = std::max(2, std::min(usable.w / SCREEN_WIDTH, (usable.h - 32) / SCREEN_HEIGHT));
+    // The largest whole scale whose window fits (view.h), leaving room for a
+    // title bar, which SDL cannot measure before the window exists.
+    const int scale = view::fittingScale({usable.w, usable.h}, TITLE_BAR, false);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     takeSettings(mute);
@@ -284,6 +287,7 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH, SCREEN_HEIGHT);
+    windowSize_.opened({SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale});
     windowManager_ = windowManagerThere(window_);
     // Nemo-chan on her piece, as the desktop's menus show the game.
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(WINDOW_ICON_RGBA),
@@ -635,21 +639,20 @@ void DesktopHost::setFullscreen(bool on) {
     coveringScreen_ = on;
 }
 
-// A plain window takes the picture's shape at the scale it has, if the display has room.
+// A plain window takes the picture's shape at the scale the player chose, or
+// the largest below it that the display has room for; and back (view.h).
 void DesktopHost::fitWindowToAspect() {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    const int h = view::pictureHeight(tallPixels());
-    int scale = std::max(1, width / SCREEN_WIDTH);
     SDL_Rect usable{0, 0, 0, 0};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
     const bool bounds = SDL_GetDisplayUsableBounds(display, &usable) == 0;
-    if (bounds)
-        while (scale > 1 && (SCREEN_WIDTH * scale > usable.w || h * scale > usable.h - 32)) --scale;
-    SDL_SetWindowSize(window_, SCREEN_WIDTH * scale, h * scale);
+    const view::Size work = bounds ? view::Size{usable.w, usable.h} : view::Size{1 << 20, 1 << 20};
+    const view::Size size = windowSize_.reshaped({width, height}, tallPixels(), work, TITLE_BAR);
+    SDL_SetWindowSize(window_, size.w, size.h);
     int x = 0, y = 0;
     SDL_GetWindowPosition(window_, &x, &y);
-    if (bounds && (x + SCREEN_WIDTH * scale > usable.x + usable.w || y + h * scale > usable.y + usable.h))
+    if (bounds && (x + size.w > usable.x + usable.w || y + size.h > usable.y + usable.h))
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 

@@ -5,7 +5,12 @@
 // core's (platform/hostcore.h); this file supplies the sleep (a waitable
 // timer that messages also wake), the message pump, the picture
 // (StretchDIBits, nearest neighbour), the audio device fed by the core's
-// synthesiser, and the window's own keys from the one key table.
+// synthesiser, the window's own keys from the one key table, and game
+// controllers through XInput, read at every pump.
+//
+// The program's manifest (tools/windows/nemotas.manifest) makes it aware of
+// each monitor's DPI: the window is measured in whole screen pixels, and
+// moved to a monitor of another DPI it takes the size the system proposes.
 //
 // Started by a double click, the program's current directory is its own
 // folder (or a folder it may not write): the game then plays in
@@ -13,6 +18,7 @@
 // when missing, never over the player's files, as the Linux launcher does.
 #include <windows.h>
 #include <mmsystem.h>
+#include <xinput.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/gamepad.h"
 #include "platform/hosts/view.h"
 #include "platform/hosts/window_host.h"
 #include "platform/key_table.h"
@@ -49,6 +56,40 @@ constexpr wchar_t WINDOW_CLASS[] = L"nemotas";
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
+constexpr DWORD WINDOW_STYLE = WS_OVERLAPPEDWINDOW;
+
+// A connected controller is read at most this often, an empty slot (where
+// XInput looks for a device, which is slow) once in this while.
+constexpr int64_t CONTROLLER_PERIOD = 4 * MS;
+constexpr int64_t CONTROLLER_SEARCH_PERIOD = 1000 * MS;
+
+// A function of a system library that older systems lack, or nullptr.
+template <class Function>
+Function systemFunction(const wchar_t* library, const char* name) {
+    const HMODULE module = GetModuleHandleW(library);
+    if (!module) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// The borders and title bar around a client area of the window's style, at
+// the window's DPI (Windows 10 1607 on) or the system's.
+view::Size frameOf(HWND window) {
+    using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    using DpiOf = UINT(WINAPI*)(HWND);
+    static const auto adjustForDpi = systemFunction<ForDpi>(L"user32.dll", "AdjustWindowRectExForDpi");
+    static const auto dpiOf = systemFunction<DpiOf>(L"user32.dll", "GetDpiForWindow");
+    RECT r{0, 0, 0, 0};
+    const UINT dpi = window && dpiOf ? dpiOf(window) : 0;
+    if (!(dpi && adjustForDpi && adjustForDpi(&r, WINDOW_STYLE, FALSE, 0, dpi)))
+        AdjustWindowRectEx(&r, WINDOW_STYLE, FALSE, 0);
+    return view::Size{r.right - r.left, r.bottom - r.top};
+}
+
+view::Size sizeOf(const RECT& r) { return view::Size{r.right - r.left, r.bottom - r.top}; }
 
 // The Windows row of the key table for a virtual key: with Alt held, a row
 // bound to the key only with Alt comes first.
@@ -180,6 +221,11 @@ public:
     }
     void holdMessage() override;
     void finish(int) override { close(); }
+    // An answer came: the wait for messages ends, so that it shows. The
+    // threads are stopped before the window goes, so the handle stands.
+    void wakeForHint() override {
+        if (window_) PostMessageW(window_, WM_NULL, 0, 0);
+    }
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM w, LPARAM l);
 
@@ -191,6 +237,9 @@ private:
 
     bool handleKey(WPARAM vk, LPARAM l);
     void paint(HDC dc);
+    void openControllers();
+    void pollControllers();
+    void pressButton(const keytable::Key& key, bool down, bool inFront);
 
     // The window host's needs.
     bool fullscreen() const override { return fullscreen_; }
@@ -206,7 +255,7 @@ private:
     void setTitle(const std::string& title) override {
         if (window_) SetWindowTextW(window_, wideFromUtf8(title).c_str());
     }
-    void clientSizeFor(int width, int height, int& outerWidth, int& outerHeight) const;
+    RECT workArea() const;
     void close();
 
     HWND window_ = nullptr;
@@ -215,7 +264,27 @@ private:
     const std::vector<std::uint32_t>* frame_ = nullptr;  // the core's last frame
     bool fullscreen_ = false;
     bool quitSeen_ = false;
+    // Alt held, a key of ours was taken with it (Alt+Enter): its release is
+    // ours too, or the system, not having seen the key, would take Alt as
+    // pressed alone and enter the window menu, which then keeps every key.
+    bool altTaken_ = false;
     WINDOWPLACEMENT placement_{};  // of the window before full screen
+    view::WindowSize windowSize_;  // across F10
+
+    // Game controllers through XInput, when the system has it.
+    using XInputGetStateFunction = DWORD(WINAPI*)(DWORD, XINPUT_STATE*);
+    XInputGetStateFunction xinputGetState_ = nullptr;
+    struct Pad {
+        bool connected = false;
+        DWORD packet = 0;
+        WORD buttons = 0;
+        gamepad::Stick stick;
+    };
+    Pad pads_[XUSER_MAX_COUNT];
+    int64_t lastPoll_ = 0, lastSearch_ = 0;
+    bool searched_ = false;
+    gamepad::Hold hold_;
+    const keytable::Key* heldKey_ = nullptr;
 
     // The sharp fill: the picture scaled to its place in the window.
     view::SharpScaler scaler_;
@@ -231,20 +300,21 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
     return DefWindowProcW(window, message, w, l);
 }
 
-DWORD windowStyle(bool fullscreen) {
-    return fullscreen ? WS_POPUP | WS_VISIBLE : WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-}
+DWORD windowStyle(bool fullscreen) { return fullscreen ? WS_POPUP | WS_VISIBLE : WINDOW_STYLE | WS_VISIBLE; }
 
-void WindowsHost::clientSizeFor(int width, int height, int& outerWidth, int& outerHeight) const {
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    outerWidth = r.right - r.left;
-    outerHeight = r.bottom - r.top;
+// The work area (the screen less the taskbar) of the window's monitor.
+RECT WindowsHost::workArea() const {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const HMONITOR m = window_ ? MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)
+                               : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfoW(m, &monitor)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
+    return monitor.rcWork;
 }
 
 bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
-    // Whole screen pixels, not pixels the system stretches on a scaled display.
-    SetProcessDPIAware();
+    // Whole screen pixels: the manifest declares the program aware of every
+    // monitor's DPI (of the system's on systems before Windows 10 1607).
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -252,6 +322,10 @@ bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
     wc.lpfnWndProc = windowProcedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    // The program's icon (tools/windows/nemotas.rc), in the title bar and the taskbar.
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     wc.hbrBackground = nullptr;  // the picture and its black border cover the client area
     wc.lpszClassName = WINDOW_CLASS;
     if (!RegisterClassExW(&wc)) {
@@ -259,26 +333,28 @@ bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
         return false;
     }
 
-    // The largest whole scale of 640 x 400 that fits the work area, at least 2.
-    RECT work{0, 0, 1280, 800};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    int frameWidth = 0, frameHeight = 0;
-    clientSizeFor(0, 0, frameWidth, frameHeight);
-    const int scale = std::max(2, static_cast<int>(std::min((work.right - work.left - frameWidth) / SCREEN_WIDTH,
-                                                            (work.bottom - work.top - frameHeight) / SCREEN_HEIGHT)));
-    int width = 0, height = 0;
-    clientSizeFor(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, width, height);
-    const int x = work.left + std::max(0, static_cast<int>((work.right - work.left - width) / 2));
-    const int y = work.top + std::max(0, static_cast<int>((work.bottom - work.top - height) / 2));
-
     takeSettings(mute);
     theHost = this;
-    window_ = CreateWindowExW(0, WINDOW_CLASS, wideFromUtf8(desktop::windowTitle(soundOn())).c_str(), WS_OVERLAPPEDWINDOW, x,
-                              y, width, height, nullptr, nullptr, instance, nullptr);
+    // Made hidden on the main monitor, then given its size: the frame is
+    // measured at the DPI of the monitor it is on.
+    window_ = CreateWindowExW(0, WINDOW_CLASS, wideFromUtf8(desktop::windowTitle(soundOn())).c_str(), WINDOW_STYLE,
+                              CW_USEDEFAULT, CW_USEDEFAULT, SCREEN_WIDTH, SCREEN_HEIGHT, nullptr, nullptr, instance,
+                              nullptr);
     if (!window_) {
         error = "cannot open the window: " + systemReason(GetLastError());
         return false;
     }
+    // The largest whole scale of 640 x 400 whose window, frame included,
+    // fits the work area (1x where not even 2x fits), centred on it.
+    const RECT work = workArea();
+    const view::Size frame = frameOf(window_);
+    const int scale = view::fittingScale(sizeOf(work), frame, false);
+    const view::Size client{SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale};
+    const int width = client.w + frame.w, height = client.h + frame.h;
+    const int x = work.left + std::max(0, static_cast<int>((work.right - work.left - width) / 2));
+    const int y = work.top + std::max(0, static_cast<int>((work.bottom - work.top - height) / 2));
+    SetWindowPos(window_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    windowSize_.opened(client);
     ShowWindow(window_, SW_SHOWNORMAL);
     if (fullscreen) toggleFullscreen();
     UpdateWindow(window_);
@@ -290,11 +366,13 @@ bool WindowsHost::open(bool fullscreen, bool mute, std::string& error) {
     // A machine without a sound device plays silently, with the same timing.
     audio_.open(synth());
     updateSound();
+    openControllers();
     startClock();
     return true;
 }
 
 void WindowsHost::close() {
+    stopHints();
     audio_.close();
     if (window_) DestroyWindow(window_);
     window_ = nullptr;
@@ -312,9 +390,12 @@ void WindowsHost::pumpEvents() {
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
+    pollControllers();
 }
 
 bool WindowsHost::sleepUntil(int64_t realDeadline) {
+    // A button held for its time acts when the time is up.
+    if (hold_.dueAt() >= 0) realDeadline = std::min(realDeadline, hold_.dueAt());
     const int64_t wait = realDeadline - realNs();
     if (wait > 0) {
         if (timer_) {
@@ -345,11 +426,23 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (handleKey(w, l)) return 0;
+        if (w == VK_MENU && !(l & (1 << 30))) altTaken_ = false;  // Alt comes down anew
+        if (handleKey(w, l)) {
+            if (l & (1 << 29)) altTaken_ = true;
+            return 0;
+        }
         break;
+    case WM_KEYUP:
     case WM_SYSKEYUP:
+        // Alt let go after a key of ours taken with it (it comes as either
+        // message): never the window menu.
+        if (w == VK_MENU && altTaken_) {
+            altTaken_ = false;
+            return 0;
+        }
         // The release of F10 would open the window menu: the key was ours.
-        if (const keytable::Key* key = keyOf(static_cast<int>(w), (l & (1 << 29)) != 0); key && !key->reachesGame())
+        if (const keytable::Key* key = keyOf(static_cast<int>(w), (l & (1 << 29)) != 0);
+            message == WM_SYSKEYUP && key && !key->reachesGame())
             return 0;
         break;
     case WM_SYSCHAR:
@@ -363,13 +456,21 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
     }
     case WM_GETMINMAXINFO: {
         // Never smaller than 640 x 400.
-        int width = 0, height = 0;
-        clientSizeFor(SCREEN_WIDTH, SCREEN_HEIGHT, width, height);
+        const view::Size frame = frameOf(window);
         auto* info = reinterpret_cast<MINMAXINFO*>(l);
-        info->ptMinTrackSize.x = width;
-        info->ptMinTrackSize.y = height;
+        info->ptMinTrackSize.x = SCREEN_WIDTH + frame.w;
+        info->ptMinTrackSize.y = SCREEN_HEIGHT + frame.h;
         return 0;
     }
+    case WM_DPICHANGED:
+        // On a monitor of another DPI: the size the system proposes, which
+        // keeps the window as large to the eye (a full screen stays as it is).
+        if (!fullscreen_) {
+            const RECT& r = *reinterpret_cast<const RECT*>(l);
+            SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
     case WM_SIZE: {
         // Minimised, the game goes on but is not heard.
         setMinimised(w == SIZE_MINIMIZED);
@@ -475,7 +576,7 @@ void WindowsHost::setFullscreen(bool on) {
         placement_.length = sizeof placement_;
         GetWindowPlacement(window_, &placement_);
         MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
+        monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
         SetWindowLongPtrW(window_, GWL_STYLE, windowStyle(true));
         const RECT& r = monitor.rcMonitor;
@@ -491,22 +592,15 @@ void WindowsHost::setFullscreen(bool on) {
     }
 }
 
-// A plain window takes the picture's shape at the scale it has, if the work area has room.
+// A plain window takes the picture's shape at the scale the player chose, or
+// the largest below it that the work area has room for; and back (view.h).
 void WindowsHost::fitWindowToAspect() {
     RECT client{};
     GetClientRect(window_, &client);
-    const int h = view::pictureHeight(tallPixels());
-    int scale = std::max(1, static_cast<int>(client.right - client.left) / SCREEN_WIDTH);
-    MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& work = monitor.rcWork;
-    int width = 0, height = 0;
-    for (;;) {
-        clientSizeFor(SCREEN_WIDTH * scale, h * scale, width, height);
-        if (scale == 1 || (width <= work.right - work.left && height <= work.bottom - work.top)) break;
-        --scale;
-    }
+    const RECT work = workArea();
+    const view::Size frame = frameOf(window_);
+    const view::Size size = windowSize_.reshaped(sizeOf(client), tallPixels(), sizeOf(work), frame);
+    const int width = size.w + frame.w, height = size.h + frame.h;
     RECT now{};
     GetWindowRect(window_, &now);
     int x = now.left, y = now.top;
@@ -515,6 +609,80 @@ void WindowsHost::fitWindowToAspect() {
         y = work.top + std::max(0, static_cast<int>((work.bottom - work.top - height) / 2));
     }
     SetWindowPos(window_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOOWNERZORDER);
+}
+
+// ---- game controllers ----
+
+// XInput of Windows 8 and later, else the one of every system since Vista;
+// a system with neither plays with the keyboard alone.
+void WindowsHost::openControllers() {
+    for (const wchar_t* name : {L"xinput1_4.dll", L"xinput9_1_0.dll"}) {
+        const HMODULE dll = LoadLibraryW(name);
+        if (!dll) continue;
+        xinputGetState_ = reinterpret_cast<XInputGetStateFunction>(
+            reinterpret_cast<void*>(GetProcAddress(dll, "XInputGetState")));
+        if (xinputGetState_) return;
+        FreeLibrary(dll);
+    }
+}
+
+// The buttons of the key table by their names, the left stick as the cursor
+// keys, and a button with a hold time once held that long, as on the desktops;
+// only while the window is the one in front (as the keyboard), so a
+// controller used in another program plays nothing here.
+void WindowsHost::pollControllers() {
+    if (!xinputGetState_) return;
+    const int64_t now = realNs();
+    const bool inFront = GetForegroundWindow() == window_;
+    if (!inFront) hold_.release();
+    if (heldKey_ && hold_.due(now)) act(*heldKey_, false);
+    if (searched_ && now - lastPoll_ < CONTROLLER_PERIOD) return;
+    lastPoll_ = now;
+    const bool search = !searched_ || now - lastSearch_ >= CONTROLLER_SEARCH_PERIOD;
+    if (search) {
+        lastSearch_ = now;
+        searched_ = true;
+    }
+    for (DWORD i = 0; i < XUSER_MAX_COUNT; ++i) {
+        Pad& pad = pads_[i];
+        if (!pad.connected && !search) continue;
+        XINPUT_STATE state{};
+        if (xinputGetState_(i, &state) != ERROR_SUCCESS) {
+            // Unplugged: whatever it held is let go.
+            for (const gamepad::XInputButton& b : gamepad::xinputButtons())
+                if (pad.buttons & b.mask)
+                    if (const keytable::Key* key = keytable::byController(b.name)) pressButton(*key, false, true);
+            pad = Pad{};
+            continue;
+        }
+        if (pad.connected && state.dwPacketNumber == pad.packet) continue;  // nothing changed
+        pad.connected = true;
+        pad.packet = state.dwPacketNumber;
+        const WORD buttons = state.Gamepad.wButtons;
+        const WORD changed = buttons ^ pad.buttons;
+        pad.buttons = buttons;
+        for (const gamepad::XInputButton& b : gamepad::xinputButtons())
+            if (changed & b.mask)
+                if (const keytable::Key* key = keytable::byController(b.name))
+                    pressButton(*key, (buttons & b.mask) != 0, inFront);
+        // XInput's y grows upwards, the stick's downwards.
+        const keytable::Key* key = pad.stick.move(state.Gamepad.sThumbLX, -static_cast<int>(state.Gamepad.sThumbLY));
+        if (key && inFront) act(*key, false);
+    }
+}
+
+// A button's change; one pressed while the window is not in front does nothing.
+void WindowsHost::pressButton(const keytable::Key& key, bool down, bool inFront) {
+    if (!down) {
+        if (&key == heldKey_) hold_.release();
+    } else if (!inFront) {
+        return;
+    } else if (key.heldMs > 0) {
+        heldKey_ = &key;
+        hold_.press(realNs(), key.heldMs);
+    } else {
+        act(key, false);
+    }
 }
 
 // ---- the loader's message ----
@@ -615,7 +783,7 @@ const std::string USAGE = std::string(
     "shipped ZUBA.CHR and ZUBA.STG there when they are missing; otherwise with\n"
     "the data files of the current directory.\n"
     "The WORDs, joined by single blanks, are the game's command line.\n"
-    "\n") + desktop::WINDOW_OPTIONS_HELP +
+    "\n") + desktop::WINDOW_OPTIONS_HELP + keytable::controllerHelp() +
     "Sound and fill are remembered in nemotas-settings.txt of the data folder.\n";
 
 }  // namespace

@@ -29,6 +29,32 @@ Rect place(int width, int height, bool tallPixels, bool fill) {
     return r;
 }
 
+int fittingScale(Size work, Size frame, bool tallPixels, int most) {
+    const int h = pictureHeight(tallPixels);
+    const int across = (work.w - frame.w) / SCREEN_WIDTH;
+    const int down = (work.h - frame.h) / h;
+    return std::max(1, std::min({across, down, most}));
+}
+
+Size WindowSize::reshaped(Size client, bool tallPixels, Size work, Size frame) {
+    if (!(client == set_)) {
+        // Sized by the player (or the window system) since: that is the
+        // size wanted, at the shape the picture had.
+        chosen_ = client;
+        chosenTall_ = !tallPixels;
+    }
+    const bool fits = chosen_.w + frame.w <= work.w && chosen_.h + frame.h <= work.h;
+    if (tallPixels == chosenTall_ && fits) {
+        set_ = chosen_;
+        return set_;
+    }
+    // The scale the picture had in the chosen size (at least 1).
+    const int chosenScale = std::max(1, std::min(chosen_.w / SCREEN_WIDTH, chosen_.h / pictureHeight(chosenTall_)));
+    const int scale = fittingScale(work, frame, tallPixels, chosenScale);
+    set_ = Size{SCREEN_WIDTH * scale, pictureHeight(tallPixels) * scale};
+    return set_;
+}
+
 AxisMap sharpAxis(int source, int target) {
     AxisMap m;
     if (source <= 0 || target <= 0) return m;

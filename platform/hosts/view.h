@@ -32,6 +32,39 @@ struct AxisMap {
 };
 AxisMap sharpAxis(int source, int target);
 
+// ---- the window's size ----
+
+struct Size {
+    int w = 0, h = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The largest whole scale, at most `most`, at which a window showing the
+// picture (640 x pictureHeight, times the scale) inside its frame (the
+// borders and title bar the window system adds, frame.w x frame.h in all)
+// fits the work area; 1 when not even that fits, as a window is never
+// smaller than 1x. The window opens at fittingScale(work, frame, false).
+int fittingScale(Size work, Size frame, bool tallPixels, int most = 1 << 20);
+
+// The window's size across changes of the picture's shape (F10): the window
+// takes the new shape at the scale the player had chosen, or the largest
+// below it that fits; when the shape comes back, the window comes back to
+// the size the player had given it. Sizes are of the picture's part of the
+// window (the client area), without the frame.
+class WindowSize {
+public:
+    // The window opened at this size.
+    void opened(Size client) { chosen_ = set_ = client; chosenTall_ = false; }
+    // The size for the picture's new shape, the window being now of client
+    // (a size other than the one given last is the player's own choice).
+    Size reshaped(Size client, bool tallPixels, Size work, Size frame);
+
+private:
+    Size chosen_;             // the size the player chose (or the window opened at)
+    bool chosenTall_ = false; // the picture's shape then
+    Size set_{-1, -1};        // the size given last
+};
+
 // Scales a 640 x 400 frame (0xRRGGBB) to width x height by the sharp fill,
 // into out (width x height, row by row). The maps are cached for the last size.
 class SharpScaler {

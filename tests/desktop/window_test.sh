@@ -25,42 +25,7 @@ export DISPLAY=":$n"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
-# Waits up to $2 seconds for the program $1 to show a window; sets $window.
-await_window() {
-  local i=0
-  window=""
-  while [ $i -lt $(($2 * 10)) ]; do
-    window="$(xdotool search --name '^nemotas' 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && return 0
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
-
-# Waits up to $2 seconds until a capture of the window equals the picture $1
-# (with $3 given: until it differs from it); the capture stays in $work/capture.png.
-await_picture() {
-  local i=0 differ
-  while [ $i -lt $(($2 * 4)) ]; do
-    if import -window "$window" "$work/capture.png" 2>/dev/null; then
-      differ="$(compare -metric AE "$work/capture.png" "$1" null: 2>&1)"
-      if [ -z "${3:-}" ] && [ "$differ" = "0" ]; then return 0; fi
-      if [ -n "${3:-}" ] && [ "$differ" != "0" ]; then return 0; fi
-    fi
-    sleep 0.25
-    i=$((i + 1))
-  done
-  return 1
-}
-
-# The colours of the pixels where $2 differs from $1, one a line (#RRGGBB).
-changed_colours() {
-  compare "$1" "$2" -compose Src -highlight-color white -lowlight-color black "$work/mask.png" 2>/dev/null
-  convert "$2" "$work/mask.png" -alpha off -compose CopyOpacity -composite -format %c histogram:info:- |
-    sed -n 's/.*,255) #\([0-9A-F]\{6\}\)FF.*/#\1/p' | sort -u
-}
+. "$root/tests/support/window.sh"
 
 mkdir -p "$work/expected" "$work/game"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . && printf '' > none.keys && printf 'x\n' > x.keys &&
@@ -89,25 +54,15 @@ xdotool key --window "$window" F2
 if await_picture "$work/expected/start-scaled.png" 10 differ; then
   sleep 1  # the answers of the hint's search, until its budget ends
   import -window "$window" "$work/hint.png"
-  colours="$(changed_colours "$work/expected/start-scaled.png" "$work/hint.png" | tr '\n' ' ')"
-  echo "the hint changed pixels to: $colours"
-  for c in $colours; do
-    case "$c" in
-      "#FFFF00" | "#000000" | "#FFFFFF") ;;
-      *) fail "the hint changed the picture in a colour of the game's, $c" ;;
-    esac
-  done
-  case " $colours " in *" #FFFF00 "*) ;; *) fail "the hint shows nothing in its yellow" ;; esac
+  check_hint_colours "$work/expected/start-scaled.png" "$work/hint.png"
 else
   fail "F2 changed nothing in the picture"
 fi
 xdotool key --window "$window" x
 await_picture "$work/expected/x-scaled.png" 10 ||
-  fail "after the next key the picture is not the headless runner's after the same key ($(compare -metric AE "$work/capture.png" "$work/expected/x-scaled.png" null: 2>&1) pixels differ)"
+  fail "after the next key the picture is not the headless runner's after the same key ($(pixels_differing "$work/expected/x-scaled.png") pixels differ)"
 xdotool key --window "$window" q
-i=0
-while kill -0 "$gpid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-kill -0 "$gpid" 2>/dev/null && fail "Q did not end the game"
+await_end "$gpid" 10 || fail "Q did not end the game"
 gpid=
 
 # ---- another data set in the title ----

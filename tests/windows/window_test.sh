@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # nemotas.exe under Wine on a virtual X display, played as a person would:
 #
-#   window_test.sh WINDOWS_BIN HEADLESS DATA_DIR ZIP
+#   window_test.sh WINDOWS_BIN HEADLESS DATA_DIR ZIP XINPUT_STUB_DIR
 #
 # WINDOWS_BIN holds nemotas.exe, HEADLESS is the native headless runner,
 # DATA_DIR holds the shipped ZUBA.CHR and ZUBA.STG, ZIP is the packed game
@@ -9,8 +9,13 @@
 # NEMOTAS_WINEPREFIX (tools/windows/wine.sh).
 # - The window opens at a whole scale, and a capture of it equals the
 #   headless runner's start screen at that scale, pixel for pixel.
-# - A cursor key sent to the window moves the piece: the capture then equals
-#   the headless runner's screen after the same key.
+# - F2 shows a hint over the picture, in the hint's colours only; a cursor
+#   key then takes it away and moves the piece: the capture equals the
+#   headless runner's screen after the same key.
+# - Alt+Enter twice, to full screen and back, in a window whose frame Wine
+#   draws itself as Windows does: the window has its size again and a
+#   cursor key still moves the piece (the release of Alt must not leave the
+#   window in its menu, which would keep every key).
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
@@ -20,16 +25,20 @@
 #   %APPDATA%\nemotas: it copies the shipped files there, never over the
 #   player's own (whose stages it then shows), and saves there, not beside
 #   the program.
+# - A game controller (a stand-in for XInput, tests/windows/xinput_stub.cpp,
+#   in XINPUT_STUB_DIR): the D-pad and the left stick move the piece, Start
+#   pressed briefly does nothing, Start held one second ends the game like Q.
 set -uo pipefail
 bin="$(realpath "$1")"
 headless="$2"
 data="$3"
 zip="$(realpath "$4")"
+stub="$(realpath "$5")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 wine=(bash "$root/tools/windows/wine.sh")
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 2; }
+for tool in Xvfb xdotool xdpyinfo import compare convert; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool x11-utils imagemagick)" >&2; exit 2; }
 done
 
 # A scratch directory and a virtual display of our own. The Wine session of
@@ -46,34 +55,7 @@ export DISPLAY=":$n"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
-# Waits up to $2 seconds for the program ($gpid) to show a window; sets $window.
-await_window() {
-  local i=0
-  window=""
-  while [ $i -lt $(($2 * 10)) ]; do
-    window="$(xdotool search --name '^nemotas' 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && return 0
-    kill -0 "$1" 2>/dev/null || return 1
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
-
-# Waits up to $2 seconds until a capture of the window equals the picture $1;
-# the last capture stays in $work/capture.png.
-await_picture() {
-  local i=0
-  while [ $i -lt $(($2 * 4)) ]; do
-    if import -window "$window" "$work/capture.png" 2>/dev/null &&
-       [ "$(compare -metric AE "$work/capture.png" "$1" null: 2>&1)" = "0" ]; then
-      return 0
-    fi
-    sleep 0.25
-    i=$((i + 1))
-  done
-  return 1
-}
+. "$root/tests/support/window.sh"
 
 # Types keys into the window as the keyboard would (XTEST, to the window with
 # the focus: Wine takes no synthetic events).
@@ -82,26 +64,14 @@ send_keys() {
   xdotool key "$@"
 }
 
-# Waits up to $2 seconds for the program $1 to end; its status in $status.
-await_end() {
-  local i=0
-  while kill -0 "$1" 2>/dev/null && [ $i -lt $(($2 * 10)) ]; do sleep 0.1; i=$((i + 1)); done
-  if kill -0 "$1" 2>/dev/null; then
-    kill -KILL "$1" 2>/dev/null
-    status=killed
-    return 1
-  fi
-  wait "$1"
-  status=$?
-  return 0
-}
-
 # The expected pictures: the headless runner's screens, at the window's scale.
 mkdir -p "$work/expected"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
- printf '' > none.keys && printf 'UP\n' > up.keys &&
+ printf '' > none.keys && printf 'UP\n' > up.keys && printf 'UP\nLEFT\n' > up-left.keys &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
- "$headless" --keys up.keys --screen up.png > /dev/null 2>&1) || { echo "$0: the headless runner failed" >&2; exit 1; }
+ "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
+ "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1) ||
+  { echo "$0: the headless runner failed" >&2; exit 1; }
 
 # ---- the window, its picture, a key and the close ----
 mkdir "$work/game"
@@ -120,17 +90,28 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up; do
+for f in start up up-left; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
 
 await_picture "$work/expected/start-scaled.png" 30 ||
-  fail "the window never showed the headless start screen ($(compare -metric AE "$work/capture.png" "$work/expected/start-scaled.png" null: 2>&1) pixels differ)"
+  fail "the window never showed the headless start screen ($(pixels_differing "$work/expected/start-scaled.png") pixels differ)"
 cp "$work/capture.png" "$work/window-start.png"
+
+# F2: a hint over the picture, in its own colours only; the next key (Up)
+# takes it away and moves the piece as ever.
+send_keys F2
+if await_picture "$work/expected/start-scaled.png" 10 differ; then
+  sleep 1  # the answers of the hint's search, until its budget ends
+  import -window "$window" "$work/hint.png"
+  check_hint_colours "$work/expected/start-scaled.png" "$work/hint.png"
+else
+  fail "F2 changed nothing in the picture"
+fi
 
 send_keys Up
 await_picture "$work/expected/up-scaled.png" 10 ||
-  fail "after Up the window does not show the headless screen after UP ($(compare -metric AE "$work/capture.png" "$work/expected/up-scaled.png" null: 2>&1) pixels differ)"
+  fail "after the hint and Up the window does not show the headless screen after UP ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
 
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
@@ -198,8 +179,91 @@ else
   rm -rf "$player"
 fi
 
+# ---- Alt+Enter twice, in a window with Wine's own frame ----
+# For the program under a name of its own Wine draws the frame itself, as
+# Windows does (its setting Managed=N, as in window_size_test.sh): only then
+# has the window a menu that the release of Alt could enter. The captures
+# are of the window's picture inside the frame.
+mkdir "$work/framed" "$work/framedbin"
+cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/framed/"
+cp "$bin/nemotas.exe" "$work/framedbin/nemotas-framed.exe"
+"${wine[@]}" reg add 'HKCU\Software\Wine\AppDefaults\nemotas-framed.exe\X11 Driver' /v Managed /t REG_SZ /d N /f \
+  > /dev/null 2>&1 || fail "cannot set up the Wine prefix for a framed window"
+(cd "$work/framed" && exec "${wine[@]}" "$work/framedbin/nemotas-framed.exe" > "$work/framed.log" 2>&1) &
+gpid=$!
+outer() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+await_outer() {
+  local i=0
+  while [ "$(outer)" != "$1" ] && [ $i -lt $(($2 * 10)) ]; do sleep 0.1; i=$((i + 1)); done
+  [ "$(outer)" = "$1" ]
+}
+if await_window "$gpid" 60; then
+  sleep 1
+  framed="$(outer)"
+  frame_w=$((${framed%x*} - 640 * scale))
+  frame_h=$((${framed#*x} - 400 * scale))
+  # Borders of one width left, right and below; the title bar above.
+  crop="$((640 * scale))x$((400 * scale))+$((frame_w / 2))+$((frame_h - frame_w / 2))"
+  await_picture "$work/expected/start-scaled.png" 30 || fail "the framed window ($framed) never showed the start screen in $crop"
+  send_keys Up
+  await_picture "$work/expected/up-scaled.png" 10 || fail "after Up the framed window does not show the screen after UP"
+  screen="$(xdpyinfo 2>/dev/null | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')"
+  send_keys alt+Return
+  await_outer "$screen" 10 || fail "after Alt+Enter the window is $(outer), not the screen's $screen"
+  send_keys alt+Return
+  await_outer "$framed" 10 || fail "after Alt+Enter twice the window is $(outer), not $framed again"
+  send_keys Left
+  await_picture "$work/expected/up-left-scaled.png" 10 ||
+    fail "after Alt+Enter twice, Left does not move the piece ($(pixels_differing "$work/expected/up-left-scaled.png") pixels differ)"
+  crop=""
+  send_keys q
+  await_end "$gpid" 30
+  gpid=
+  [ "$status" = "0" ] || fail "Q ended the framed game with status $status"
+else
+  fail "no framed window"
+fi
+
+# ---- a game controller, through the stand-in for XInput ----
+# The program in a folder of its own with the stand-in, which Wine loads
+# before its own XInput; the game plays in another folder.
+mkdir "$work/padbin" "$work/pad"
+cp "$bin/nemotas.exe" "$stub/xinput1_4.dll" "$work/padbin/"
+cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/pad/"
+# The controller's state: its buttons (hexadecimal), the left stick's x and y (upwards).
+pad() { printf '%s\n' "$*" > "$work/pad-state.new" && mv "$work/pad-state.new" "$work/pad-state"; }
+pad 0 0 0
+(cd "$work/pad" && NEMOTAS_XINPUT_STATE="Z:$work/pad-state" NEMOTAS_WINEDLLOVERRIDES="xinput1_4=n" \
+  exec "${wine[@]}" "$work/padbin/nemotas.exe" > "$work/pad.log" 2>&1) &
+gpid=$!
+if await_window "$gpid" 60 && await_picture "$work/expected/start-scaled.png" 30; then
+  pad 0001 0 0  # the D-pad's up
+  await_picture "$work/expected/up-scaled.png" 10 ||
+    fail "the controller's D-pad up did not move the piece ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
+  pad 0 0 0
+  sleep 0.3
+  pad 0 -30000 0  # the left stick to the left
+  await_picture "$work/expected/up-left-scaled.png" 10 ||
+    fail "the controller's left stick did not move the piece ($(pixels_differing "$work/expected/up-left-scaled.png") pixels differ)"
+  pad 0 0 0
+  sleep 0.3
+  # Start let go before its second: nothing; held: Q.
+  pad 0010 0 0
+  sleep 0.4
+  pad 0 0 0
+  sleep 1.5
+  kill -0 "$gpid" 2>/dev/null || fail "Start pressed for less than a second ended the game"
+  pad 0010 0 0
+  await_end "$gpid" 15 || fail "Start held did not end the game"
+  gpid=
+  [ "$status" = "0" ] || fail "Start held ended the game with status $status"
+  [ -f "$work/pad/ZUBA.SCR" ] || fail "Start held did not save the scores as Q does"
+else
+  fail "the game with a controller did not show its start screen"
+fi
+
 if [ "$failed" -ne 0 ]; then
-  cat "$work/game.log" "$work/click.log" 2>/dev/null | grep -v '^ALSA lib' | head -20
+  cat "$work/game.log" "$work/click.log" "$work/pad.log" "$work/framed.log" 2>/dev/null | grep -v '^ALSA lib' | head -20
   echo "window test: failed"
   exit 1
 fi

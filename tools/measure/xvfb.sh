@@ -1,7 +1,8 @@
 # Sourced by the scripts that need a virtual X display: a scratch directory
 # ($work, named after $xvfb_name when it is set), a display of its own ($n,
 # whose number Xvfb picks itself, so that tests and measurements running at
-# the same time never share one) started in the background, and a cleanup on
+# the same time never share one; its screen $xvfb_screen, by default
+# 1920x1080x24) started in the background, and a cleanup on
 # exit that ends the game ($gpid, when set), the display and the scratch
 # directory, then calls xvfb_after_cleanup when the sourcing script has one.
 work=$(mktemp -d "/tmp/nemotas-${xvfb_name:-measure}-XXXXXX")
@@ -15,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${xvfb_screen:-1920x1080x24}" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xpid=$!
 i=0
 while [ ! -s "$work/display" ]; do

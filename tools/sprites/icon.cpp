@@ -68,7 +68,16 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 // picture (a size of 256 written as 0), then the PNG files.
 std::vector<std::uint8_t> icoFile(const spriteart::Sheet& sheet, const std::vector<int>& sizes) {
     std::vector<std::vector<std::uint8_t>> pngs;
-    for (int size : sizes) pngs.push_back(encodePng(size, size, iconPixels(sheet, size)));
+    // With an alpha channel (opaque): the pictures of an icon are 32 bits a
+    // pixel, as the entries say; Wine shows one of 24 bits with red and blue
+    // swapped.
+    for (int size : sizes) {
+        const std::vector<std::uint8_t> rgb = iconPixels(sheet, size);
+        std::vector<std::uint8_t> rgba;
+        rgba.reserve(rgb.size() / 3 * 4);
+        for (std::size_t i = 0; i < rgb.size(); i += 3) rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+        pngs.push_back(encodePng(size, size, rgba, 4));
+    }
     std::vector<std::uint8_t> out;
     put16(out, 0);  // reserved
     put16(out, 1);  // an icon

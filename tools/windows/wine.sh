@@ -17,10 +17,12 @@
 # session begun by a runner without a display has no window system).
 #
 # The Wine prefix is NEMOTAS_WINEPREFIX, else WINEPREFIX, else Wine's own default.
+# NEMOTAS_WINEDLLOVERRIDES adds DLL load orders of a test's own (as
+# "xinput1_4=n" for a stand-in beside the program, or "xinput1_4=d" for none).
 set -euo pipefail
 if [ -n "${NEMOTAS_WINEPREFIX:-}" ]; then export WINEPREFIX="$NEMOTAS_WINEPREFIX"; fi
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=${NEMOTAS_WINEDLLOVERRIDES:+;$NEMOTAS_WINEDLLOVERRIDES}"
 command -v wine >/dev/null || { echo "$0: wine is missing (apt-get install wine wine64)" >&2; exit 2; }
 if [ "${1:-}" = "--init" ]; then
   if [ -n "${WINEPREFIX:-}" ]; then mkdir -p "$WINEPREFIX"; fi
