@@ -29,13 +29,7 @@ screen_h="${size#*x}"
 
 xvfb_name=window-size
 xvfb_screen="${size}x24"
-xvfb_after_cleanup() {
-  "${wine[@]}" --end-session
-  "${wine[@]}" --serve
-}
-. "$root/tools/measure/xvfb.sh"
-"${wine[@]}" --end-session
-export DISPLAY=":$n"
+. "$here/wine_display.sh"
 failed=0
 fail() { echo "FAILED ($size): $*"; failed=1; }
 

@@ -41,17 +41,9 @@ for tool in Xvfb xdotool xdpyinfo import compare convert; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xdotool x11-utils imagemagick)" >&2; exit 2; }
 done
 
-# A scratch directory and a virtual display of our own. The Wine session of
-# our display (see tools/windows/wine.sh); afterwards a server without one
-# again, for the tests that follow.
+# A scratch directory, a virtual display of our own and its Wine session.
 xvfb_name=window
-xvfb_after_cleanup() {
-  "${wine[@]}" --end-session
-  "${wine[@]}" --serve
-}
-. "$root/tools/measure/xvfb.sh"
-"${wine[@]}" --end-session
-export DISPLAY=":$n"
+. "$here/wine_display.sh"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 

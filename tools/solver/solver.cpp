@@ -343,6 +343,25 @@ void buildMoves(Problem& pr) {
     }
 }
 
+// Every move of the game from pair (a, b), the other pieces on `others`:
+// emit(first, second) with the pair's new cells in slot order, a partner held
+// back by another piece staying where it was. emit returns false to stop,
+// and then so does this. Inlined always: the searches spend their time here.
+template <typename Emit>
+[[gnu::always_inline]] inline bool gameMoves(const Problem& pr, int a, int b, std::uint64_t others, Emit emit) {
+    for (int k = 0; k < 2; ++k) {
+        const int controlled = k == 0 ? a : b;
+        const int partner = k == 0 ? b : a;
+        for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
+            const PairMove& m = pairMove(pr, controlled, partner, dir);
+            if (m.to == UNREACHABLE || (others & bit(m.to))) continue;
+            const int partnerTo = (others & bit(m.partnerTo)) ? partner : m.partnerTo;
+            if (!emit(std::min<int>(m.to, partnerTo), std::max<int>(m.to, partnerTo))) return false;
+        }
+    }
+    return true;
+}
+
 // Every pair one move of its own takes (a, b) to, with the partner held back
 // by some other piece where it would step: emit(first, second) in slot order.
 template <typename Emit>
@@ -1224,40 +1243,32 @@ void workOnBound(const Problem& pr, Bound& bound, SharedSearch& sh, int part, in
             std::uint16_t highRest = nodeHigh;
             if (s < 10) lowRest &= ~(std::uint64_t{4095} << shiftA);
             else highRest = 0;
-            for (int k = 0; k < 2; ++k) {
-                const int controlled = k == 0 ? a : b;
-                const int partner = k == 0 ? b : a;
-                for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
-                    const PairMove& m = pairMove(pr, controlled, partner, dir);
-                    if (m.to == UNREACHABLE || (others & bit(m.to))) continue;
-                    const int partnerTo = (others & bit(m.partnerTo)) ? partner : m.partnerTo;
-                    const int x = std::min<int>(m.to, partnerTo);
-                    const int y = std::max<int>(m.to, partnerTo);
-                    // A cheap bound first: a child above the current bound
-                    // needs no more than a bound on its f for the re-queue.
-                    const int quickH = bound.quick(c, x, y);
-                    if (quickH < 0) continue;
-                    if (childG + quickH > f) {
-                        nextF = std::min(nextF, childG + quickH);
-                        continue;
-                    }
-                    const int childH = bound.child(c, x, y, f - childG);
-                    if (childH < 0) continue;
-                    const int childF = childG + childH;
-                    if (childF < f) continue;  // stored when this state was expanded at that bound
-                    if (childF > f) {
-                        nextF = std::min(nextF, childF);
-                        continue;
-                    }
-                    Child& ch = children[count++];
-                    const std::uint64_t pair = static_cast<std::uint64_t>(x | (y << 6));
-                    ch.low = s < 10 ? lowRest | (pair << shiftA) : lowRest;
-                    const std::uint16_t high = s < 10 ? highRest : static_cast<std::uint16_t>(pair);
-                    ch.hash = hashKey(ch.low, high);
-                    ch.meta = metaOf(high, childG, childH, current);
-                    sh.table.prefetch(ch.hash);
+            gameMoves(pr, a, b, others, [&](int x, int y) {
+                // A cheap bound first: a child above the current bound
+                // needs no more than a bound on its f for the re-queue.
+                const int quickH = bound.quick(c, x, y);
+                if (quickH < 0) return true;
+                if (childG + quickH > f) {
+                    nextF = std::min(nextF, childG + quickH);
+                    return true;
                 }
-            }
+                const int childH = bound.child(c, x, y, f - childG);
+                if (childH < 0) return true;
+                const int childF = childG + childH;
+                if (childF < f) return true;  // stored when this state was expanded at that bound
+                if (childF > f) {
+                    nextF = std::min(nextF, childF);
+                    return true;
+                }
+                Child& ch = children[count++];
+                const std::uint64_t pair = static_cast<std::uint64_t>(x | (y << 6));
+                ch.low = s < 10 ? lowRest | (pair << shiftA) : lowRest;
+                const std::uint16_t high = s < 10 ? highRest : static_cast<std::uint16_t>(pair);
+                ch.hash = hashKey(ch.low, high);
+                ch.meta = metaOf(high, childG, childH, current);
+                sh.table.prefetch(ch.hash);
+                return true;
+            });
         }
         for (int i = 0; i < count; ++i) {
             const Child& ch = children[i];
@@ -1553,35 +1564,30 @@ Prepared::Beam beamSearch(const Problem& pr, Bound bound, int width, const std::
                 const int a = p[s];
                 const int b = p[s + 1];
                 const std::uint64_t others = occupied & ~(bit(a) | bit(b));
-                for (int k = 0; k < 2; ++k) {
-                    const int controlled = k == 0 ? a : b;
-                    const int partner = k == 0 ? b : a;
-                    for (int dir = DIR_UP; dir <= DIR_LEFT; ++dir) {
-                        const PairMove& m = pairMove(pr, controlled, partner, dir);
-                        if (m.to == UNREACHABLE || (others & bit(m.to))) continue;
-                        const int partnerTo = (others & bit(m.partnerTo)) ? partner : m.partnerTo;
-                        const int x = std::min<int>(m.to, partnerTo);
-                        const int y = std::max<int>(m.to, partnerTo);
-                        const int h = bound.child(c, x, y, MAX_DEPTH);
-                        if (h < 0 || h > worst) continue;
-                        Positions q = p;
-                        q[s] = static_cast<std::uint8_t>(x);
-                        q[s + 1] = static_cast<std::uint8_t>(y);
-                        const Key key = pack(q);
-                        const std::uint64_t hash = hashKey(key.low, key.high);
-                        if (kept.contains(key, hash) || !children.insert(key, hash)) continue;
-                        candidates.push_back({key, hash, i, static_cast<std::uint8_t>(h)});
-                        if (h == 0) {
-                            layers.push_back({{key, i, 0}});
-                            clearAt(0);
-                            return out;
-                        }
-                        ++atBound[h];
-                        ++withinWorst;
-                        layerLowest = std::min(layerLowest, h);
-                        while (worst > 0 && withinWorst - atBound[worst] >= static_cast<std::uint32_t>(width))
-                            withinWorst -= atBound[worst--];
+                const bool goOn = gameMoves(pr, a, b, others, [&](int x, int y) {
+                    const int h = bound.child(c, x, y, MAX_DEPTH);
+                    if (h < 0 || h > worst) return true;
+                    Positions q = p;
+                    q[s] = static_cast<std::uint8_t>(x);
+                    q[s + 1] = static_cast<std::uint8_t>(y);
+                    const Key key = pack(q);
+                    const std::uint64_t hash = hashKey(key.low, key.high);
+                    if (kept.contains(key, hash) || !children.insert(key, hash)) return true;
+                    candidates.push_back({key, hash, i, static_cast<std::uint8_t>(h)});
+                    if (h == 0) {
+                        layers.push_back({{key, i, 0}});
+                        return false;
                     }
+                    ++atBound[h];
+                    ++withinWorst;
+                    layerLowest = std::min(layerLowest, h);
+                    while (worst > 0 && withinWorst - atBound[worst] >= static_cast<std::uint32_t>(width))
+                        withinWorst -= atBound[worst--];
+                    return true;
+                });
+                if (!goOn) {
+                    clearAt(0);
+                    return out;
                 }
             }
         }
