@@ -21,7 +21,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mirror piece puzzle in the style of the 1
 set(CPACK_PACKAGE_DESCRIPTION
   "Twelve coloured pieces stand on an 8 x 8 board, two of each colour. A\n"
   "cursor key moves the piece that Nemo-chan stands on one cell, and its\n"
-  "partner one cell the opposite way. Bring every piece onto a goal of its\n"
+  "partner one cell the opposite way. Fill every goal with a piece of its\n"
   "own colour in as few moves as you can. One fixed screen of 640 x 400\n"
   "pixels in sixteen colours with a Japanese text screen over it, and beeper\n"
   "tones.")
