@@ -316,6 +316,32 @@ int explain(const BoardPicture& picture, int number, const std::string& name, co
             break;
         }
     }
+    // Per colour: how much it moves, when, and what holds its partner.
+    for (int c = 1; c <= COLOURS; ++c) {
+        int moves = 0, first = 0, last = 0, wall = 0, obstacle = 0, piece = 0;
+        std::string holders;
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            const MoveLine& m = lines[n];
+            if (m.colour != c) continue;
+            ++moves;
+            if (first == 0) first = static_cast<int>(n + 1);
+            last = static_cast<int>(n + 1);
+            if (m.partner == PartnerStep::HeldByWall) ++wall;
+            if (m.partner == PartnerStep::HeldByObstacle) ++obstacle;
+            if (m.partner == PartnerStep::HeldByPiece) {
+                ++piece;
+                if (holders.find(static_cast<char>('0' + m.holder)) == std::string::npos)
+                    holders += static_cast<char>('0' + m.holder);
+            }
+        }
+        if (moves == 0) continue;
+        std::sort(holders.begin(), holders.end());
+        std::string of;
+        for (const char h : holders) of += (of.empty() ? " (colours " : ", ") + std::string(1, h);
+        if (!of.empty()) of += ")";
+        std::printf("; colour %d: %d moves, moves %d to %d; partner held by the wall %d, obstacles %d, pieces %d%s\n", c,
+                    moves, first, last, wall, obstacle, piece, of.c_str());
+    }
     showFacts(r, f, solver::interlockedColours(codes));
     // The stage as the source records it: its fewest moves and this clear.
     stagesource::StageSource stage;
@@ -446,8 +472,9 @@ int main(int argc, char** argv) {
             if (v.valid && (!bestVerdict.valid || v.score > bestVerdict.score)) {
                 best = next;
                 bestVerdict = v;
+                // The board too, so that a run stopped early leaves its best behind.
                 std::cerr << "seed " << s.seed << " iteration " << it << ": " << v.moves << " moves, score "
-                          << v.score << "\n";
+                          << v.score << ", board " << stagesource::compactBoard(next) << "\n";
             }
         }
     }
