@@ -141,13 +141,16 @@ INSTANTIATE_TEST_SUITE_P(Stages, ShippedStage, testing::ValuesIn(cases(false)), 
 // The solver proves the recorded count the fewest, and its own clear takes
 // exactly that many moves. Far more states are allowed than any of these
 // stages needs: a stage made harder by mistake fails here instead of running
-// for minutes.
+// for minutes. Two threads, as on the smallest machine the suite runs on: a
+// search on more threads expands more states for the same proof, and the
+// cases run side by side anyway.
 class ProvedStage : public testing::TestWithParam<Case> {};
 
 TEST_P(ProvedStage, SolverFindsNoShorterClear) {
     const Case& c = GetParam();
     solver::Options options;
     options.maxStates = 20'000'000;
+    options.threads = 2;
     const solver::Result r = solver::solve(c.codes(), options);
     ASSERT_EQ(r.outcome, solver::Outcome::Solved) << c.source().name << ": " << r.reason;
     EXPECT_EQ(r.moves, c.source().optimalMoves) << c.source().name;
@@ -184,7 +187,10 @@ std::vector<Case> longCases() {
 INSTANTIATE_TEST_SUITE_P(Stages, LongStage, testing::ValuesIn(longCases()), caseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LongStage);
 
-// Other ways of searching reach the same counts:
+// Other ways of searching reach the same counts on the standard set (these
+// test the solver more than the stages, and the colour tables alone take
+// seconds on several stages of the other sets; the thread sanitizer runs
+// them too):
 // - the pair tables, on three threads: a bound that ever overestimated would
 //   show here as a longer clear;
 // - four threads sharing one table, which starts small under the colour tables
@@ -195,6 +201,13 @@ struct Search {
     solver::Bound bound;
     int threads;
 };
+
+std::vector<Case> standardCases() {
+    std::vector<Case> out;
+    for (const Case& c : cases(true))
+        if (c.set == 0) out.push_back(c);
+    return out;
+}
 
 class ShippedStageSearched : public testing::TestWithParam<std::tuple<Case, Search>> {};
 
@@ -215,7 +228,7 @@ TEST_P(ShippedStageSearched, ClearsInItsRecordedMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, ShippedStageSearched,
-    testing::Combine(testing::ValuesIn(cases(true)), testing::Values(Search{"pair_bound", solver::Bound::Pairs, 3},
+    testing::Combine(testing::ValuesIn(standardCases()), testing::Values(Search{"pair_bound", solver::Bound::Pairs, 3},
                                                                       Search{"four_threads", solver::Bound::Colours, 4})),
     [](const testing::TestParamInfo<std::tuple<Case, Search>>& info) {
         return std::get<1>(info.param).what + std::string("_") + std::get<0>(info.param).name();

@@ -193,7 +193,11 @@ TEST(StageSource, FormattedStagesReadBackTheSame) {
         EXPECT_EQ(again[i].optimalMoves, stages[i].optimalMoves);
         EXPECT_EQ(again[i].clear, stages[i].clear);
     }
-    EXPECT_EQ(stagesource::formatStage(stages[0]).substr(0, 30), "stage 1: Stage 1\nmoves 2\nclear MMMM");
+    // The long clear goes over three lines of 64, 64 and 23 keys.
+    const std::string clearLines = "clear " + std::string(64, 'M') + "\nclear " + std::string(36, 'M') + "_" +
+                                   std::string(27, 'H') + "\nclear " + std::string(23, 'H') + "\n";
+    EXPECT_EQ(stagesource::formatStage(stages[0]).substr(0, 25 + clearLines.size()),
+              "stage 1: Stage 1\nmoves 2\n" + clearLines);
 }
 
 struct Compact {
