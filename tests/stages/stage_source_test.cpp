@@ -121,7 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"third_piece", 15, "1.....1.  .1..11..", 11, "colour 1 has 3 pieces"},
         Fault{"one_piece", 15, "1.....1.  .1......", 11, "colour 1 has 1 piece"},
         Fault{"third_goal", 15, "1...1.1.  .1..1...", 11, "colour 1 has 3 goals"},
-        Fault{"thirteen_obstacles", 14, "########  ########", 11, "13 obstacles"}),
+        Fault{"thirteen_obstacles", 14, "########  ########", 11, "13 obstacles"},
+        // A clear line in place of the first board row.
+        Fault{"clear_with_another_key", 13, "clear HK_^MX", 13, "the clear holds 'X'"},
+        Fault{"clear_with_a_blank_inside", 13, "clear HK MP", 13, "the clear holds ' '"}),
     [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.what); });
 
 TEST(StageSource, FaultsAtTheEndNameTheirLine) {
@@ -160,8 +163,29 @@ TEST(StageSource, FaultsAtTheEndNameTheirLine) {
     }
 }
 
+// The clear lines after the moves line of stage 2: they go together, and the
+// stages around them read as before.
+std::vector<std::string> linesWithAClear() {
+    std::vector<std::string> lines = validLines();
+    lines.insert(lines.begin() + 12, {"clear HK_^M", "  clear PP^   "});
+    return lines;
+}
+
+TEST(StageSource, ReadsTheClearLines) {
+    const auto stages = stagesource::parseStageSource(joined(linesWithAClear()), "t.txt");
+    EXPECT_EQ(stages[1].clear, "HK \rMPP\r");
+    EXPECT_EQ(stages[0].clear, "");
+    EXPECT_EQ(stages[2].clear, "");
+    EXPECT_EQ(stages[1].codes, stages[0].codes);
+    EXPECT_EQ(stages[2].line, 23);
+}
+
 TEST(StageSource, FormattedStagesReadBackTheSame) {
-    const auto stages = stagesource::parseStageSource(joined(validLines()), "t.txt");
+    std::vector<std::string> lines = linesWithAClear();
+    // A clear longer than one line of the formatted source.
+    lines.insert(lines.begin() + 2, "clear " + std::string(100, 'M') + "_" + std::string(50, 'H'));
+    const auto stages = stagesource::parseStageSource(joined(lines), "t.txt");
+    ASSERT_EQ(stages[0].clear.size(), 151u);
     std::string text;
     for (const auto& s : stages) text += stagesource::formatStage(s);
     const auto again = stagesource::parseStageSource(text, "again.txt");
@@ -169,7 +193,13 @@ TEST(StageSource, FormattedStagesReadBackTheSame) {
         EXPECT_EQ(again[i].codes, stages[i].codes);
         EXPECT_EQ(again[i].name, stages[i].name);
         EXPECT_EQ(again[i].optimalMoves, stages[i].optimalMoves);
+        EXPECT_EQ(again[i].clear, stages[i].clear);
     }
+    // The long clear goes over three lines of 64, 64 and 23 keys.
+    const std::string clearLines = "clear " + std::string(64, 'M') + "\nclear " + std::string(36, 'M') + "_" +
+                                   std::string(27, 'H') + "\nclear " + std::string(23, 'H') + "\n";
+    EXPECT_EQ(stagesource::formatStage(stages[0]).substr(0, 25 + clearLines.size()),
+              "stage 1: Stage 1\nmoves 2\n" + clearLines);
 }
 
 struct Compact {
@@ -226,9 +256,18 @@ TEST(StageCompiler, RejectsABadSourceWithItsLine) {
     EXPECT_FALSE(std::ifstream(output).good()) << "a stage file was written";
 }
 
-TEST(StageFile, CompiledFileReadsBackAsTheSource) {
-    const auto stages = stagesource::parseStageSource(readFile(NEMOTAS_SOURCE_DIR "/data/stages.txt"), "stages.txt");
-    const std::string bytes = readFile(NEMOTAS_DATA_DIR "/ZUBA.STG");
+// Each set's source and the stage file the build compiles from it.
+struct Compiled {
+    const char* source;
+    const char* stageFile;
+};
+
+class StageFile : public testing::TestWithParam<Compiled> {};
+
+TEST_P(StageFile, CompiledFileReadsBackAsTheSource) {
+    const auto stages = stagesource::parseStageSource(
+        readFile(std::string(NEMOTAS_SOURCE_DIR "/data/") + GetParam().source), GetParam().source);
+    const std::string bytes = readFile(std::string(NEMOTAS_DATA_DIR "/") + GetParam().stageFile);
     ASSERT_FALSE(bytes.empty());
     const StageFileRead file = readStageFile(bytes);
     EXPECT_TRUE(file.complete()) << file.shortfall();
@@ -253,7 +292,14 @@ TEST(StageFile, CompiledFileReadsBackAsTheSource) {
         }
     }
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    EXPECT_EQ(bytes, stagesource::stageFileBytes(stages)) << "ZUBA.STG is older than data/stages.txt";
+    EXPECT_EQ(bytes, stagesource::stageFileBytes(stages)) << GetParam().stageFile << " is older than its source";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, StageFile,
+                         testing::Values(Compiled{"stages.txt", "ZUBA.STG"}, Compiled{"stages_b.txt", "ZUBA_B.STG"},
+                                         Compiled{"stages_c.txt", "ZUBA_C.STG"}),
+                         [](const testing::TestParamInfo<Compiled>& info) {
+                             return std::string(info.param.stageFile).substr(0, std::string(info.param.stageFile).find('.'));
+                         });
 
 }  // namespace

@@ -210,6 +210,13 @@ std::vector<StageSource> parseStageSource(std::string_view text, const std::stri
             fail(i < lines.size() ? i : lines.size() - 1, "expected 'moves M', the stage's optimal move count, after the stage header");
         }
         ++i;
+        // A long clear goes on over several lines.
+        while (i < lines.size() && trim(lines[i]).substr(0, 6) == "clear ") {
+            std::string fault;
+            stage.clear += loggedKeys(trim(trim(lines[i]).substr(6)), fault);
+            if (!fault.empty()) fail(i, fault);
+            ++i;
+        }
         for (int y = 1; y <= 8; ++y, ++i) {
             if (i >= lines.size()) {
                 fail(lines.size() - 1, "the file ends inside the board of stage " + std::to_string(number) +
@@ -243,10 +250,37 @@ StageTable stageTable(const std::vector<StageSource>& stages) {
 
 std::string stageFileBytes(const std::vector<StageSource>& stages) { return ::stageFileBytes(stageTable(stages)); }
 
+// Keys on one clear line of a formatted stage.
+constexpr std::size_t CLEAR_LINE_KEYS = 64;
+
+std::string loggedKeys(std::string_view written, std::string& fault) {
+    std::string keys;
+    for (const char c : written) {
+        if (c == '_') keys += ' ';
+        else if (c == '^') keys += '\r';
+        else if (c == 'H' || c == 'P' || c == 'M' || c == 'K') keys += c;
+        else {
+            fault = "the clear holds '" + std::string(1, c) + "'; its keys are '_' (Space), '^' (Return), H, P, M, K";
+            return {};
+        }
+    }
+    if (keys.empty()) fault = "the clear holds no keys";
+    return keys;
+}
+
+std::string writtenKeys(std::string_view logged) {
+    std::string out;
+    for (const char k : logged) out += k == ' ' ? '_' : k == '\r' ? '^' : k;
+    return out;
+}
+
 std::string formatStage(const StageSource& stage) {
     std::ostringstream out;
     out << "stage " << stage.number << ": " << stage.name << "\n";
     out << "moves " << stage.optimalMoves << "\n";
+    const std::string clear = writtenKeys(stage.clear);
+    for (std::size_t at = 0; at < clear.size(); at += CLEAR_LINE_KEYS)
+        out << "clear " << clear.substr(at, CLEAR_LINE_KEYS) << "\n";
     for (int y = 0; y < 8; ++y) {
         std::string floor;
         std::string pieces;

@@ -25,6 +25,9 @@ struct StageSource {
     int number = 0;
     std::string name;
     int optimalMoves = 0;   // as recorded by the designer, proved by the tests
+    // One clear in that many moves, as the game logs its keys (' ' Space, '\r'
+    // Return, H P M K the cursor keys); empty when the source records none.
+    std::string clear;
     int line = 0;           // line of the stage header in the source
     BoardPicture picture;
     StageCodes codes{};
@@ -62,7 +65,13 @@ std::vector<StageSource> parseStageSource(std::string_view text, const std::stri
 StageTable stageTable(const std::vector<StageSource>& stages);
 std::string stageFileBytes(const std::vector<StageSource>& stages);
 
-// One stage in the source notation (header, moves line, eight board rows).
+// The keys of a clear line ('_' Space, '^' Return, H P M K) as the game logs
+// them, and back; a fault as text for a character that is none of these.
+std::string loggedKeys(std::string_view written, std::string& fault);
+std::string writtenKeys(std::string_view logged);
+
+// One stage in the source notation (header, moves line, clear lines when it
+// has a clear, eight board rows).
 std::string formatStage(const StageSource& stage);
 
 // The compact board of the command line: eight rows separated by '/', each of
