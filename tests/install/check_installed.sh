@@ -43,6 +43,12 @@ entry="$prefix/share/applications/nemotas.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx 'Exec=nemotas-launch' "$entry" || fail "the desktop entry does not start nemotas-launch"
 grep -qx 'Icon=nemotas' "$entry" || fail "the desktop entry names no nemotas icon"
+# Its actions start the other shipped sets, each of which the build shipped.
+for set in B C; do
+    letter=$(echo "$set" | tr '[:upper:]' '[:lower:]')
+    grep -qx "Exec=nemotas-launch $letter" "$entry" || fail "the desktop entry has no action for set $set"
+    grep -qx "ZUBA_$set.STG" "$work/built" || fail "the desktop entry offers set $set, but ZUBA_$set.STG was not built"
+done
 if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$entry" || fail "desktop entry invalid"; fi
 set -- "$prefix"/share/metainfo/*.metainfo.xml
 [ $# -eq 1 ] && [ -f "$1" ] || fail "not one AppStream metainfo file in share/metainfo"
