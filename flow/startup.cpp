@@ -87,8 +87,10 @@ void startUp(const std::string& commandLine) {
     game.dataSetSuffix = *suffix;
     host().dataSetChosen(game.dataSetSuffix.empty() ? std::string() : game.dataSetSuffix.substr(1));
     // A host that ships the data files itself puts them in place.
-    host().shippedFileWanted(SPRITE_FILE_NAME, "");
-    host().shippedFileWanted(stageFileName(game.dataSetSuffix), stageFileName(""));
+    host().shippedFileWanted(SPRITE_FILE_NAME, "", "");
+    const std::string stages = stageFileName(game.dataSetSuffix);
+    if (game.dataSetSuffix.empty()) host().shippedFileWanted(stages, "", "");
+    else host().shippedFileWanted(stages, stageFileName(""), scoreFileName(game.dataSetSuffix));
     setTextColour(7);
     printText(t.bannerTitle, true);
     setTextColour(6);

@@ -33,10 +33,15 @@ public:
     virtual void dataSetChosen(const std::string& /*name*/) {}
     // The game is about to read the data file `name`: a host that ships the
     // game's data files itself (the browser, whose directory lives in the
-    // page) puts its copy there first, the shipped file of that name or, when
-    // it ships none, the one named `otherwise` (a new data set's stages are
-    // the standard set's). Empty `otherwise`: nothing else stands for it.
-    virtual void shippedFileWanted(const std::string& /*name*/, const std::string& /*otherwise*/) {}
+    // page; Windows, playing in a folder of its own choosing) puts its copy
+    // there first: the shipped file of that name or, where none ships, the
+    // one named `standIn` (a new data set's stages are the standard set's;
+    // empty: nothing stands for it). `playedMark` names a file of the data set
+    // that shows it has been played: when that is there and `name` is not, an
+    // older version played the set on the stand-in, and it goes on with that.
+    // Whether a copy goes over a file already there is the host's to say.
+    virtual void shippedFileWanted(const std::string& /*name*/, const std::string& /*standIn*/,
+                                   const std::string& /*playedMark*/) {}
     // A data file has been written in full and renamed into place: a host
     // whose files live in a store of their own (the browser) saves it there
     // before the game goes on.

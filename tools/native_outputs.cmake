@@ -6,7 +6,8 @@
 function(nemotas_take_native_outputs what script)
   set(NEMOTAS_NATIVE_BUILD "" CACHE PATH "A native build directory whose text tables and data are built")
   set(generated ${NEMOTAS_NATIVE_BUILD}/generated/font_glyphs.cpp ${NEMOTAS_NATIVE_BUILD}/generated/sjis_table.cpp)
-  set(outputs ${generated} ${NEMOTAS_NATIVE_BUILD}/data/ZUBA.CHR ${NEMOTAS_NATIVE_BUILD}/data/ZUBA.STG)
+  set(outputs ${generated} ${NEMOTAS_NATIVE_BUILD}/data/ZUBA.CHR ${NEMOTAS_NATIVE_BUILD}/data/ZUBA.STG
+    ${NEMOTAS_NATIVE_BUILD}/data/ZUBA_B.STG ${NEMOTAS_NATIVE_BUILD}/data/ZUBA_C.STG)
   foreach(f ${ARGN})
     list(APPEND outputs ${NEMOTAS_NATIVE_BUILD}/${f})
   endforeach()

@@ -1,5 +1,5 @@
 # The browser build's inputs from a native build: the generated sources of the
-# game library (font, JIS table), the shipped data files (ZUBA.CHR, ZUBA.STG)
+# game library (font, JIS table), the shipped data files (ZUBA.CHR, the stages)
 # and the icons drawn from ZUBA.CHR.
 # tools/web/build.sh makes them first and passes the directory.
 if(NOT EMSCRIPTEN)

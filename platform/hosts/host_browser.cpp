@@ -175,7 +175,7 @@ public:
     }
     void toneScheduled(const ToneEvent& e) override;
     void holdMessage() override;
-    void shippedFileWanted(const std::string& name, const std::string& otherwise) override;
+    void shippedFileWanted(const std::string& name, const std::string& standIn, const std::string& playedMark) override;
     void fileWritten(const std::string& name) override;
     void finish(int status) override;
     // The page's worker works hints out.
@@ -293,14 +293,27 @@ void copyFile(const std::string& from, const std::string& to) {
     if (error) std::cerr << "nemotas: cannot copy " << from << " to " << to << ": " << error.message() << std::endl;
 }
 
-// The page's own pictures and stages, over whatever the browser kept: the
-// player cannot change them here. A data set without stages of its own plays
-// the standard set's, with scores and replays of its own.
-void BrowserHost::shippedFileWanted(const std::string& name, const std::string& otherwise) {
+// The page's own pictures and standard stages go over whatever the browser
+// kept: the player cannot change them here. Another data set's stages are the
+// set's own from its first start on, kept with its scores and replays, which
+// belong to them: the page's stages for the set (or the standard ones, for a
+// set the page ships none for), or the standard ones for a set that an older
+// page played on those.
+void BrowserHost::shippedFileWanted(const std::string& name, const std::string& standIn,
+                                    const std::string& playedMark) {
     const std::string shipped = std::string(SHIPPED) + "/";
     std::error_code error;
-    if (std::filesystem::exists(shipped + name, error)) copyFile(shipped + name, name);
-    else if (!otherwise.empty() && std::filesystem::exists(shipped + otherwise, error)) copyFile(shipped + otherwise, name);
+    if (standIn.empty()) {
+        if (std::filesystem::exists(shipped + name, error)) copyFile(shipped + name, name);
+        return;
+    }
+    if (std::filesystem::exists(name, error)) return;
+    const bool playedBefore = !playedMark.empty() && std::filesystem::exists(playedMark, error);
+    const std::string from =
+        !playedBefore && std::filesystem::exists(shipped + name, error) ? shipped + name : shipped + standIn;
+    if (!std::filesystem::exists(from, error)) return;
+    copyFile(from, name);
+    fileWritten(name);
 }
 
 // The page learns of every file, kept or not; where the browser keeps no

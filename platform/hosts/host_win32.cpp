@@ -212,9 +212,14 @@ private:
 
 class WindowsHost final : public desktop::WindowHost {
 public:
-    WindowsHost() : WindowHost(PACING) {}
+    // shippedDir: the program's own folder when the game plays in a folder
+    // of its own choosing, which the shipped data files are copied into;
+    // empty when it plays in the player's folder.
+    explicit WindowsHost(std::wstring shippedDir) : WindowHost(PACING), shippedDir_(std::move(shippedDir)) {}
     ~WindowsHost() override { close(); }
     bool open(bool fullscreen, bool mute, std::string& error);
+
+    void shippedFileWanted(const std::string& name, const std::string& standIn, const std::string& playedMark) override;
 
     void toneScheduled(const ToneEvent& e) override {
         if (audio_.on()) synth().schedule(e);
@@ -257,6 +262,8 @@ private:
     }
     RECT workArea() const;
     void close();
+
+    const std::wstring shippedDir_;
 
     HWND window_ = nullptr;
     HANDLE timer_ = nullptr;
@@ -733,9 +740,11 @@ bool writable(const std::wstring& directory) {
 }
 
 // Started in its own folder or in one it may not write, the game plays in
-// %APPDATA%\nemotas, with the shipped files copied there when missing. False
-// with a reason when that directory cannot be made or entered.
-bool chooseDataDirectory(std::string& error) {
+// %APPDATA%\nemotas, with the shipped files copied there when missing
+// (shippedDir, the program's folder, says where from; empty when the game
+// plays in the current folder). False with a reason when that directory
+// cannot be made or entered.
+bool chooseDataDirectory(std::wstring& shippedDir, std::string& error) {
     wchar_t buffer[MAX_PATH * 4];
     const DWORD exeLength = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
     if (exeLength == 0 || exeLength >= std::size(buffer)) return true;
@@ -755,18 +764,29 @@ bool chooseDataDirectory(std::string& error) {
         error = "cannot make " + utf8FromWide(dir) + ": " + systemReason(GetLastError());
         return false;
     }
-    for (const wchar_t* name : {L"ZUBA.CHR", L"ZUBA.STG"}) {
-        const std::wstring from = exeDir + L"\\" + name, to = dir + L"\\" + name;
-        // Never over the player's own file (the last argument).
-        if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES)
-            CopyFileW(from.c_str(), to.c_str(), TRUE);
-    }
     if (!SetCurrentDirectoryW(dir.c_str())) {
         error = "cannot enter " + utf8FromWide(dir) + ": " + systemReason(GetLastError());
         return false;
     }
+    shippedDir = exeDir;
     return true;
+}
+
+bool fileThere(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// In the folder of the game's choosing, a missing data file is copied from
+// the program's folder, never over the player's own (CopyFileW's last
+// argument): the shipped file of its name, else its stand-in (a data set that
+// ships no stages starts on a copy of the standard ones, as does one whose
+// scores were kept without stages).
+void WindowsHost::shippedFileWanted(const std::string& name, const std::string& standIn,
+                                    const std::string& playedMark) {
+    const std::wstring to = wideFromUtf8(name);
+    if (shippedDir_.empty() || fileThere(to)) return;
+    std::wstring from = shippedDir_ + L"\\" + to;
+    if (!standIn.empty() && (!fileThere(from) || (!playedMark.empty() && fileThere(wideFromUtf8(playedMark)))))
+        from = shippedDir_ + L"\\" + wideFromUtf8(standIn);
+    if (fileThere(from)) CopyFileW(from.c_str(), to.c_str(), TRUE);
 }
 
 // A program without a console says so in a message box; one started from a
@@ -780,8 +800,9 @@ const std::string USAGE = std::string(
     "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
     "Plays nemotas in a window. Started in its own folder (a double click) or\n"
     "in a folder it may not write, it plays in %APPDATA%\\nemotas, copying the\n"
-    "shipped ZUBA.CHR and ZUBA.STG there when they are missing; otherwise with\n"
-    "the data files of the current directory.\n"
+    "shipped ZUBA.CHR and stage files there when they are missing (a data set\n"
+    "that ships none starts on a copy of ZUBA.STG); otherwise with the data\n"
+    "files of the current directory.\n"
     "The WORDs, joined by single blanks, are the game's command line.\n"
     "\n") + desktop::WINDOW_OPTIONS_HELP + keytable::controllerHelp() +
     "Sound and fill are remembered in nemotas-settings.txt of the data folder.\n";
@@ -804,12 +825,13 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     }
 
     std::string error;
-    if (!chooseDataDirectory(error)) {
+    std::wstring shippedDir;
+    if (!chooseDataDirectory(shippedDir, error)) {
         complain(error);
         exitStatus = 1;
         return nullptr;
     }
-    auto* h = new WindowsHost;
+    auto* h = new WindowsHost(shippedDir);
     if (!h->open(options.fullscreen, options.mute, error)) {
         complain(error);
         delete h;

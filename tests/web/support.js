@@ -379,6 +379,6 @@ const row = (text, n) => text.split('\n')[n - 1];
 const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
-module.exports = {CLOCK, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, holdProgram, status, settle, waitForEnd, type,
+module.exports = {CLOCK, DATA, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, holdProgram, status, settle, waitForEnd, type,
                   canvasPicture, enlarge, sharpFill, onCanvas, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};

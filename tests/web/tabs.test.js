@@ -47,17 +47,17 @@ test('a second tab on the same data set does not play; "Play here" moves the gam
 test('tabs of two data sets play at once, and neither loses the other\'s files', async () => {
   const standard = await w.openPage(s.browser, s.at());
   await w.settle(standard, 0);
-  const other = await w.openTab(standard.context(), s.at('&set=b'));
+  const other = await w.openTab(standard.context(), s.at('&set=d'));
   await w.settle(other, 0);
   assert.equal(await shown(other, 'elsewhere'), false);
-  // Set B gets a best and its replay, and saves them; then the standard set
+  // Set D (on the standard stages) gets a best and its replay, and saves them; then the standard set
   // saves its own table.
   await w.type(other, [...w.solution(1).presses, 'Space']);
   await other.keyboard.press('q');
   assert.equal(await w.waitForEnd(other), 0);
   await standard.keyboard.press('q');
   assert.equal(await w.waitForEnd(standard), 0);
-  await other.goto(s.at('&set=b'));
+  await other.goto(s.at('&set=d'));
   await w.settle(other, 0);
   assert.ok((await bestRow(other)).includes(best()), await bestRow(other));
   await w.closePage(other);

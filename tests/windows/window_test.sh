@@ -152,7 +152,7 @@ else
   (cd "$work/unpacked" && cmake -E tar xf "$zip")
   folder="$work/unpacked/nemotas"
   listing="$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')"
-  [ "$listing" = "README.txt ZUBA.CHR ZUBA.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
+  [ "$listing" = "README.txt ZUBA.CHR ZUBA.STG ZUBA_B.STG ZUBA_C.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
     fail "the zip holds: $listing"
   (cd "$folder" && exec "${wine[@]}" ./nemotas.exe > "$work/click.log" 2>&1) &
   gpid=$!
@@ -168,6 +168,29 @@ else
   cmp -s "$player/ZUBA.STG" "$own" || fail "the player's own ZUBA.STG was overwritten"
   [ -f "$player/ZUBA.SCR" ] || fail "Q did not save in %APPDATA%\\nemotas"
   [ -e "$folder/ZUBA.SCR" ] && fail "the game saved beside the program"
+  # Set B as a shortcut with the letter starts it: its shipped stages are
+  # copied beside the player's files and played. A set that ships none
+  # starts on a copy of the standard stages.
+  (cd "$work/expected" && cp "$data/ZUBA_B.STG" . && "$headless" --keys none.keys --screen set-b.png -- b > /dev/null 2>&1)
+  convert "$work/expected/set-b.png" -sample "$((scale * 100))%" "$work/expected/set-b-scaled.png"
+  for set in b:set-b x:start; do
+    picture="$work/expected/${set#*:}-scaled.png"
+    set="${set%:*}"
+    (cd "$folder" && exec "${wine[@]}" ./nemotas.exe "$set" > "$work/set-$set.log" 2>&1) &
+    gpid=$!
+    if ! await_window "$gpid" 60; then
+      fail "nemotas.exe $set opened no window: $(cat "$work/set-$set.log")"
+    elif ! await_picture "$picture" 30; then
+      fail "nemotas.exe $set did not show the start screen of its stages ($(basename "$picture"))"
+    fi
+    send_keys q
+    await_end "$gpid" 30
+    gpid=
+    [ "$status" = "0" ] || fail "Q ended nemotas.exe $set with $status: $(cat "$work/set-$set.log")"
+  done
+  cmp -s "$player/ZUBA_B.STG" "$data/ZUBA_B.STG" || fail "set B's shipped stages were not copied to %APPDATA%\\nemotas"
+  cmp -s "$player/ZUBA_X.STG" "$data/ZUBA.STG" || fail "set X did not start on a copy of the shipped standard stages"
+  [ -f "$player/ZUBA_B.SCR" ] || fail "Q did not save set B's scores"
   rm -rf "$player"
 fi
 

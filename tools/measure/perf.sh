@@ -23,7 +23,7 @@ seconds=${2:-30}
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$0: $tool is missing (apt-get install xvfb xauth xdotool)" >&2; exit 2; }
 done
-if [ ! -x "$build/nemotas" ] || [ ! -x "$build/tools/bench/nemotas-bench-frame" ] || [ ! -f "$build/data/ZUBA.STG" ]; then
+if [ ! -x "$build/nemotas" ] || [ ! -x "$build/bench/nemotas-bench-frame" ] || [ ! -f "$build/data/ZUBA.STG" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build "$build" -j"$(nproc)" --target nemotas nemotas-headless nemotas_data nemotas-bench-frame >/dev/null
 fi
@@ -35,7 +35,7 @@ ms() { awk -v ns="$1" 'BEGIN { printf "%.1f ms", ns / 1e6 }'; }
 echo "nemotas performance, $(nproc) cores, $(uname -r)"
 
 # Composing one frame.
-"$build/tools/bench/nemotas-bench-frame" --benchmark_filter=BM_ComposeFrame --benchmark_min_time=1 \
+"$build/bench/nemotas-bench-frame" --benchmark_filter=BM_ComposeFrame --benchmark_min_time=1 \
     > "$work/bench.txt" 2>/dev/null
 awk '$1 == "BM_ComposeFrame" { printf "compose one frame: %s %s (CPU %s %s)\n", $2, $3, $4, $5 }' "$work/bench.txt"
 

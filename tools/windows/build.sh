@@ -9,7 +9,7 @@
 # nemotas_text_tables and nemotas_data are built. Then the cross compiler
 # (g++-mingw-w64-x86-64-posix) builds nemotas.exe, nemotas-headless.exe and
 # nemotas-solve.exe, statically linked, and the zip holds them with
-# ZUBA.CHR, ZUBA.STG and README.txt.
+# ZUBA.CHR, the stage files ZUBA.STG, ZUBA_B.STG and ZUBA_C.STG and README.txt.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 native="$(realpath -m "${1:-$root/build}")"
@@ -38,7 +38,7 @@ for exe in nemotas nemotas-headless nemotas-solve; do
   cp "$windows/bin/$exe.exe" "$stage/"
   x86_64-w64-mingw32-strip "$stage/$exe.exe"
 done
-cp "$native/data/ZUBA.CHR" "$native/data/ZUBA.STG" "$stage/"
+cp "$native/data/ZUBA.CHR" "$native/data/ZUBA.STG" "$native/data/ZUBA_B.STG" "$native/data/ZUBA_C.STG" "$stage/"
 # README.txt with Windows line ends, as Notepad shows any.
 sed 's/$/\r/' "$root/tools/windows/README.txt" > "$stage/README.txt"
 rm -f "$windows/nemotas-windows.zip"
