@@ -17,6 +17,17 @@ await_window() {
   return 1
 }
 
+# Waits up to $1 seconds until no window of the game is left (the one before
+# may take a moment to go after its program ended).
+await_no_window() {
+  local i=0
+  while [ -n "$(xdotool search --name '^nemotas' 2>/dev/null)" ] && [ $i -lt $(($1 * 10)) ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -z "$(xdotool search --name '^nemotas' 2>/dev/null)" ]
+}
+
 # Waits up to $2 seconds until a capture of the window (of its part $crop,
 # when set) equals the picture $1, or with a third word "differ" until it
 # differs from it; the last capture stays in $work/capture.png.

@@ -82,7 +82,7 @@ await_picture_size() {
   return 1
 }
 send_keys() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
   xdotool key "$@"
 }
 
