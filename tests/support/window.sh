@@ -17,17 +17,6 @@ await_window() {
   return 1
 }
 
-# Waits up to $1 seconds until no window of the game is left (the one before
-# may take a moment to go after its program ended).
-await_no_window() {
-  local i=0
-  while [ -n "$(xdotool search --name '^nemotas' 2>/dev/null)" ] && [ $i -lt $(($1 * 10)) ]; do
-    sleep 0.1
-    i=$((i + 1))
-  done
-  [ -z "$(xdotool search --name '^nemotas' 2>/dev/null)" ]
-}
-
 # Waits up to $2 seconds until a capture of the window (of its part $crop,
 # when set) equals the picture $1, or with a third word "differ" until it
 # differs from it; the last capture stays in $work/capture.png.
@@ -64,6 +53,14 @@ await_end() {
   fi
   wait "$1"
   status=$?
+  # The window may take a moment to go after its program: the next game's
+  # wait for a window must not find this one.
+  i=0
+  while [ -n "$(xdotool search --name '^nemotas' 2>/dev/null)" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+  if [ -n "$(xdotool search --name '^nemotas' 2>/dev/null)" ]; then
+    status="$status, and its window stayed"
+    return 1
+  fi
   return 0
 }
 

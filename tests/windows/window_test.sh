@@ -154,7 +154,6 @@ else
   listing="$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')"
   [ "$listing" = "README.txt ZUBA.CHR ZUBA.STG ZUBA_B.STG ZUBA_C.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
     fail "the zip holds: $listing"
-  await_no_window 30 || fail "the window of the game before stayed open"
   (cd "$folder" && exec "${wine[@]}" ./nemotas.exe > "$work/click.log" 2>&1) &
   gpid=$!
   if await_window "$gpid" 60 && await_picture "$work/expected/own-scaled.png" 30; then
@@ -177,7 +176,6 @@ else
   for set in b:set-b x:start; do
     picture="$work/expected/${set#*:}-scaled.png"
     set="${set%:*}"
-    await_no_window 30 || fail "a window of the game before nemotas.exe $set stayed open"
     (cd "$folder" && exec "${wine[@]}" ./nemotas.exe "$set" > "$work/set-$set.log" 2>&1) &
     gpid=$!
     if ! await_window "$gpid" 60; then
@@ -207,7 +205,6 @@ cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/framed/"
 cp "$bin/nemotas.exe" "$work/framedbin/nemotas-framed.exe"
 "${wine[@]}" reg add 'HKCU\Software\Wine\AppDefaults\nemotas-framed.exe\X11 Driver' /v Managed /t REG_SZ /d N /f \
   > /dev/null 2>&1 || fail "cannot set up the Wine prefix for a framed window"
-await_no_window 30 || fail "the window of the game before stayed open"
 (cd "$work/framed" && exec "${wine[@]}" "$work/framedbin/nemotas-framed.exe" > "$work/framed.log" 2>&1) &
 gpid=$!
 outer() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
@@ -252,7 +249,6 @@ cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/pad/"
 # The controller's state: its buttons (hexadecimal), the left stick's x and y (upwards).
 pad() { printf '%s\n' "$*" > "$work/pad-state.new" && mv "$work/pad-state.new" "$work/pad-state"; }
 pad 0 0 0
-await_no_window 30 || fail "the window of the game before stayed open"
 (cd "$work/pad" && NEMOTAS_XINPUT_STATE="Z:$work/pad-state" NEMOTAS_WINEDLLOVERRIDES="xinput1_4=n" \
   exec "${wine[@]}" "$work/padbin/nemotas.exe" > "$work/pad.log" 2>&1) &
 gpid=$!
