@@ -278,7 +278,10 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
     // title bar, which SDL cannot measure before the window exists.
     const int scale = view::fittingScale({usable.w, usable.h}, TITLE_BAR, false);
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    // The window opens hidden and shows once its icon and renderer are there,
+    // so that it never shows without its icon (a renderer may make the window
+    // anew).
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     takeSettings(mute);
     window_ = SDL_CreateWindow(desktop::windowTitle(soundOn()).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH * scale,
                                SCREEN_HEIGHT * scale, flags);
@@ -321,6 +324,7 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
+    SDL_ShowWindow(window_);
     if (fullscreen) setFullscreen(true);
     texture_ = makeTexture(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!texture_) {

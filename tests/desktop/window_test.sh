@@ -43,6 +43,10 @@ scale=$((${geometry%x*} / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 1 ] && [ "$geometry" = "$((640 * scale))x$((400 * scale))" ] ||
   fail "the window's picture is $geometry, not a whole multiple of 640 x 400"
+# The icon comes with the window's first showing; the window may be found a
+# moment before that.
+i=0
+until xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (96 x 96)' || [ $i -ge 50 ]; do sleep 0.1; i=$((i + 1)); done
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (96 x 96)' || fail "the window has no icon of 96 x 96"
 for f in start x; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
@@ -76,7 +80,11 @@ if await_window "$gpid" 30; then
   done
   title="$(xdotool getwindowname "$window" 2>/dev/null)"
   [ "$title" = "nemotas - data set B (sound off)" ] || fail "the title of data set B is '$title'"
+  # Keys typed before the game reads them are not kept: Q once it shows its
+  # start (the same stages here).
+  await_picture "$work/expected/start-scaled.png" 20 || fail "data set B never showed its start screen"
   xdotool key --window "$window" q
+  await_end "$gpid" 10 || fail "Q did not end the game of data set B"
 else
   fail "no window for data set B"
 fi

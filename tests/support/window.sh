@@ -3,12 +3,13 @@
 # for a picture in it and for the program's end, and the colours a change
 # of the picture brought.
 
-# Waits up to $2 seconds for the program $1 to show a window; sets $window.
+# Waits up to $2 seconds for the program $1 to show a window (mapped, not
+# only made); sets $window.
 await_window() {
   local i=0
   window=""
   while [ $i -lt $(($2 * 10)) ]; do
-    window="$(xdotool search --name '^nemotas' 2>/dev/null | head -n 1)"
+    window="$(xdotool search --onlyvisible --name '^nemotas' 2>/dev/null | head -n 1)"
     [ -n "$window" ] && return 0
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.1

@@ -26,6 +26,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=${NEMOTAS_WINEDLLOVERRIDES:+;$NEMOTAS_WI
 command -v wine >/dev/null || { echo "$0: wine is missing (apt-get install wine wine64)" >&2; exit 2; }
 if [ "${1:-}" = "--init" ]; then
   if [ -n "${WINEPREFIX:-}" ]; then mkdir -p "$WINEPREFIX"; fi
+  # A server kept by an earlier run that was cut off would never end.
+  wineserver -k > /dev/null 2>&1 || true
   wineboot -i > /dev/null 2>&1
   wineserver -w
   set -- --serve
