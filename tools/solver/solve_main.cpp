@@ -111,12 +111,6 @@ board was decided, 1 when one was not. With --hint: 0 when every hint was
 fewest, found or unsolvable, 1 when one was none.
 )";
 
-std::string printable(const std::string& keys) {
-    std::string out;
-    for (char k : keys) out += k == ' ' ? '_' : k == '\r' ? '^' : k;
-    return out;
-}
-
 // A stage file or a state dump is a few kilobytes; past a megabyte it is neither.
 constexpr std::size_t INPUT_LIMIT = std::size_t{1} << 20;
 
@@ -146,7 +140,7 @@ bool solveFrom(const solver::Position& position, const solver::Options& options)
         std::cout << r.moves << (r.moves == 1 ? " move" : " moves") << " to clear (lower bound " << r.startBound
                   << ")\n";
         if (r.moves == 0) std::cout << "  every piece stands on its goal: any key clears the board\n";
-        std::cout << "  keys: " << printable(r.keys) << "\n";
+        std::cout << "  keys: " << stagesource::writtenKeys(r.keys) << "\n";
         std::cout << "  script: " << keytable::scriptWords(r.keys) << "\n";
     } else {
         std::cout << (r.outcome == solver::Outcome::Unsolvable ? "cannot be cleared: " : "gave up: ") << r.reason << "\n";
@@ -184,7 +178,7 @@ bool printHint(const solver::Position& position, const solver::HintBudget& budge
     if (h.kind == solver::HintKind::Fewest || h.kind == solver::HintKind::Found) {
         std::printf("  moves: %d\n  lower bound: %d\n", h.moves, h.lowerBound);
         if (h.moves == 0) std::printf("  every piece stands on its goal: any key clears the board\n");
-        std::printf("  keys: %s\n  script: %s\n", printable(h.keys).c_str(), keytable::scriptWords(h.keys).c_str());
+        std::printf("  keys: %s\n  script: %s\n", stagesource::writtenKeys(h.keys).c_str(), keytable::scriptWords(h.keys).c_str());
     } else if (h.kind == solver::HintKind::Unsolvable) {
         std::printf("  reason: %s\n", h.reason.c_str());
     }
@@ -287,7 +281,7 @@ bool report(const Job& job, const solver::Result& r, bool interlock, const std::
     if (r.outcome == solver::Outcome::Solved) {
         std::cout << "solvable in " << r.moves << (r.moves == 1 ? " move" : " moves") << " (lower bound at the start "
                   << r.startBound << ")\n";
-        std::cout << "  keys: " << printable(r.keys) << "\n";
+        std::cout << "  keys: " << stagesource::writtenKeys(r.keys) << "\n";
         const solver::Replay replay = solver::replayKeys(job.codes, r.keys);
         std::cout << "  partner held back by: wall " << replay.heldByWall << ", obstacle " << replay.heldByObstacle
                   << ", piece " << replay.heldByPiece << "\n";
