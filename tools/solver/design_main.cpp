@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/whole_file.h"
 #include "rules/puzzle.h"
 #include "tools/solver/solver.h"
 #include "tools/stages/stage_source.h"
@@ -354,14 +354,21 @@ int explain(const BoardPicture& picture, int number, const std::string& name, co
     return 0;
 }
 
+// A stage source is a few kilobytes; a megabyte is no source.
+constexpr std::size_t SOURCE_LIMIT = std::size_t{1} << 20;
+
 // A stage to explain: a compact board, or a stage source and a stage number.
+// False for arguments that are neither; a source that cannot be read or
+// parsed throws, saying why.
 bool explainedPicture(const std::vector<std::string>& args, BoardPicture& picture, int& number, std::string& name) {
     if (args.size() == 2) {
-        std::ifstream in(args[0], std::ios::binary);
-        if (!in) return false;
-        std::ostringstream text;
-        text << in.rdbuf();
-        const auto stages = stagesource::parseStageSource(text.str(), args[0]);
+        std::string text, reason;
+        switch (readWholeFile(args[0], text, SOURCE_LIMIT, reason)) {
+        case WholeRead::Read: break;
+        case WholeRead::TooLong: throw std::runtime_error(args[0] + ": longer than a stage source can be");
+        default: throw std::runtime_error(args[0] + ": cannot be read (" + reason + ")");
+        }
+        const auto stages = stagesource::parseStageSource(text, args[0]);
         const int n = std::atoi(args[1].c_str());
         if (n < 1 || n > static_cast<int>(stages.size())) return false;
         picture = stages[static_cast<std::size_t>(n - 1)].picture;
