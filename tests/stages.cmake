@@ -2,7 +2,7 @@
 file(GLOB stage_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/stages/*.cpp)
 add_executable(nemotas_stage_tests ${stage_test_sources})
 target_link_libraries(nemotas_stage_tests PRIVATE
-  nemotas_solver nemotas_stage_source GTest::gtest GTest::gtest_main)
+  nemotas_solver nemotas_stage_source nemotas_platform GTest::gtest GTest::gtest_main)
 target_compile_definitions(nemotas_stage_tests PRIVATE
   NEMOTAS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"

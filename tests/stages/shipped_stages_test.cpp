@@ -15,6 +15,7 @@
 
 #include "files/formats/data_set.h"
 #include "files/formats/stage_format.h"
+#include "platform/key_table.h"
 #include "tests/stages/read_file.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/solver/solver.h"
@@ -113,9 +114,7 @@ TEST_P(ShippedStage, ClearsInTheGameWithTheRecordedKeys) {
     const Case& c = GetParam();
     const std::string& keys = c.source().clear;
     ASSERT_FALSE(keys.empty());
-    std::string script = std::to_string(c.stage % 10);
-    for (const char k : keys) script += k == ' ' ? " SPACE" : k == '\r' ? " RETURN" : std::string(" ") + k;
-    script += " state:clear.json\n";
+    const std::string script = std::to_string(c.stage % 10) + " " + keytable::scriptWords(keys) + " state:clear.json\n";
     const ScratchDirectory scratch("nemotas-shipped-stage");
     for (const std::string& f : {std::string("ZUBA.CHR"), setFileName(c.stageSet())})
         std::filesystem::copy_file(std::string(NEMOTAS_DATA_DIR) + "/" + f, f);
