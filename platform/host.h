@@ -11,6 +11,21 @@ struct ToneEvent {
     bool bell = false;
 };
 
+// The shipped file that a host copies in for the data file `name` missing
+// from the player's folder, as Host::shippedFileWanted describes: the shipped
+// one of that name, or the stand-in where none ships or where `playedMark` is
+// in the player's folder (the set was played on the stand-in); empty where
+// neither ships. ships(n): a shipped file named n is there; kept(n): the
+// player's folder holds a file named n.
+template <class Ships, class Kept>
+std::string shippedSource(const std::string& name, const std::string& standIn, const std::string& playedMark,
+                          Ships ships, Kept kept) {
+    const bool playedOnStandIn = !standIn.empty() && !playedMark.empty() && kept(playedMark);
+    if (!playedOnStandIn && ships(name)) return name;
+    if (!standIn.empty() && ships(standIn)) return standIn;
+    return {};
+}
+
 class Host {
 public:
     virtual ~Host() = default;

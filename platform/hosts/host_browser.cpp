@@ -308,11 +308,11 @@ void BrowserHost::shippedFileWanted(const std::string& name, const std::string& 
         return;
     }
     if (std::filesystem::exists(name, error)) return;
-    const bool playedBefore = !playedMark.empty() && std::filesystem::exists(playedMark, error);
-    const std::string from =
-        !playedBefore && std::filesystem::exists(shipped + name, error) ? shipped + name : shipped + standIn;
-    if (!std::filesystem::exists(from, error)) return;
-    copyFile(from, name);
+    const std::string from = shippedSource(
+        name, standIn, playedMark, [&](const std::string& n) { return std::filesystem::exists(shipped + n, error); },
+        [&](const std::string& n) { return std::filesystem::exists(n, error); });
+    if (from.empty()) return;
+    copyFile(shipped + from, name);
     fileWritten(name);
 }
 

@@ -783,10 +783,11 @@ void WindowsHost::shippedFileWanted(const std::string& name, const std::string& 
                                     const std::string& playedMark) {
     const std::wstring to = wideFromUtf8(name);
     if (shippedDir_.empty() || fileThere(to)) return;
-    std::wstring from = shippedDir_ + L"\\" + to;
-    if (!standIn.empty() && (!fileThere(from) || (!playedMark.empty() && fileThere(wideFromUtf8(playedMark)))))
-        from = shippedDir_ + L"\\" + wideFromUtf8(standIn);
-    if (fileThere(from)) CopyFileW(from.c_str(), to.c_str(), TRUE);
+    const auto shippedPath = [&](const std::string& n) { return shippedDir_ + L"\\" + wideFromUtf8(n); };
+    const std::string from = shippedSource(
+        name, standIn, playedMark, [&](const std::string& n) { return fileThere(shippedPath(n)); },
+        [&](const std::string& n) { return fileThere(wideFromUtf8(n)); });
+    if (!from.empty()) CopyFileW(shippedPath(from).c_str(), to.c_str(), TRUE);
 }
 
 // A program without a console says so in a message box; one started from a
