@@ -1,7 +1,7 @@
 # Sourced by the tests that play the game in a window of a virtual X display
 # (after tools/measure/xvfb.sh, which gives $work): waiting for the window,
-# for a picture in it and for the program's end, and the colours a change
-# of the picture brought.
+# for a picture in it and for the program's end, typing keys into it, and the
+# colours a change of the picture brought.
 
 # Waits up to $2 seconds for the program $1 to show a window (mapped, not
 # only made); sets $window.
@@ -16,6 +16,14 @@ await_window() {
     i=$((i + 1))
   done
   return 1
+}
+
+# Types keys into the window $window as the keyboard would (XTEST, to the
+# window with the focus: Wine takes no synthetic events), after waiting at
+# most ten seconds for the focus.
+send_keys() {
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
+  xdotool key "$@"
 }
 
 # Waits up to $2 seconds until a capture of the window (of its part $crop,

@@ -33,6 +33,8 @@ xvfb_screen="${size}x24"
 failed=0
 fail() { echo "FAILED ($size): $*"; failed=1; }
 
+. "$root/tests/support/window.sh"
+
 # The program under a name of its own, for which Wine draws the window's
 # frame itself as Windows would (its setting Managed=N): the X window is then
 # the whole window, frame, title bar and close button included.
@@ -46,14 +48,7 @@ overrides=""
 (cd "$work/game" && NEMOTAS_WINEDLLOVERRIDES="$overrides" exec "${wine[@]}" "$work/bin/nemotas-framed.exe" \
   > "$work/game.log" 2>&1) &
 gpid=$!
-window=""
-for _ in $(seq 600); do
-  window="$(xdotool search --name '^nemotas' 2>/dev/null | head -n 1)"
-  [ -n "$window" ] && break
-  kill -0 "$gpid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
+if ! await_window "$gpid" 60; then
   cat "$work/game.log"
   echo "FAILED ($size${mode:+, $mode}): no window"
   exit 1
@@ -80,10 +75,6 @@ await_picture_size() {
     i=$((i + 1))
   done
   return 1
-}
-send_keys() {
-  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
-  xdotool key "$@"
 }
 
 # The window opens at $want x: its width less the frame's is 640 x $want

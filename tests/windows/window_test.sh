@@ -49,13 +49,6 @@ fail() { echo "FAILED: $*"; failed=1; }
 
 . "$root/tests/support/window.sh"
 
-# Types keys into the window as the keyboard would (XTEST, to the window with
-# the focus: Wine takes no synthetic events).
-send_keys() {
-  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
-  xdotool key "$@"
-}
-
 # The expected pictures: the headless runner's screens, at the window's scale.
 mkdir -p "$work/expected"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
