@@ -81,7 +81,7 @@ done <<< "$cases"
 seen="
 rules/ : rules/
 platform/system/ : platform/system/
-platform/hosts/ : platform/
+platform/hosts/ : platform/ !platform/internal.h
 platform/ : platform/ !platform/hosts/
 files/formats/ : files/formats/ rules/ !rules/game_state.h
 screen/ : screen/ rules/ platform/ !platform/hosts/
