@@ -408,7 +408,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         }
     } tell{exitStatus};
     exitStatus = 0;
-    const hostcore::Arguments args = hostcore::splitArguments(argc, argv, {"--clock"});
+    const Arguments args = splitArguments(argc, argv, {"--clock"});
     commandLine = args.commandLine;
     int64_t clock = 0;
     bool fixedClock = false;
