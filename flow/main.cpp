@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
     if (!h) return status;
     setHost(h);
     setStateDump(gameStateJson);
-    HintProvider hints = gameHintProvider();
 #if defined(NEMOTAS_SOLVES_HINTS)
-    hints.solve = solveHint;
+    setHintTasks(solvingHintTask);
+#else
+    setHintTasks(gameHintTask);
 #endif
-    setHintProvider(hints);
     try {
         try {
             startUp(commandLine);

@@ -9,7 +9,7 @@
 
 namespace {
 
-HintProvider provider;
+HintTaskMaker maker = nullptr;
 
 constexpr std::uint32_t MARK = 0xFFFF00;     // the hint's own yellow
 constexpr std::uint32_t EDGE = 0x000000;     // its black outline
@@ -87,19 +87,9 @@ void arrow(Canvas& c, const HintView& v) {
 
 }  // namespace
 
-const char* hintKindName(HintKind kind) {
-    switch (kind) {
-    case HintKind::Fewest: return "fewest";
-    case HintKind::Found: return "found";
-    case HintKind::Unsolvable: return "unsolvable";
-    case HintKind::Nothing: return "none";
-    }
-    return "none";
-}
-
-void setHintProvider(const HintProvider& p) { provider = p; }
-bool hintsAvailable() { return provider.position && provider.view; }
-const HintProvider& hintProvider() { return provider; }
+void setHintTasks(HintTaskMaker make) { maker = make; }
+std::unique_ptr<HintTask> makeHintTask() { return maker ? maker() : nullptr; }
+bool hintsGiven() { return maker != nullptr; }
 
 HintView thinkingView() {
     HintView v;

@@ -65,16 +65,16 @@ int nemotas_web_persist(const char* name);
 void nemotas_web_status(int keysTaken, int waiting, int frameCurrent, int stage, int dialog);
 // A host feature the page acts on: "aspect", "fullscreen" or "sound".
 void nemotas_web_feature(const char* name);
-// Hands the position (the game's state dump) to the page's hint worker, which
-// answers through nemotas_web_hint_answer with the same number.
+// Hands the position (as the game's hint task writes it) to the page's hint
+// worker, which answers through nemotas_web_hint_answer with the same number.
 void nemotas_web_hint(const char* position, int number, int budgetMs);
 void nemotas_web_finish(int status);
 
 // For the page and its tests: the text plane as 25 lines of UTF-8.
 const char* nemotas_web_text_plane(void);
-// The hint worker's answer for the request of this number: kind 0 fewest,
-// 1 found, 2 unsolvable, 3 none; keys as the game logs them (UTF-8, ASCII).
-void nemotas_web_hint_answer(int number, int kind, int moves, int lowerBound, const char* keys);
+// The hint worker's answer for the request of this number: the game's hint
+// text, which the hint task reads.
+void nemotas_web_hint_answer(int number, const char* answer);
 // For the page: the game's state as JSON (the runner's state dump).
 const char* nemotas_web_state(void);
 // For the page: the last frame scaled to width x height by the sharp fill
@@ -131,7 +131,7 @@ public:
     void gameChanged(const GameNews& news) override;
     // The page's worker works hints out.
     void startHintWork(const std::shared_ptr<hostcore::HintWork>& work) override;
-    void hintAnswered(int number, const HintAnswer& answer);
+    void hintAnswered(int number, const std::string& answer);
 
     const std::uint8_t* sharpFill(int width, int height);
 
@@ -309,10 +309,10 @@ void BrowserHost::fileWritten(const std::string& name) {
 
 void BrowserHost::startHintWork(const std::shared_ptr<hostcore::HintWork>& work) {
     hintWork_ = work;
-    nemotas_web_hint(work->position.c_str(), ++hintNumber_, HINT_BUDGET_MS);
+    nemotas_web_hint(work->task->position().c_str(), ++hintNumber_, HINT_BUDGET_MS);
 }
 
-void BrowserHost::hintAnswered(int number, const HintAnswer& answer) {
+void BrowserHost::hintAnswered(int number, const std::string& answer) {
     // An answer for a request given up (a key came, a newer request) is dropped.
     if (number == hintNumber_ && hintWork_) hintWork_->post(answer);
 }
@@ -354,14 +354,8 @@ void printUsage() {
 
 }  // namespace
 
-void nemotas_web_hint_answer(int number, int kind, int moves, int lowerBound, const char* keys) {
-    static const HintKind kinds[] = {HintKind::Fewest, HintKind::Found, HintKind::Unsolvable, HintKind::Nothing};
-    HintAnswer a;
-    a.kind = kind >= 0 && kind < 4 ? kinds[kind] : HintKind::Nothing;
-    a.moves = moves;
-    a.lowerBound = lowerBound;
-    a.keys = keys ? keys : "";
-    if (theHost) theHost->hintAnswered(number, a);
+void nemotas_web_hint_answer(int number, const char* answer) {
+    if (theHost) theHost->hintAnswered(number, answer ? answer : "");
 }
 
 const char* nemotas_web_text_plane() {

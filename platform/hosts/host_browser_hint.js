@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
         try {
           H.worker = new Worker('hint_worker.js');
         } catch (e) {
-          H.answer(number, {kind: 'none', moves: -1, lowerBound: -1, keys: ''});
+          H.answer(number, '');
           return;
         }
         H.worker.onmessage = function(m) {
@@ -29,20 +29,18 @@ mergeInto(LibraryManager.library, {
         H.worker.onerror = function() {
           H.busy = false;
           H.worker = null;
-          H.answer(number, {kind: 'none', moves: -1, lowerBound: -1, keys: ''});
+          H.answer(number, '');
         };
       }
       H.busy = true;
       H.worker.postMessage({position: position, number: number, budget: budget});
     },
-    answer: function(number, a) {
-      var H = NemotasHint;
+    // An answer, the game's hint text (empty: none), to the game, which reads it.
+    answer: function(number, text) {
       if (NemotasWeb.api.status.ended !== null) return;
-      var kinds = {fewest: 0, found: 1, unsolvable: 2, none: 3};
-      var keys = a.keys || '';
-      var size = lengthBytesUTF8(keys) + 1, at = _malloc(size);
-      stringToUTF8(keys, at, size);
-      _nemotas_web_hint_answer(number, kinds[a.kind] === undefined ? 3 : kinds[a.kind], a.moves, a.lowerBound, at);
+      var size = lengthBytesUTF8(text) + 1, at = _malloc(size);
+      stringToUTF8(text, at, size);
+      _nemotas_web_hint_answer(number, at);
       _free(at);
       if (NemotasWeb.wake) NemotasWeb.wake();  // the game shows it at once, also in the middle of a sleep
     },

@@ -87,24 +87,10 @@ public:
     // The hint for the position now, worked out here and now: virtual time
     // does not move meanwhile.
     std::string hintJson() const {
-        if (!hintsAvailable() || !hintProvider().solve) return "{\"kind\": \"none\"}\n";
-        const HintProvider& p = hintProvider();
-        const std::string position = p.position();
+        const std::unique_ptr<HintTask> task = makeHintTask();
+        if (!task || !task->solvesHere()) return "{\"kind\": \"none\"}\n";
         const std::atomic<bool> never{false};
-        const HintAnswer a = p.solve(position, hintBudgetMs, never, [](const HintAnswer&) {});
-        const HintView v = p.view(position, a);
-        auto quoted = [](const std::string& text) {
-            std::string out = "\"";
-            for (const char c : text) {
-                if (c == '"' || c == '\\') out += std::string("\\") + c;
-                else if (c == '\r') out += "\\r";
-                else out += c;
-            }
-            return out + "\"";
-        };
-        return std::string("{\n  \"kind\": \"") + hintKindName(a.kind) + "\",\n  \"moves\": " + std::to_string(a.moves) +
-               ",\n  \"lowerBound\": " + std::to_string(a.lowerBound) + ",\n  \"keys\": " + quoted(a.keys) +
-               ",\n  \"script\": " + quoted(v.script) + ",\n  \"line\": " + quoted(v.line) + "\n}\n";
+        return task->report(task->solve(hintBudgetMs, never, [](const std::string&) {})) + "\n";
     }
 
     void writeFinalOutputs() {
