@@ -21,6 +21,30 @@ const bool binaryStandardStreams = [] {
     return true;
 }();
 
+// The messages are UTF-8 (the game's Japanese ones too): a console shows them
+// as such only in its UTF-8 code page, which it is set to while the program
+// runs and given back at the end, so that the console's other programs find
+// their own again. Without a console (a window's program, output to a file
+// or a pipe) there is nothing to set.
+class Utf8Console {
+public:
+    Utf8Console() : before_(GetConsoleOutputCP()) {
+        if (before_ != 0 && before_ != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) set_ = true;
+    }
+    ~Utf8Console() {
+        if (!set_) return;
+        std::fflush(nullptr);  // what is written goes out in UTF-8
+        SetConsoleOutputCP(before_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT before_;
+    bool set_ = false;
+};
+const Utf8Console utf8Console;
+
 }  // namespace
 
 std::wstring wideFromUtf8(const std::string& utf8) {
