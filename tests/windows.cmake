@@ -8,7 +8,8 @@
 #   Windows runner through a wrapper);
 # - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh), and
 #   its size on screens of a few sizes (tests/windows/window_size_test.sh);
-# - the program's resources (tests/windows/resources_test.sh).
+# - the program's resources (tests/windows/resources_test.sh);
+# - the command-line programs' messages in a console (tests/windows/console_test.sh).
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(NEMOTAS_WINE wine)
 if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
@@ -119,6 +120,17 @@ add_test(NAME windows_solver
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/solve_test.sh ${windows_wine}/nemotas-solve
           $<TARGET_FILE:nemotas-solve> ${NEMOTAS_DATA_DIR}/ZUBA.STG)
 set_tests_properties(windows_solver PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
+
+# The command-line programs' messages in a console (tests/windows/console_test.sh).
+find_program(NEMOTAS_SCRIPT script)
+if(NEMOTAS_SCRIPT)
+  add_test(NAME windows_console
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.sh ${windows_build}/bin ${NEMOTAS_DATA_DIR}/ZUBA.STG)
+  set_tests_properties(windows_console PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300
+    ENVIRONMENT "${windows_env}")
+else()
+  message(STATUS "Windows console test off: it needs script (bsdutils)")
+endif()
 
 # The Windows file layer on its own (tests/windows/file_layer_test.cpp): built
 # in the Windows build, run in an empty folder.
