@@ -8,7 +8,7 @@
 #   Windows runner through a wrapper);
 # - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh), and
 #   its size on screens of a few sizes (tests/windows/window_size_test.sh);
-# - the program's resources (tests/windows/resources_test.sh);
+# - the programs' resources (tests/windows/resources_test.sh);
 # - the command-line programs' messages in a console (tests/windows/console_test.sh).
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(NEMOTAS_WINE wine)
@@ -103,9 +103,9 @@ else()
   message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
 endif()
 
-# nemotas.exe's icon, version and manifest, read back with the MinGW binutils.
+# The programs' icon, versions and manifest, read back with the MinGW binutils.
 add_test(NAME windows_resources
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin/nemotas.exe
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin
           ${CMAKE_BINARY_DIR}/icons/nemotas.ico ${PROJECT_VERSION})
 set_tests_properties(windows_resources PROPERTIES FIXTURES_REQUIRED nemotas_windows)
 
