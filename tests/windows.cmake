@@ -8,6 +8,8 @@
 #   Windows runner through a wrapper);
 # - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh), and
 #   its size on screens of a few sizes (tests/windows/window_size_test.sh);
+# - the installer: install, play from the Start menu, install again,
+#   uninstall (tests/windows/installer_test.sh);
 # - the programs' resources (tests/windows/resources_test.sh);
 # - the command-line programs' messages in a console (tests/windows/console_test.sh).
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
@@ -99,8 +101,15 @@ exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}
     set_tests_properties(windows_window_size_${screen_size} PROPERTIES FIXTURES_REQUIRED nemotas_windows
       TIMEOUT 300 ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
   endforeach()
+  # The installer (tests/windows/installer_test.sh): skipped where build.sh
+  # built none (no makensis).
+  add_test(NAME windows_installer
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh ${windows_build}/nemotas-setup.exe
+            ${windows_build}/nemotas-windows.zip)
+  set_tests_properties(windows_installer PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600
+    ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 else()
-  message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
+  message(STATUS "Windows window and installer tests off: they need Xvfb, xdotool and ImageMagick's import")
 endif()
 
 # The programs' icon, versions and manifest, read back with the MinGW binutils.
