@@ -152,7 +152,7 @@ else
   (cd "$work/unpacked" && cmake -E tar xf "$zip")
   folder="$work/unpacked/nemotas"
   listing="$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')"
-  [ "$listing" = "README.txt ZUBA.CHR ZUBA.STG ZUBA_B.STG ZUBA_C.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
+  [ "$listing" = "LICENSE.txt README.txt ZUBA.CHR ZUBA.STG ZUBA_B.STG ZUBA_C.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
     fail "the zip holds: $listing"
   (cd "$folder" && exec "${wine[@]}" ./nemotas.exe > "$work/click.log" 2>&1) &
   gpid=$!
