@@ -1,5 +1,6 @@
 // The key list over the best-score table, at any moment of play.
 #include "flow/flow.h"
+#include "platform/host.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
@@ -11,7 +12,9 @@ void showHelp() {
         locateText(row, 54);
         printText(texts().help[row - 13], false);
     }
+    host().gameChanged({GameNews::Kind::HelpShown});
     waitKey();
     drawBestScoreTable();
+    host().gameChanged({GameNews::Kind::HelpGone});
     trapKey(KEY_HELP, showHelp, true);
 }

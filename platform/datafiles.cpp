@@ -12,6 +12,7 @@
 #include "platform/costs.h"
 #include "platform/file_faults.h"
 #include "platform/host.h"
+#include "platform/internal.h"
 #include "platform/machine.h"
 #include "platform/system/files.h"
 
@@ -53,6 +54,7 @@ void dropTemp() {
         forgetTemporary();
     }
     w = OpenWrite{};
+    holdEndWhileWriting(false);
 }
 
 // The write gives up: the old file stays as it was, the rest of the write is
@@ -94,8 +96,6 @@ void resetDataFiles() {
     resetFileFaults();
 }
 
-bool fileOpenForWriting() { return w.open; }
-
 FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t limit) {
     checkPoint();
     charge(cost::FILE_OPERATION);
@@ -131,6 +131,7 @@ void createFile(const std::string& name) {
     if (w.open) dropTemp();
     failedWrite = false;
     w.open = true;
+    holdEndWhileWriting(true);
     w.name = name;
     if (!sys::finalTarget(name, w.target)) return failWrite(sys::reasonOf(sys::Failure::LinkLoop));
     // A protected file, a directory or a device of that name is never replaced.
@@ -183,6 +184,7 @@ bool closeFile() {
     forgetTemporary();
     const std::string name = w.name;
     w = OpenWrite{};
+    holdEndWhileWriting(false);
     lostFiles.erase(name);
     host().fileWritten(name);
     return true;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/key_table.h"
+
 struct ToneEvent {
     std::int64_t startNs = 0;     // virtual time
     std::int64_t durationNs = 0;
@@ -25,6 +27,23 @@ std::string shippedSource(const std::string& name, const std::string& standIn, c
     if (!standIn.empty() && ships(standIn)) return standIn;
     return {};
 }
+
+// What the game tells a host of its position, whenever it changes: the road
+// by which every overlay over the picture (the hint) stays true. A host drops
+// or draws anew what it shows over the picture on each.
+struct GameNews {
+    enum class Kind {
+        Moved,       // a key was handled (typed, or an entry of a replay)
+        SetUp,       // a new board: a stage of the table, or a random board
+        Cleared,     // the stage-clear sequence began
+        HelpShown,   // the key list over the score table, until a key
+        HelpGone,
+        Message,     // a message of the game waits for a key (no procedure file, a failed write)
+        MessageGone,
+    };
+    Kind kind = Kind::Moved;
+    int stage = 0;        // SetUp: the stage shown, 1 to 10; 0 for a random board
+};
 
 class Host {
 public:
@@ -66,6 +85,11 @@ public:
     // whose files live in a store of their own (the browser) saves it there
     // before the game goes on.
     virtual void fileWritten(const std::string& /*name*/) {}
+    // A host feature's key: a row of the key table that never reaches the
+    // game (platform/delivery.h hands it here).
+    virtual void hostFeature(keytable::Action /*feature*/) {}
+    // The game's position changed (see GameNews).
+    virtual void gameChanged(const GameNews& /*news*/) {}
     // The program ends with this status (outputs, window, audio device).
     virtual void finish(int /*status*/) {}
 };

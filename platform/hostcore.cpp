@@ -41,33 +41,6 @@ std::int64_t steadyNs() {
         .count();
 }
 
-Arguments splitArguments(int argc, char** argv, std::initializer_list<std::string_view> withValue) {
-    Arguments a;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-            continue;
-        }
-        if (options && arg.rfind("--", 0) == 0) {
-            std::string value;
-            if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end()) {
-                if (i + 1 >= argc) {
-                    a.missingValue = arg;
-                    continue;
-                }
-                value = argv[++i];
-            }
-            a.options.emplace_back(arg, value);
-            continue;
-        }
-        if (!a.commandLine.empty()) a.commandLine += ' ';
-        a.commandLine += arg;
-    }
-    return a;
-}
-
 // ---- tones ----
 
 void ToneSynth::schedule(const ToneEvent& e) {
@@ -235,10 +208,12 @@ bool HostCore::frameCurrent() const { return shown_ && shownGeneration_ == scree
 
 HostCore::~HostCore() { stopHints(); }
 
+void HostCore::hostFeature(keytable::Action feature) {
+    if (feature == keytable::Action::Hint) requestHint();
+}
+
 void HostCore::requestHint() {
-    if (hintWork_) hintWork_->cancel = true;
-    hintWork_.reset();
-    hintKeys_ = keysPressed();
+    dropHint();
     hintChanged_ = true;
     if (!hintsAvailable()) {
         HintView none;
@@ -247,9 +222,34 @@ void HostCore::requestHint() {
         return;
     }
     hint_ = thinkingView();
+    hintWanted_ = true;
+}
+
+void HostCore::beforeRead(bool followsEmptyRead) {
+    if (hintWanted_ && followsEmptyRead && !keyPending()) startHint();
+}
+
+// The hint of the position now: the game is at rest.
+void HostCore::startHint() {
+    hintWanted_ = false;
+    hintKeys_ = keysPressed();
     hintWork_ = std::make_shared<HintWork>();
     hintWork_->position = hintProvider().position();
     startHintWork(hintWork_);
+}
+
+void HostCore::dropHint() {
+    if (hint_) hintChanged_ = true;
+    hint_.reset();
+    hintWanted_ = false;
+    if (hintWork_) hintWork_->cancel = true;
+    hintWork_.reset();
+}
+
+void HostCore::gameChanged(const GameNews&) {
+    // A hint still to be worked out is for the position where the game comes
+    // to rest; one shown or under way was for a position now gone.
+    if (!hintWanted_) dropHint();
 }
 
 void HostCore::startHintWork(const std::shared_ptr<HintWork>& work) {
@@ -280,16 +280,12 @@ void HostCore::startHintWork(const std::shared_ptr<HintWork>& work) {
 }
 
 void HostCore::updateHint() {
-    if (!hint_) return;
-    // The next key takes the hint away: the position it was for may be gone.
+    if (!hint_ || !hintWork_) return;
+    // The next key takes the hint away at once, before the game shows what it does.
     if (keysPressed() != hintKeys_) {
-        hint_.reset();
-        hintChanged_ = true;
-        if (hintWork_) hintWork_->cancel = true;
-        hintWork_.reset();
+        dropHint();
         return;
     }
-    if (!hintWork_) return;
     HintAnswer answer;
     {
         std::lock_guard<std::mutex> guard(hintWork_->lock);

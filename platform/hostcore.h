@@ -49,17 +49,6 @@ constexpr int FORCED_LOOK = 4096;                    // check points without vir
 // The steady clock of the process, in nanoseconds.
 std::int64_t steadyNs();
 
-// The executable's arguments as the window hosts take them: options (words
-// starting with "--", up to a lone "--") and the other words, joined by single
-// blanks, as the game's command line. An option named in withValue takes the
-// next word as its value.
-struct Arguments {
-    std::vector<std::pair<std::string, std::string>> options;  // name, value
-    std::string commandLine;
-    std::string missingValue;  // an option of withValue that came last, without its value
-};
-Arguments splitArguments(int argc, char** argv, std::initializer_list<std::string_view> withValue = {});
-
 struct Pacing {
     std::int64_t ahead;        // sleep when virtual time is this far ahead of real time
     std::int64_t aheadStill;   // the same while the screen stands still (a key ends any sleep)
@@ -133,6 +122,13 @@ public:
         look(false);
     }
     void waitingForKey() override { look(true); }
+    // A poll of the key-wait loop that found nothing: the game is at rest,
+    // and a hint asked for while it was moving is worked out now.
+    void beforeRead(bool followsEmptyRead) override;
+    // The host features of the core: the hint.
+    void hostFeature(keytable::Action feature) override;
+    // The position changed: what was shown of it over the picture goes.
+    void gameChanged(const GameNews& news) override;
 
 protected:
     // ---- what a host supplies ----
@@ -164,8 +160,9 @@ protected:
     bool frameCurrent() const;
 
     // ---- the hint (the host's hint key) ----
-    // Starts working out a hint for the position now and shows "thinking"
-    // over the picture; the answers show as they come, until the next key.
+    // Shows "thinking" over the picture and works out a hint for the position
+    // where the game next comes to rest (at once when it is at rest); the
+    // answers show as they come, until the next key or change.
     void requestHint();
     // Works a hint out: by default on a thread of its own, within HINT_BUDGET_MS.
     virtual void startHintWork(const std::shared_ptr<HintWork>& work);
@@ -178,6 +175,8 @@ protected:
 
 private:
     void look(bool waitingForKey);
+    void startHint();
+    void dropHint();
     void updateHint();
     void pace(bool waitingForKey, bool still);
     void presentIfDue();
@@ -207,7 +206,8 @@ private:
     };
     std::vector<HintThread> hintThreads_;            // not yet joined
     std::optional<HintView> hint_;                   // what the picture shows
-    std::uint64_t hintKeys_ = 0;                     // keysPressed() when it was asked for
+    std::uint64_t hintKeys_ = 0;                     // keysPressed() when it was started
+    bool hintWanted_ = false;                        // asked for; starts when the game is at rest
     bool hintChanged_ = false;                       // the picture must be composed again
 };
 

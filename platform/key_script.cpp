@@ -19,16 +19,11 @@ Token parseToken(const std::string& w, int line) {
     Token t;
     t.line = line;
     if (w.size() == 1 && w[0] > 32 && w[0] < 127) {
-        t.key = w;
+        t.typed = w[0];
         return t;
     }
     if (const keytable::Key* k = keytable::byToken(w)) {
-        if (k->action == keytable::Action::Text) {
-            t.key = std::string(k->text);
-        } else {
-            t.kind = Kind::Trapped;
-            t.trapped = k->action == keytable::Action::Help ? KEY_HELP : KEY_STOP;
-        }
+        t.row = k;
         return t;
     }
     if (w == "CLOSE") {  // the window is closed

@@ -1,21 +1,24 @@
 // The headless runner's key script: tokens separated by white space, '#'
 // starting a comment to the end of the line (the runner's --help lists them).
+// A key's word is its row's in the key table.
 #pragma once
 #include <istream>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/key_table.h"
 
 namespace keyscript {
 
-enum class Kind { Key, Trapped, Close, Idle, Steps, Wait, Output };
+// Key: a row of the key table (a key of the old machine, a trapped key or a
+// host feature), or a typed character.
+enum class Kind { Key, Close, Idle, Steps, Wait, Output };
 enum class Output { Screen, Text, Colours, State, Tones, Hint };
 
 struct Token {
     Kind kind = Kind::Key;
-    std::string key;             // Key: the key text
-    TrappedKey trapped = KEY_STOP;
+    const keytable::Key* row = nullptr;  // Key: the row of its word, or nullptr for a typed character
+    char typed = 0;                      // Key: the character typed
     long long count = 0;         // Idle, Steps: N; Wait: milliseconds
     Output output = Output::Screen;
     std::string file;

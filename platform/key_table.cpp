@@ -1,7 +1,6 @@
-// The one key table (see key_table.h), and the browser's copy of it.
+// The one key table (see key_table.h).
 #include "platform/key_table.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,48 +16,82 @@ constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PAUSE = 0x13, 
               VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70,
               VK_F2 = 0x71, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
 
-// Rows with the columns they use; the others stay empty.
-constexpr Key row(std::string_view name, std::string_view text, Action action, std::string_view token,
-                  std::array<std::string_view, 2> desktop = {}, std::string_view keypad = {},
-                  std::array<std::string_view, 2> browser = {}, std::array<int, 2> windows = {},
-                  bool withAlt = false, std::string_view controller = {}, int heldMs = 0) {
-    return Key{name, text, action, token, desktop, keypad, browser, windows, withAlt, controller, heldMs};
+constexpr std::string_view CURSOR_KEYS = "cursor keys";
+constexpr std::string_view DIGITS = "1 … 9, 0";
+constexpr std::string_view EDITING_KEYS = "HOME CLR, INS, DEL, ROLL UP, ROLL DOWN";
+constexpr std::string_view CONTROL_KEYS = "ESC, BS, TAB";
+constexpr std::string_view AS_ON_THE_OLD_MACHINE = "as on the old machine";
+constexpr std::string_view FULL_SCREEN = "full screen";
+
+// A digit key, typed: it chooses a stage.
+constexpr Key digit(std::string_view text, std::string_view does = {}) {
+    return Key{.name = text, .text = text, .group = DIGITS, .does = does};
 }
 
 // Letters, digits and signs come as typed (the hosts' text input, which
-// honours Shift and the keyboard layout); they have rows here only where a
-// host gives them from elsewhere (a controller button) or where the key
-// script needs a word for them ('#' starts a comment there).
+// honours Shift and the keyboard layout): their rows name no key of a
+// keyboard, only what a controller button or the key script gives for them.
 constexpr Key TABLE[] = {
-    // name            text     action           token       desktop                       keypad       browser                    windows
-    row("cursor up",      "\0H"sv, Action::Text, "UP",       {"Up"},                       "Keypad 8", {"ArrowUp"},              {VK_UP},      false, "dpup"),
-    row("cursor down",    "\0P"sv, Action::Text, "DOWN",     {"Down"},                     "Keypad 2", {"ArrowDown"},            {VK_DOWN},    false, "dpdown"),
-    row("cursor left",    "\0K"sv, Action::Text, "LEFT",     {"Left"},                     "Keypad 4", {"ArrowLeft"},            {VK_LEFT},    false, "dpleft"),
-    row("cursor right",   "\0M"sv, Action::Text, "RIGHT",    {"Right"},                    "Keypad 6", {"ArrowRight"},           {VK_RIGHT},   false, "dpright"),
-    row("HOME CLR",       "\0G"sv, Action::Text, "HOME",     {"Home"},                     "Keypad 7", {"Home"},                 {VK_HOME}),
-    row("INS",            "\0R"sv, Action::Text, "INS",      {"Insert"},                   "Keypad 0", {"Insert"},               {VK_INSERT}),
-    row("DEL",            "\0S"sv, Action::Text, "DEL",      {"Delete"},                   "Keypad .", {"Delete"},               {VK_DELETE}),
-    row("ROLL UP",        "\0I"sv, Action::Text, "ROLLUP",   {"PageUp"},                   "Keypad 9", {"PageUp"},               {VK_PRIOR}),
-    row("ROLL DOWN",      "\0Q"sv, Action::Text, "ROLLDOWN", {"PageDown"},                 "Keypad 3", {"PageDown"},             {VK_NEXT}),
-    row("Return",         "\r",    Action::Text, "RETURN",   {"Return", "Keypad Enter"},   "",         {"Enter"},                {VK_RETURN},  false, "b"),
-    row("Space",          " ",     Action::Text, "SPACE",    {"Space"},                    "",         {" "},                    {VK_SPACE},   false, "a"),
-    row("ESC",            "\x1b",  Action::Text, "ESC",      {"Escape"},                   "",         {"Escape"},               {VK_ESCAPE}),
-    row("BS",             "\b",    Action::Text, "BS",       {"Backspace"},                "",         {"Backspace"},            {VK_BACK}),
-    row("TAB",            "\t",    Action::Text, "TAB",      {"Tab"},                      "",         {"Tab"},                  {VK_TAB}),
-    row("number sign",    "#",     Action::Text, "HASH"),
-    row("letter R",       "R",     Action::Text, "",         {},                           "",         {},                       {},           false, "y"),
-    row("letter L",       "L",     Action::Text, "",         {},                           "",         {},                       {},           false, "x"),
-    row("letter Q",       "Q",     Action::Text, "",         {},                           "",         {},                       {},           false, "start", 1000),
-    row("HELP",           "",      Action::Help, "HELP",     {"F1", "End"},                "Keypad 1", {"F1", "End"},            {VK_F1, VK_END}, false, "back"),
-    row("STOP",           "",      Action::Stop, "STOP",     {"Pause", "F12"},             "",         {"Pause", "F12"},         {VK_PAUSE, VK_F12}),
-    // Host keys. In the browser F11 is the browser's own full screen, and sound
-    // and the fill mode are the page's; Windows gives Alt+Enter as a system key.
-    row("full screen",    "",      Action::FullScreen, "",   {"F11"},                      "",         {},                       {VK_F11}),
-    row("full screen (Alt+Enter)", "", Action::FullScreen, "", {"Return", "Keypad Enter"}, "",         {"Enter"},                {VK_RETURN},  true),
-    row("4:3 aspect",     "",      Action::Aspect, "",       {"F10"},                      "",         {"F10"},                  {VK_F10}),
-    row("sound on/off",   "",      Action::Sound, "",        {"F9"},                       "",         {},                       {VK_F9}),
-    row("sharp fill",     "",      Action::Fill, "",         {"F8"},                       "",         {},                       {VK_F8}),
-    row("hint",           "",      Action::Hint, "",         {"F2"},                       "",         {"F2"},                   {VK_F2},      false, "rightshoulder"),
+    {.name = "cursor up", .text = "\0H"sv, .token = "UP", .desktop = {"Up"}, .keypad = "Keypad 8",
+     .browser = {"ArrowUp"}, .windows = {VK_UP}, .controller = "dpup", .group = CURSOR_KEYS,
+     .does = "move Nemo-chan's piece; its partner moves the opposite way"},
+    {.name = "cursor down", .text = "\0P"sv, .token = "DOWN", .desktop = {"Down"}, .keypad = "Keypad 2",
+     .browser = {"ArrowDown"}, .windows = {VK_DOWN}, .controller = "dpdown", .group = CURSOR_KEYS},
+    {.name = "cursor left", .text = "\0K"sv, .token = "LEFT", .desktop = {"Left"}, .keypad = "Keypad 4",
+     .browser = {"ArrowLeft"}, .windows = {VK_LEFT}, .controller = "dpleft", .group = CURSOR_KEYS},
+    {.name = "cursor right", .text = "\0M"sv, .token = "RIGHT", .desktop = {"Right"}, .keypad = "Keypad 6",
+     .browser = {"ArrowRight"}, .windows = {VK_RIGHT}, .controller = "dpright", .group = CURSOR_KEYS},
+    {.name = "Space", .text = " ", .token = "SPACE", .desktop = {"Space"}, .browser = {" "}, .windows = {VK_SPACE},
+     .controller = "a", .group = "Space", .does = "hand Nemo-chan to the next colour"},
+    {.name = "Return", .text = "\r", .token = "RETURN", .desktop = {"Return", "Keypad Enter"}, .browser = {"Enter"},
+     .windows = {VK_RETURN}, .controller = "b", .group = "Return",
+     .does = "hand Nemo-chan to the other piece of the same colour"},
+    digit("1", "choose stage 1 … 9; 0 is stage 10"), digit("2"), digit("3"), digit("4"), digit("5"),
+    digit("6"), digit("7"), digit("8"), digit("9"), digit("0"),
+    {.name = "letter R", .text = "R", .controller = "y", .group = "R", .does = "a random board"},
+    {.name = "letter L", .text = "L", .controller = "x", .group = "L",
+     .does = "load the stage's best clear and replay it"},
+    {.name = "letter Q", .text = "Q", .controller = "start", .heldMs = 1000, .group = "Q",
+     .does = "save the best scores and quit"},
+    {.name = "HELP", .action = Action::Help, .token = "HELP", .desktop = {"F1", "End"}, .keypad = "Keypad 1",
+     .browser = {"F1", "End"}, .windows = {VK_F1, VK_END}, .controller = "back", .group = "HELP",
+     .does = "the key list, at any moment; any key closes it"},
+    {.name = "STOP", .action = Action::Stop, .token = "STOP", .desktop = {"Pause", "F12"}, .browser = {"Pause", "F12"},
+     .windows = {VK_PAUSE, VK_F12}, .group = "STOP", .does = "stop at once, without saving the scores"},
+    {.name = "HOME CLR", .text = "\0G"sv, .token = "HOME", .desktop = {"Home"}, .keypad = "Keypad 7",
+     .browser = {"Home"}, .windows = {VK_HOME}, .group = EDITING_KEYS, .does = AS_ON_THE_OLD_MACHINE},
+    {.name = "INS", .text = "\0R"sv, .token = "INS", .desktop = {"Insert"}, .keypad = "Keypad 0",
+     .browser = {"Insert"}, .windows = {VK_INSERT}, .group = EDITING_KEYS},
+    {.name = "DEL", .text = "\0S"sv, .token = "DEL", .desktop = {"Delete"}, .keypad = "Keypad .",
+     .browser = {"Delete"}, .windows = {VK_DELETE}, .group = EDITING_KEYS},
+    {.name = "ROLL UP", .text = "\0I"sv, .token = "ROLLUP", .desktop = {"PageUp"}, .keypad = "Keypad 9",
+     .browser = {"PageUp"}, .windows = {VK_PRIOR}, .group = EDITING_KEYS},
+    {.name = "ROLL DOWN", .text = "\0Q"sv, .token = "ROLLDOWN", .desktop = {"PageDown"}, .keypad = "Keypad 3",
+     .browser = {"PageDown"}, .windows = {VK_NEXT}, .group = EDITING_KEYS},
+    {.name = "ESC", .text = "\x1b", .token = "ESC", .desktop = {"Escape"}, .browser = {"Escape"},
+     .windows = {VK_ESCAPE}, .group = CONTROL_KEYS, .does = AS_ON_THE_OLD_MACHINE},
+    {.name = "BS", .text = "\b", .token = "BS", .desktop = {"Backspace"}, .browser = {"Backspace"},
+     .windows = {VK_BACK}, .group = CONTROL_KEYS},
+    {.name = "TAB", .text = "\t", .token = "TAB", .desktop = {"Tab"}, .browser = {"Tab"}, .windows = {VK_TAB},
+     .group = CONTROL_KEYS},
+    // '#' starts a comment in a key script: the script names it by a word.
+    {.name = "number sign", .text = "#", .token = "HASH"},
+    // The host features. In the browser F11 is the browser's own full screen;
+    // Windows gives Alt+Enter as a system key.
+    {.name = "hint", .action = Action::Hint, .desktop = {"F2"}, .browser = {"F2"}, .windows = {VK_F2},
+     .controller = "rightshoulder", .group = "hint",
+     .does = "a hint: the next move toward the fewest-move clear, over the picture until the next key",
+     .pad = "Hint"},
+    {.name = "full screen", .action = Action::FullScreen, .desktop = {"F11"}, .windows = {VK_F11},
+     .group = FULL_SCREEN, .does = "full screen on and off"},
+    {.name = "full screen (Alt+Enter)", .action = Action::FullScreen, .desktop = {"Return", "Keypad Enter"},
+     .browser = {"Enter"}, .windows = {VK_RETURN}, .withAlt = true, .group = FULL_SCREEN},
+    {.name = "4:3 aspect", .action = Action::Aspect, .desktop = {"F10"}, .browser = {"F10"}, .windows = {VK_F10},
+     .group = "4:3 pixels", .does = "the 4:3 pixels of the old monitors (each pixel 1.2 times taller), on and off"},
+    {.name = "sound on/off", .action = Action::Sound, .desktop = {"F9"}, .browser = {"F9"}, .windows = {VK_F9},
+     .group = "sound", .does = "the sound off and on"},
+    {.name = "sharp fill", .action = Action::Fill, .desktop = {"F8"}, .windows = {VK_F8}, .group = "sharp fill",
+     .does = "fill the window: the largest whole multiple, then one smooth step"},
 };
 
 template <class Match>
@@ -72,42 +105,11 @@ bool holds(const std::array<std::string_view, 2>& names, std::string_view name) 
     return !name.empty() && (names[0] == name || names[1] == name);
 }
 
-// A JavaScript string literal of plain ASCII.
-std::string jsString(std::string_view s) {
-    std::string out = "'";
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\'' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
-const char* actionName(Action a) {
-    switch (a) {
-    case Action::Text: return "text";
-    case Action::Help: return "HELP";
-    case Action::Stop: return "STOP";
-    case Action::FullScreen: return "fullscreen";
-    case Action::Aspect: return "aspect";
-    case Action::Sound: return "sound";
-    case Action::Fill: return "fill";
-    case Action::Hint: return "HINT";  // as HELP and STOP: an event of the page's own for the host
-    }
-    return "";
-}
-
 }  // namespace
 
 std::span<const Key> keys() { return TABLE; }
+
+int indexOf(const Key& key) { return static_cast<int>(&key - TABLE); }
 
 const Key* byToken(std::string_view token) {
     return find([&](const Key& k) { return !token.empty() && k.token == token; });
@@ -117,14 +119,31 @@ const Key* byText(std::string_view text) {
     return find([&](const Key& k) { return k.action == Action::Text && k.text == text; });
 }
 
-const Key* byDesktop(std::string_view sdlName, bool alt) {
+// The row of a host's key, with Alt held or not: a row bound to the key only
+// with Alt comes first while Alt is held.
+template <class Holds>
+const Key* byHostKey(bool alt, Holds holds) {
     if (alt)
-        if (const Key* k = find([&](const Key& k) { return k.withAlt && holds(k.desktop, sdlName); })) return k;
-    return find([&](const Key& k) { return !k.withAlt && holds(k.desktop, sdlName); });
+        if (const Key* k = find([&](const Key& k) { return k.withAlt && holds(k); })) return k;
+    return find([&](const Key& k) { return !k.withAlt && holds(k); });
+}
+
+const Key* byDesktop(std::string_view sdlName, bool alt) {
+    return byHostKey(alt, [&](const Key& k) { return holds(k.desktop, sdlName); });
 }
 
 const Key* byKeypad(std::string_view sdlName) {
     return find([&](const Key& k) { return !sdlName.empty() && k.keypad == sdlName; });
+}
+
+const Key* byWindows(int virtualKey, bool alt) {
+    return byHostKey(alt, [&](const Key& k) {
+        return virtualKey != 0 && (k.windows[0] == virtualKey || k.windows[1] == virtualKey);
+    });
+}
+
+const Key* byBrowser(std::string_view key, bool alt) {
+    return byHostKey(alt, [&](const Key& k) { return holds(k.browser, key); });
 }
 
 const Key* byController(std::string_view button) {
@@ -146,77 +165,6 @@ std::string scriptWords(std::string_view loggedKeys) {
         if (key && !key->token.empty()) out += key->token;
         else out += k;
     }
-    return out;
-}
-
-std::string controllerHelp() {
-    // A button's name as printed on the controller (SDL's names are lower case).
-    auto buttonName = [](std::string_view b) {
-        if (b == "rightshoulder") return std::string("Right shoulder");
-        if (b == "leftshoulder") return std::string("Left shoulder");
-        std::string name(b);
-        name[0] = static_cast<char>(name[0] - 'a' + 'A');
-        return name;
-    };
-    // What a row gives: the old machine's key, a letter as itself.
-    auto keyName = [](const Key& k) {
-        const std::string_view name = k.name;
-        return std::string(name.rfind("letter ", 0) == 0 ? name.substr(7) : name);
-    };
-    std::vector<std::string> parts{"D-pad and left stick the cursor keys"};
-    for (const Key& k : TABLE) {
-        if (k.controller.empty() || k.controller.rfind("dp", 0) == 0) continue;
-        std::string part = buttonName(k.controller);
-        if (k.heldMs > 0) part += k.heldMs == 1000 ? " held one second" : " held " + std::to_string(k.heldMs) + " ms";
-        parts.push_back(part + " " + keyName(k));
-    }
-    std::string out = "Game controllers:";
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string word = parts[i] + (i + 1 < parts.size() ? "," : ".");
-        if (out.size() - lineStart + 1 + word.size() > 78) {
-            out += "\n";
-            lineStart = out.size();
-        } else {
-            out += " ";
-        }
-        out += word;
-    }
-    return out + "\n";
-}
-
-// The rows the page needs, as object literals of the NemotasWeb library
-// object: `keyTable: [...]`, each row its browser keys, its controller button
-// (and how long it is held before it acts), what it does and the key text;
-// plus the script words and the logged letters for the browser tests, which
-// read this block from the file; and `controllerStick`, the left stick's
-// thresholds of a push (of full, the axis's end).
-std::string browserKeyBlock() {
-    std::string out;
-    out += "    ";
-    out += BROWSER_BLOCK_BEGIN;
-    out += " generated from platform/key_table.cpp; the unit test KeyTable.BrowserBlockAgrees\n"
-           "    // checks it and, when it differs, writes the block as it should be.\n"
-           "    keyTable: [\n";
-    for (const Key& k : TABLE) {
-        out += "      {name: " + jsString(k.name) + ", action: " + jsString(actionName(k.action));
-        if (k.reachesGame() && k.action == Action::Text) out += ", text: " + jsString(k.text);
-        if (!k.token.empty()) out += ", token: " + jsString(k.token);
-        if (k.action == Action::Text) out += ", logged: " + jsString(std::string(1, k.logged()));
-        out += ", browser: [";
-        for (const std::string_view b : k.browser)
-            if (!b.empty()) out += (out.back() == '[' ? "" : ", ") + jsString(b);
-        out += "]";
-        if (k.withAlt) out += ", alt: true";
-        if (!k.controller.empty()) out += ", controller: " + jsString(k.controller);
-        if (k.heldMs > 0) out += ", heldMs: " + std::to_string(k.heldMs);
-        out += "},\n";
-    }
-    out += "    ],\n";
-    out += "    controllerStick: {press: " + std::to_string(STICK_PRESS) +
-           ", release: " + std::to_string(STICK_RELEASE) + ", full: 32767},\n    ";
-    out += BROWSER_BLOCK_END;
-    out += "\n";
     return out;
 }
 

@@ -1,8 +1,9 @@
 // The one key table: every key of the old machine, what the game reads for it,
-// its word in the headless runner's key script, and the keys of each host that
-// give it (desktop, browser, Windows, game controller). The host-only keys
-// (full screen, the 4:3 aspect, sound, the fill mode, the hint) stand here
-// too, marked as never reaching the game.
+// its word in the headless runner's key script, the keys of each host that
+// give it (desktop, browser, Windows, game controller), and what the key lists
+// for people say of it. The host features (full screen, the 4:3 aspect,
+// sound, the fill mode, the hint) stand here too, marked as never reaching the
+// game: each is a row, and every host finds it by its own key names.
 //
 // The old machine gave an ordinary key as one character and a special key as
 // the character 0 followed by a code letter. The game reads only the last
@@ -16,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keytable {
 
@@ -24,7 +26,7 @@ enum class Action {
     Text,        // hands its key text to the game's keyboard buffer
     Help,        // the trapped HELP key
     Stop,        // the trapped STOP key
-    // Host keys: they never reach the game.
+    // Host features: they never reach the game.
     FullScreen,  // full screen on and off
     Aspect,      // 4:3 aspect: each pixel 1.2 times taller
     Sound,       // sound on and off
@@ -33,24 +35,36 @@ enum class Action {
 };
 
 struct Key {
-    std::string_view name;      // the old machine's key (or the host's function)
-    std::string_view text;      // Text: the key text the game reads ("\0H" for a special key)
+    std::string_view name{};      // the row's own name: the old machine's key, or the host's feature
+    std::string_view text{};      // Text: the key text the game reads ("\0H" for a special key)
     Action action = Action::Text;
-    std::string_view token;     // its word in a key script; "" for none (a printable character is its own word)
+    std::string_view token{};     // its word in a key script; "" for none (a printable character is its own word)
     // Desktop: SDL key names (SDL_GetKeyName), and the keypad key standing
     // for it while Num Lock is off.
     std::array<std::string_view, 2> desktop{};
-    std::string_view keypad;
+    std::string_view keypad{};
     std::array<std::string_view, 2> browser{};   // KeyboardEvent.key values
     std::array<int, 2> windows{};                 // Windows virtual-key codes; 0 for none
-    bool withAlt = false;       // the host keys of this row only with Alt held (Alt+Enter)
+    bool withAlt = false;       // the keys of this row only with Alt held (Alt+Enter)
     // Game controller: an SDL game controller button name; held: pressed only
     // once the button has been held for this long (milliseconds).
-    std::string_view controller;
+    std::string_view controller{};
     int heldMs = 0;
+    // The key lists for people (--help, the manual pages, the page's Keys
+    // table, README.txt, the README): rows of one group are one line; the
+    // group is what the old machine's keyboard called it (or the feature's
+    // name), and `does` says once, on the group's first row, what it does.
+    // A row without a group is in no list but the runner's words.
+    std::string_view group{};
+    std::string_view does{};
+    // The page: a host feature gets an on-screen key of this label.
+    std::string_view pad{};
 
     bool reachesGame() const { return action == Action::Text || action == Action::Help || action == Action::Stop; }
     bool special() const { return text.size() == 2 && text[0] == '\0'; }
+    // A key typed as a character (a letter, a digit, a sign), which the hosts
+    // take from their text input: it names no key of its own.
+    bool typed() const { return action == Action::Text && text.size() == 1 && text[0] > ' ' && text[0] < 0x7F; }
     // The character the game takes from the key text and logs in the move
     // log: the code letter of a special key, or the character itself.
     char logged() const { return text.empty() ? '\0' : text.back(); }
@@ -58,16 +72,19 @@ struct Key {
 
 // Every row, in a fixed order.
 std::span<const Key> keys();
+// A row's place in keys() (the page names rows by it).
+int indexOf(const Key& key);
 
-// The row of a script word, a key text, a desktop key name (with Alt held or
-// not), a browser key, a controller button; nullptr when there is none. A
-// host key bound to a key only with Alt is found only with alt set, and with
-// alt set a row without withAlt is found as well.
-const Key* byToken(std::string_view token);
-const Key* byText(std::string_view text);
-const Key* byDesktop(std::string_view sdlName, bool alt);
-const Key* byKeypad(std::string_view sdlName);
-const Key* byController(std::string_view button);
+// The row of each host's names for a key; nullptr when there is none. A row
+// bound to a key only with Alt is found only with alt set, and with alt set a
+// row without withAlt is found as well.
+const Key* byToken(std::string_view token);                 // a key script's word
+const Key* byText(std::string_view text);                   // a key text of the game
+const Key* byDesktop(std::string_view sdlName, bool alt);   // SDL's key names
+const Key* byKeypad(std::string_view sdlScancodeName);      // the keypad with Num Lock off
+const Key* byWindows(int virtualKey, bool alt);             // Windows' virtual-key codes
+const Key* byBrowser(std::string_view key, bool alt);       // KeyboardEvent.key
+const Key* byController(std::string_view button);           // SDL's game controller buttons
 
 // A controller's left stick as the cursor keys: a push past STICK_PRESS (of
 // 32767) in one direction gives that cursor key once; the stick must come back
@@ -92,16 +109,5 @@ bool doublesAsSpecialKey(char typed, const Key** as = nullptr);
 // Logged keys (' ', '\r', 'H', 'P', 'M', 'K' ...) in the key script's words,
 // blank-separated: a cursor key's code letter stands for the cursor key itself.
 std::string scriptWords(std::string_view loggedKeys);
-
-// The game controller's buttons as the usage texts give them, from the rows
-// of the table: "Game controllers: D-pad and left stick the cursor keys,
-// B Return, A Space, ...", wrapped at 78 columns, ending in a line end.
-std::string controllerHelp();
-
-// The key mapping part of platform/hosts/host_browser.js, generated from this table:
-// the text between the BEGIN and END marker lines, markers included.
-std::string browserKeyBlock();
-constexpr std::string_view BROWSER_BLOCK_BEGIN = "// ---- BEGIN key table:";
-constexpr std::string_view BROWSER_BLOCK_END = "// ---- END key table";
 
 }  // namespace keytable

@@ -11,6 +11,7 @@
 
 #include "platform/costs.h"
 #include "platform/host.h"
+#include "platform/internal.h"
 #include "platform/local_time.h"
 #include "platform/sjis.h"
 
@@ -38,15 +39,14 @@ struct Machine {
     bool wallClock = false;               // the time of day from the system's clock
     std::uint64_t randomState = 0x9E3779B97F4A7C15ull;
     std::uint64_t keysPressed = 0;
+    bool writing = false;        // a file is open for writing: the end waits for it
+    TextCursor cursor;
 };
 
 Machine m;
 bool lastReadEmpty = false;  // the previous readKey found nothing
 
 }  // namespace
-
-// Defined with the file operations: a file open for writing holds back STOP.
-bool fileOpenForWriting();
 
 Host& host() { return *currentHost; }
 void setHost(Host* h) { currentHost = h ? h : &idleHost; }
@@ -57,29 +57,20 @@ StateDump stateWriter = nullptr;
 void setStateDump(StateDump dump) { stateWriter = dump; }
 std::string stateDump() { return stateWriter ? stateWriter() : std::string(); }
 
-// Defined with the planes and the file operations.
-void resetGraphics();
-void resetText();
-void resetDataFiles();
-
-void resetMachine() {
+void resetMachineState() {
     m = Machine{};
     lastReadEmpty = false;
-    resetGraphics();
-    resetText();
-    resetDataFiles();
 }
 
-// ---- check points and traps ----
+TextCursor& textCursor() { return m.cursor; }
+void holdEndWhileWriting(bool writing) { m.writing = writing; }
 
-// The text cursor and colour, kept across a trap handler.
-void saveTextState(int& row, int& column, int& colour);
-void restoreTextState(int row, int column, int colour);
+// ---- check points and traps ----
 
 void checkPoint() {
     currentHost->checkPoint();
     // A write finishes before the program may end; the key list may still open.
-    const bool writing = fileOpenForWriting();
+    const bool writing = m.writing;
     if (m.closeRequested && !writing) {
         m.closeRequested = false;
         if (m.armed) throw CloseRequest{};
@@ -96,14 +87,14 @@ void checkPoint() {
     if (m.help.pending) {
         m.help.pending = false;
         if (m.help.on && m.help.handler && !m.inHandler) {
-            int row = 0, column = 0, colour = 0;
-            saveTextState(row, column, colour);
+            // The text cursor and colour as the interrupted work left them.
+            const TextCursor kept = m.cursor;
             m.inHandler = true;
             struct Leave {
                 ~Leave() { m.inHandler = false; }
             } leave;
             m.help.handler();
-            restoreTextState(row, column, colour);
+            m.cursor = kept;
         }
     }
 }

@@ -3,7 +3,7 @@
 # tools/fuzz.sh); in every build each is also a plain program
 # nemotas-replay-<name> that runs its committed corpus as a CTest test.
 set(fuzz_dir ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
-set(fuzz_names item_reader stage_file score_file sprites procedure key_script)
+set(fuzz_names item_reader stage_file score_file sprites procedure key_script board_code)
 
 # The board checks over the rules alone, and the game for the targets that run it.
 add_library(nemotas_fuzz_checks OBJECT ${fuzz_dir}/fuzz_checks.cpp)

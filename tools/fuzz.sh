@@ -6,7 +6,7 @@
 #   tools/fuzz.sh [--if-available] [SECONDS] [TARGET...]
 #
 # SECONDS per target (default 300); TARGETs default to all of them
-# (item_reader stage_file score_file sprites procedure key_script). New
+# (item_reader stage_file score_file sprites procedure key_script board_code). New
 # inputs collect in build-fuzz/fuzz-work/TARGET/corpus, never in the repo;
 # crashing inputs in build-fuzz/fuzz-work/TARGET/ as crash-*, leak-* or
 # timeout-*. Replay one with build-fuzz/tests/nemotas-fuzz-TARGET FILE.
@@ -21,7 +21,7 @@ if [ "${1:-}" = "--if-available" ]; then optional=1; shift; fi
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(item_reader stage_file score_file sprites procedure key_script)
+[ ${#targets[@]} -gt 0 ] || targets=(item_reader stage_file score_file sprites procedure key_script board_code)
 
 probe="$(mktemp -d /tmp/nemotas-fuzz-probe-XXXXXX)"
 trap 'rm -rf "$probe"' EXIT

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tools/solver/hint.h"
-#include "tools/solver/state_file.h"
+#include "solver/hint.h"
+#include "solver/position.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "tools/solver/hint.h"
-#include "tools/solver/state_file.h"
+#include "solver/hint.h"
+#include "solver/position.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/hostcore.h"
+#include "platform/arguments.h"
 #include "platform/whole_file.h"
 
 namespace desktop {
@@ -71,13 +71,23 @@ void keepSettings(const Settings& s) {
         std::fprintf(stderr, "nemotas: cannot keep the settings in %s: %s\n", SETTINGS_FILE, error.c_str());
 }
 
-const char* const WINDOW_OPTIONS_HELP =
-    "  --fullscreen  start in full screen\n"
-    "  --mute        start with the sound off (F9 turns it on)\n"
-    "  --help        show this and end\n"
-    "\n"
-    "Keys of the window: F11 or Alt+Enter full screen, F10 4:3 pixels,\n"
-    "F9 sound on and off, F8 sharp fill of the window, F1 or End HELP, F12 or Pause STOP.\n";
+std::string windowUsage(std::string_view about, keylists::Audience audience) {
+    std::string out = "usage: nemotas [--fullscreen] [--mute] [--help] [--version] [--] [WORD...]\n";
+    out += about;
+    out += "\n"
+           "  --fullscreen  start in full screen\n"
+           "  --mute        start with the sound off (F9 turns it on)\n"
+           "  --help        show this and end\n"
+           "  --version     show the version and end\n"
+           "\n"
+           "Keys of the game:\n";
+    out += keylists::render("text", audience, "game");
+    out += "Keys of the window, which never reach the game:\n";
+    out += keylists::render("text", audience, "host");
+    out += keylists::render("text", audience, "controllers");
+    out += std::string("Sound and fill are remembered in ") + SETTINGS_FILE + " of the folder the game plays in.\n";
+    return out;
+}
 
 std::string windowTitle(bool soundOn, const std::string& dataSet) {
     std::string title = "nemotas";
@@ -86,11 +96,12 @@ std::string windowTitle(bool soundOn, const std::string& dataSet) {
 }
 
 WindowOptions windowOptions(int argc, char** argv, std::string& commandLine) {
-    const hostcore::Arguments args = hostcore::splitArguments(argc, argv);
+    const Arguments args = splitArguments(argc, argv);
     commandLine = args.commandLine;
     WindowOptions o;
     for (const auto& [option, value] : args.options) {
         if (option == "--help") o.help = true;
+        else if (option == "--version") o.version = true;
         else if (option == "--fullscreen") o.fullscreen = true;
         else if (option == "--mute") o.mute = true;
         else if (o.unknown.empty()) o.unknown = option;

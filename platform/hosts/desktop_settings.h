@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key_lists.h"
+
 namespace desktop {
 
 constexpr const char* SETTINGS_FILE = "nemotas-settings.txt";
@@ -43,10 +45,13 @@ struct WindowOptions {
     bool fullscreen = false;  // --fullscreen
     bool mute = false;        // --mute
     bool help = false;        // --help
+    bool version = false;     // --version
     std::string unknown;      // the first option that is none of them
 };
 WindowOptions windowOptions(int argc, char** argv, std::string& commandLine);
-// The part of the window hosts' usage text that says their options and keys.
-extern const char* const WINDOW_OPTIONS_HELP;
+// The window hosts' usage text: its first line, then `about` (how the host
+// plays, a few lines of its own), the options, the keys of the game and of
+// the window for this audience, the controllers, and where the settings are.
+std::string windowUsage(std::string_view about, keylists::Audience audience);
 
 }  // namespace desktop

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/arguments.h"
+#include "platform/delivery.h"
 #include "platform/file_faults.h"
 #include "platform/hint.h"
 #include "platform/host.h"
 #include "platform/local_time.h"
+#include "platform/key_lists.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/png.h"
@@ -37,6 +40,7 @@ public:
     bool finalOutputsWritten = false;
     std::string screenFile, textFile, coloursFile, stateFile, tonesFile;
     std::vector<ToneEvent> tones;
+    std::vector<Token> deferred;  // outputs due at the next keyboard read
 
     void next() {
         ++pos;
@@ -139,14 +143,17 @@ public:
             return;
         }
         next();
-        // The next token acts here, in the middle of whatever runs.
+        // The outputs that follow are written at the next keyboard read, as
+        // always; looking changes nothing of the run: the next key acts here
+        // all the same, in the middle of whatever runs.
+        while (pos < tokens.size() && tokens[pos].kind == Kind::Output) {
+            deferred.push_back(tokens[pos]);
+            next();
+        }
         if (pos < tokens.size()) {
             const Token& t = tokens[pos];
             if (t.kind == Kind::Key) {
-                pressKey(t.key);
-                next();
-            } else if (t.kind == Kind::Trapped) {
-                pressTrappedKey(t.trapped);
+                press(t);
                 next();
             } else if (t.kind == Kind::Close) {
                 requestClose();
@@ -155,7 +162,17 @@ public:
         }
     }
 
+    // A key token: its row of the key table, or the character typed.
+    static void press(const Token& t) {
+        if (t.row) deliverKey(*t.row);
+        else deliverTyped(t.typed);
+    }
+    // A press that puts nothing in the keyboard buffer: a trapped key, a host feature.
+    static bool pressesNoKey(const Token& t) { return t.row && t.row->action != keytable::Action::Text; }
+
     void keyboardRead() override {
+        for (const Token& t : deferred) write(t.output, t.file);
+        deferred.clear();
         while (pos < tokens.size() && tokens[pos].kind == Kind::Output) {
             write(tokens[pos].output, tokens[pos].file);
             next();
@@ -191,24 +208,21 @@ public:
                 next();
                 continue;
             case Kind::Steps: return;  // counted at the check points
-            case Kind::Key:
-                pressKey(t.key);
+            case Kind::Key: {
+                const Token key = t;
                 next();
-                return;
-            case Kind::Close:
-                next();
-                requestClose();
-                ::checkPoint();
-                return;
-            case Kind::Trapped: {
-                const TrappedKey k = t.trapped;
-                next();
-                pressTrappedKey(k);
+                press(key);
+                if (!pressesNoKey(key)) return;
                 ::checkPoint();
                 if (isPoll) return;  // a trapped press is no key for the poll
                 if (keyPending()) return;
                 continue;
             }
+            case Kind::Close:
+                next();
+                requestClose();
+                ::checkPoint();
+                return;
             }
         }
     }
@@ -228,10 +242,81 @@ void usage(std::ostream& o) {
     o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
          "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
          "                        [--hint-budget MS] [--fail-write create|write|flush|rename]\n"
-         "                        [--pause-write FILE:STEP] [-- WORD...]\n"
-         "script tokens: a printable character, SPACE RETURN UP DOWN LEFT RIGHT HOME INS DEL ROLLUP\n"
-         "  ROLLDOWN ESC BS TAB HASH HELP STOP CLOSE, idle:N steps:N wait:MS, screen:F text:F\n"
-         "  colours:F state:F tones:F hint:F; # starts a comment\n";
+         "                        [--pause-write FILE:STEP] [--help] [--version] [-- WORD...]\n"
+         "script tokens: a printable character; the words "
+      << keylists::scriptWords()
+      << " CLOSE;\n"
+         "  idle:N steps:N wait:MS; screen:F text:F colours:F state:F tones:F hint:F; # starts a comment\n";
+}
+
+// The step of a write that --fail-write and --pause-write name.
+bool writeStepNamed(const std::string& name, FileFaultStep& step) {
+    static const struct {
+        const char* name;
+        FileFaultStep step;
+    } steps[] = {{"create", FileFaultStep::Create}, {"write", FileFaultStep::Write}, {"flush", FileFaultStep::Flush},
+                 {"rename", FileFaultStep::Rename}};
+    for (const auto& s : steps)
+        if (name == s.name) {
+            step = s.step;
+            return true;
+        }
+    return false;
+}
+
+// Reads the key script of --keys: a file, or standard input for "-".
+std::string readScript(HeadlessHost& h, const std::string& v) {
+    try {
+        if (v == "-") {
+            h.tokens = parseScript(std::cin);
+        } else {
+            std::ifstream in(v);
+            if (!in) return "cannot read key script " + v;
+            h.tokens = parseScript(in);
+        }
+    } catch (const ScriptError& e) {
+        return "key script " + v + ", " + e.message;
+    }
+    return {};
+}
+
+// One option of the runner and its value; a message when it is refused.
+std::string takeOption(HeadlessHost& h, const std::string& a, const std::string& v, std::int64_t& clock) {
+    long long n = 0;
+    FileFaultStep step{};
+    if (a == "--keys") return readScript(h, v);
+    if (a == "--clock") return parseClock(v, clock) ? "" : "bad --clock " + v + " (YYYY-MM-DDTHH:MM:SS)";
+    if (a == "--max-steps") {
+        if (!parseCount(v, n) || n <= 0) return "bad --max-steps " + v;
+        h.maxSteps = n;
+    } else if (a == "--hint-budget") {
+        if (!parseCount(v, n) || n <= 0 || n > 3600000) return "bad --hint-budget " + v + " (milliseconds, 1 or more)";
+        h.hintBudgetMs = static_cast<int>(n);
+    } else if (a == "--unexpected-error-at") {
+        // For the tests: an unexpected error (an exception of the C++
+        // library) at check point N.
+        if (!parseCount(v, n) || n <= 0) return "bad --unexpected-error-at " + v;
+        h.errorAtStep = n;
+    } else if (a == "--screen") h.screenFile = v;
+    else if (a == "--text") h.textFile = v;
+    else if (a == "--text-colours") h.coloursFile = v;
+    else if (a == "--state") h.stateFile = v;
+    else if (a == "--tones") h.tonesFile = v;
+    else if (a == "--pause-write") {
+        // For the tests that kill the program in the middle of a write:
+        // FILE:STEP, the write of FILE stops at that step until a signal.
+        const std::size_t colon = v.rfind(':');
+        if (colon == std::string::npos || colon == 0 || !writeStepNamed(v.substr(colon + 1), step))
+            return "bad --pause-write " + v + " (FILE:create, write, flush or rename)";
+        pauseFileWrite(v.substr(0, colon), step);
+    } else if (a == "--fail-write") {
+        // For the tests: the next file write fails at this step.
+        if (!writeStepNamed(v, step)) return "bad --fail-write " + v + " (create, write, flush or rename)";
+        injectFileFault(step);
+    } else {
+        return "unknown option " + a;
+    }
+    return {};
 }
 
 }  // namespace
@@ -247,82 +332,25 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         exitStatus = 2;
         return nullptr;
     };
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--") {
-            ++i;
-            break;
-        }
-        if (a == "--help") {
-            usage(std::cout);
+    const Arguments args = splitArguments(argc, argv,
+                                          {"--keys", "--clock", "--max-steps", "--hint-budget", "--unexpected-error-at",
+                                           "--screen", "--text", "--text-colours", "--state", "--tones",
+                                           "--pause-write", "--fail-write"});
+    for (const auto& [option, value] : args.options) {
+        if (option == "--help" || option == "--version") {
+            if (option == "--help") usage(std::cout);
+            else std::cout << versionText("nemotas-headless");
             delete h;
             exitStatus = 0;
             return nullptr;
         }
-        if (i + 1 >= argc) return fail("option " + a + " needs a value");
-        const std::string v = argv[++i];
-        if (a == "--keys") {
-            try {
-                if (v == "-") {
-                    h->tokens = parseScript(std::cin);
-                } else {
-                    std::ifstream in(v);
-                    if (!in) return fail("cannot read key script " + v);
-                    h->tokens = parseScript(in);
-                }
-            } catch (const ScriptError& e) {
-                return fail("key script " + v + ", " + e.message);
-            }
-        } else if (a == "--clock") {
-            if (!parseClock(v, clock)) return fail("bad --clock " + v + " (YYYY-MM-DDTHH:MM:SS)");
-        } else if (a == "--max-steps") {
-            long long n = 0;
-            if (!parseCount(v, n) || n <= 0) return fail("bad --max-steps " + v);
-            h->maxSteps = n;
-        } else if (a == "--hint-budget") {
-            long long n = 0;
-            if (!parseCount(v, n) || n <= 0 || n > 3600000) return fail("bad --hint-budget " + v + " (milliseconds, 1 or more)");
-            h->hintBudgetMs = static_cast<int>(n);
-        } else if (a == "--unexpected-error-at") {
-            // For the tests: an unexpected error (an exception of the C++
-            // library) at check point N.
-            long long n = 0;
-            if (!parseCount(v, n) || n <= 0) return fail("bad --unexpected-error-at " + v);
-            h->errorAtStep = n;
-        } else if (a == "--screen") h->screenFile = v;
-        else if (a == "--text") h->textFile = v;
-        else if (a == "--text-colours") h->coloursFile = v;
-        else if (a == "--state") h->stateFile = v;
-        else if (a == "--tones") h->tonesFile = v;
-        else if (a == "--pause-write") {
-            // For the tests that kill the program in the middle of a write:
-            // FILE:STEP, the write of FILE stops at that step until a signal.
-            const std::size_t colon = v.rfind(':');
-            const std::string step = colon == std::string::npos ? std::string() : v.substr(colon + 1);
-            const FileFaultStep steps[] = {FileFaultStep::Create, FileFaultStep::Write, FileFaultStep::Flush,
-                                           FileFaultStep::Rename};
-            const char* names[] = {"create", "write", "flush", "rename"};
-            int found = -1;
-            for (int k = 0; k < 4; ++k)
-                if (step == names[k]) found = k;
-            if (found < 0 || colon == 0) return fail("bad --pause-write " + v + " (FILE:create, write, flush or rename)");
-            pauseFileWrite(v.substr(0, colon), steps[found]);
-        }
-        else if (a == "--fail-write") {
-            // For the tests: the next file write fails at this step.
-            if (v == "create") injectFileFault(FileFaultStep::Create);
-            else if (v == "write") injectFileFault(FileFaultStep::Write);
-            else if (v == "flush") injectFileFault(FileFaultStep::Flush);
-            else if (v == "rename") injectFileFault(FileFaultStep::Rename);
-            else return fail("bad --fail-write " + v + " (create, write, flush or rename)");
-        }
-        else return fail("unknown option " + a);
     }
-    for (int first = i; i < argc; ++i) {
-        if (i > first) commandLine += ' ';
-        commandLine += argv[i];
-    }
+    if (!args.missingValue.empty()) return fail("option " + args.missingValue + " needs a value");
+    if (!args.firstWordBeforeDashes.empty())
+        return fail("'" + args.firstWordBeforeDashes + "' is no option: the game's words come after --");
+    for (const auto& [option, value] : args.options)
+        if (const std::string refused = takeOption(*h, option, value, clock); !refused.empty()) return fail(refused);
+    commandLine = args.commandLine;
     setClockStart(clock);
     return h;
 }

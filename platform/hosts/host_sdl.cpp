@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/arguments.h"
+#include "platform/delivery.h"
 #include "platform/host.h"
 #include "platform/hosts/gamepad.h"
 #include "platform/hosts/view.h"
@@ -37,13 +39,8 @@ namespace {
 using std::int64_t;
 using hostcore::MS;
 
-// Sleep when virtual time is 12 ms ahead of real time; re-anchor when it lags
-// 100 ms; fetch events every 2 ms of real time while not sleeping.
-constexpr hostcore::Pacing PACING{12 * MS, 12 * MS, 100 * MS, 2 * MS};
-
 constexpr int AUDIO_BUFFER = 512;               // samples per callback
 constexpr view::Size TITLE_BAR{0, 32};          // the room left for one around the window
-constexpr int64_t AUDIO_PAUSE_AFTER = 200 * MS; // silent this long, the audio device stops
 
 // NEMOTAS_MEASURE=1: the wall-clock time of every key press and every newly
 // composed frame presented, on standard error, for tools/measure/perf.sh.
@@ -99,7 +96,7 @@ void SDLCALL renderAudio(void* userdata, Uint8* stream, int length) {
 
 class DesktopHost final : public desktop::WindowHost {
 public:
-    DesktopHost() : WindowHost(PACING) {}
+    DesktopHost() = default;
     bool open(bool fullscreen, bool mute, std::string& error);
     ~DesktopHost() override { close(); }
 
@@ -125,7 +122,7 @@ private:
     void handleKey(const SDL_KeyboardEvent& k);
     void handleText(const char* text);
     void handleController(const SDL_Event& e);
-    void actOnHeldButton();
+    void actOnTime();  // the held button, the audio device at rest
     void render();
     bool renderFill(const SDL_Rect& r);
     SDL_Texture* makeTexture(int width, int height);
@@ -170,8 +167,6 @@ private:
 
     std::vector<SDL_GameController*> controllers_;
     gamepad::Stick stick_;
-    gamepad::Hold hold_;
-    const keytable::Key* heldKey_ = nullptr;
     int stickX_ = 0, stickY_ = 0;
     view::WindowSize windowSize_;     // across F10
 };
@@ -409,14 +404,14 @@ void DesktopHost::close() {
 
 bool DesktopHost::sleepUntil(int64_t realDeadline) {
     // A button held for its time acts when the time is up, not at the next event.
-    if (hold_.dueAt() >= 0) realDeadline = std::min(realDeadline, hold_.dueAt());
+    if (heldButtonDue() >= 0) realDeadline = std::min(realDeadline, heldButtonDue());
     const int64_t ms = (realDeadline - realNs()) / MS;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(std::clamp<int64_t>(ms, 0, 1000)))) {
         handleEvent(e);
         pumpEvents();
     } else {
-        actOnHeldButton();
+        actOnTime();
     }
     return false;
 }
@@ -424,13 +419,13 @@ bool DesktopHost::sleepUntil(int64_t realDeadline) {
 void DesktopHost::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
-    actOnHeldButton();
+    actOnTime();
 }
 
-void DesktopHost::actOnHeldButton() {
-    if (heldKey_ && hold_.due(realNs())) act(*heldKey_, false);
+void DesktopHost::actOnTime() {
+    WindowHost::actOnHeldButton();
     // Silent for a while (the fade has long ended): the device stops until the sound comes back.
-    if (audio_ && !audioPaused_ && silentSince_ >= 0 && realNs() - silentSince_ >= AUDIO_PAUSE_AFTER) {
+    if (audio_ && !audioPaused_ && silentSince_ >= 0 && realNs() - silentSince_ >= desktop::AUDIO_PAUSE_AFTER) {
         SDL_PauseAudioDevice(audio_, 1);
         audioPaused_ = true;
     }
@@ -505,7 +500,7 @@ void DesktopHost::handleKey(const SDL_KeyboardEvent& k) {
     // Lock on its digits come as text.
     if (!(mod & KMOD_NUM))
         if (const keytable::Key* pad = keytable::byKeypad(SDL_GetScancodeName(k.keysym.scancode))) key = pad;
-    if (key) act(*key, k.repeat != 0);
+    if (key) deliverKey(*key, k.repeat != 0);
 }
 
 // Game controllers: the buttons of the key table, the left stick as the
@@ -526,23 +521,15 @@ void DesktopHost::handleController(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
-        const keytable::Key* key = keytable::byController(name ? name : "");
-        if (!key) break;
-        if (e.type == SDL_CONTROLLERBUTTONUP) {
-            if (key == heldKey_) hold_.release();
-        } else if (key->heldMs > 0) {
-            heldKey_ = key;
-            hold_.press(realNs(), key->heldMs);
-        } else {
-            act(*key, false);
-        }
+        if (const keytable::Key* key = keytable::byController(name ? name : ""))
+            pressButton(*key, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = e.caxis.value;
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = e.caxis.value;
         else break;
-        if (const keytable::Key* key = stick_.move(stickX_, stickY_)) act(*key, false);
+        if (const keytable::Key* key = stick_.move(stickX_, stickY_)) deliverKey(*key);
         break;
     default:
         break;
@@ -551,10 +538,7 @@ void DesktopHost::handleController(const SDL_Event& e) {
 
 // Letters, digits and signs as typed, with Shift and the keyboard layout.
 void DesktopHost::handleText(const char* text) {
-    for (const char* p = text; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c > ' ' && c < 0x7F) pressKey(std::string(1, static_cast<char>(c)));
-    }
+    for (const char* p = text; *p; ++p) deliverTyped(*p);
 }
 
 // ---- frames ----
@@ -662,7 +646,7 @@ void DesktopHost::fitWindowToAspect() {
 
 // ---- sound ----
 
-// Silent, the audio device stops after a while to spare the processor (actOnHeldButton).
+// Silent, the audio device stops after a while to spare the processor (actOnTime).
 void DesktopHost::soundChanged(bool silent) {
     if (!silent) {
         silentSince_ = -1;
@@ -693,17 +677,9 @@ void DesktopHost::holdMessage(const std::string& /*message*/) {
     }
 }
 
-void printUsage(std::FILE* to) {
-    std::fputs(
-        "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
-        "Plays nemotas in a window, with its data files in the current directory.\n"
-        "The WORDs, joined by single blanks, are the game's command line.\n"
-        "\n",
-        to);
-    std::fputs(desktop::WINDOW_OPTIONS_HELP, to);
-    std::fputs(keytable::controllerHelp().c_str(), to);
-    std::fputs("Sound and fill are remembered in nemotas-settings.txt of the current directory.\n", to);
-}
+const char* const ABOUT =
+    "Plays nemotas in a window, with its data files in the current directory.\n"
+    "The WORDs, joined by single blanks, are the game's command line.\n";
 
 }  // namespace
 
@@ -711,7 +687,11 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     exitStatus = 0;
     const desktop::WindowOptions options = desktop::windowOptions(argc, argv, commandLine);
     if (options.help) {
-        printUsage(stdout);
+        std::fputs(desktop::windowUsage(ABOUT, keylists::Audience::Desktop).c_str(), stdout);
+        return nullptr;
+    }
+    if (options.version) {
+        std::fputs(versionText("nemotas").c_str(), stdout);
         return nullptr;
     }
     if (!options.unknown.empty()) {

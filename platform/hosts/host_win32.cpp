@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/arguments.h"
+#include "platform/delivery.h"
 #include "platform/host.h"
 #include "platform/hosts/data_folder_win32.h"
 #include "platform/hosts/gamepad.h"
@@ -41,13 +43,8 @@ namespace {
 using std::int64_t;
 using hostcore::MS;
 
-// Sleep when virtual time is 12 ms ahead of real time; re-anchor when it lags
-// 100 ms; fetch messages every 2 ms of real time while not sleeping.
-constexpr hostcore::Pacing PACING{12 * MS, 12 * MS, 100 * MS, 2 * MS};
-
 constexpr int AUDIO_BUFFER = 512;   // samples a buffer: 10.7 ms at 48 kHz
 constexpr int AUDIO_BUFFERS = 4;    // queued at the device
-constexpr int64_t AUDIO_PAUSE_AFTER = 200 * MS;  // silent this long, the device stops
 
 constexpr wchar_t WINDOW_CLASS[] = L"nemotas";
 constexpr wchar_t MISSING_FILES_TITLE[] = L"nemotas: data files missing";
@@ -90,21 +87,6 @@ view::Size frameOf(HWND window) {
 }
 
 view::Size sizeOf(const RECT& r) { return view::Size{r.right - r.left, r.bottom - r.top}; }
-
-// The Windows row of the key table for a virtual key: with Alt held, a row
-// bound to the key only with Alt comes first.
-const keytable::Key* keyOf(int vk, bool alt) {
-    const keytable::Key* plain = nullptr;
-    for (const keytable::Key& k : keytable::keys()) {
-        if (vk == 0 || (k.windows[0] != vk && k.windows[1] != vk)) continue;
-        if (k.withAlt) {
-            if (alt) return &k;
-        } else if (!plain) {
-            plain = &k;
-        }
-    }
-    return plain;
-}
 
 // ---- sound ----
 
@@ -176,7 +158,7 @@ private:
         bool paused = false;
         while (!stop_) {
             const int64_t since = silentSince_.load(std::memory_order_relaxed);
-            if (!paused && since >= 0 && hostcore::steadyNs() - since >= AUDIO_PAUSE_AFTER) {
+            if (!paused && since >= 0 && hostcore::steadyNs() - since >= desktop::AUDIO_PAUSE_AFTER) {
                 waveOutPause(device_);
                 paused = true;
             } else if (paused && since < 0) {
@@ -213,7 +195,7 @@ private:
 class WindowsHost final : public desktop::WindowHost {
 public:
     // folder: where the game plays, chosen and entered.
-    explicit WindowsHost(DataFolder folder) : WindowHost(PACING), folder_(std::move(folder)) {}
+    explicit WindowsHost(DataFolder folder) : folder_(std::move(folder)) {}
     ~WindowsHost() override { close(); }
     bool open(bool fullscreen, bool mute, std::string& error);
 
@@ -245,7 +227,6 @@ private:
     void paint(HDC dc);
     void openControllers();
     void pollControllers();
-    void pressButton(const keytable::Key& key, bool down, bool inFront);
 
     // The window host's needs.
     bool fullscreen() const override { return fullscreen_; }
@@ -288,8 +269,6 @@ private:
     Pad pads_[XUSER_MAX_COUNT];
     int64_t lastPoll_ = 0, lastSearch_ = 0;
     bool searched_ = false;
-    gamepad::Hold hold_;
-    const keytable::Key* heldKey_ = nullptr;
 
     // The sharp fill: the picture scaled to its place in the window.
     view::SharpScaler scaler_;
@@ -400,7 +379,7 @@ void WindowsHost::pumpEvents() {
 
 bool WindowsHost::sleepUntil(int64_t realDeadline) {
     // A button held for its time acts when the time is up.
-    if (hold_.dueAt() >= 0) realDeadline = std::min(realDeadline, hold_.dueAt());
+    if (heldButtonDue() >= 0) realDeadline = std::min(realDeadline, heldButtonDue());
     const int64_t wait = realDeadline - realNs();
     if (wait > 0) {
         if (timer_) {
@@ -442,7 +421,7 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
         // Alt+Space, Alt+Tab) come down while it is held and stay the system's.
         if (w == VK_MENU) return 0;
         // The release of F10 would open the window menu: the key was ours.
-        if (const keytable::Key* key = keyOf(static_cast<int>(w), (l & (1 << 29)) != 0);
+        if (const keytable::Key* key = keytable::byWindows(static_cast<int>(w), (l & (1 << 29)) != 0);
             message == WM_SYSKEYUP && key && !key->reachesGame())
             return 0;
         break;
@@ -457,8 +436,7 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
         break;
     case WM_CHAR: {
         // Letters, digits and signs as typed, with Shift and the keyboard layout.
-        const WPARAM c = w;
-        if (c > ' ' && c < 0x7F) pressKey(std::string(1, static_cast<char>(c)));
+        if (w < 0x80) deliverTyped(static_cast<char>(w));
         return 0;
     }
     case WM_GETMINMAXINFO: {
@@ -505,13 +483,13 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
 bool WindowsHost::handleKey(WPARAM vk, LPARAM l) {
     const bool alt = (l & (1 << 29)) != 0;
     const bool repeat = (l & (1 << 30)) != 0;
-    const keytable::Key* key = keyOf(static_cast<int>(vk), alt);
+    const keytable::Key* key = keytable::byWindows(static_cast<int>(vk), alt);
     if (!key) return false;
     // Alt+Space is the window menu. Letters and signs come from WM_CHAR; the
     // table's keys here are the special keys, Return, Space, Escape,
     // Backspace and Tab.
     if (key->action == keytable::Action::Text && alt) return false;
-    act(*key, repeat);
+    deliverKey(*key, repeat);
     return true;
 }
 
@@ -641,8 +619,8 @@ void WindowsHost::pollControllers() {
     if (!xinputGetState_) return;
     const int64_t now = realNs();
     const bool inFront = GetForegroundWindow() == window_;
-    if (!inFront) hold_.release();
-    if (heldKey_ && hold_.due(now)) act(*heldKey_, false);
+    if (!inFront) releaseHeldButton();
+    actOnHeldButton();
     if (searched_ && now - lastPoll_ < CONTROLLER_PERIOD) return;
     lastPoll_ = now;
     const bool search = !searched_ || now - lastSearch_ >= CONTROLLER_SEARCH_PERIOD;
@@ -658,7 +636,7 @@ void WindowsHost::pollControllers() {
             // Unplugged: whatever it held is let go.
             for (const gamepad::XInputButton& b : gamepad::xinputButtons())
                 if (pad.buttons & b.mask)
-                    if (const keytable::Key* key = keytable::byController(b.name)) pressButton(*key, false, true);
+                    if (const keytable::Key* key = keytable::byController(b.name)) pressButton(*key, false);
             pad = Pad{};
             continue;
         }
@@ -670,25 +648,14 @@ void WindowsHost::pollControllers() {
         pad.buttons = buttons;
         for (const gamepad::XInputButton& b : gamepad::xinputButtons())
             if (changed & b.mask)
-                if (const keytable::Key* key = keytable::byController(b.name))
-                    pressButton(*key, (buttons & b.mask) != 0, inFront);
+                if (const keytable::Key* key = keytable::byController(b.name)) {
+                    // One pressed while the window is not in front does nothing.
+                    const bool down = (buttons & b.mask) != 0;
+                    if (inFront || !down) pressButton(*key, down);
+                }
         // XInput's y grows upwards, the stick's downwards.
         const keytable::Key* key = pad.stick.move(state.Gamepad.sThumbLX, -static_cast<int>(state.Gamepad.sThumbLY));
-        if (key && inFront) act(*key, false);
-    }
-}
-
-// A button's change; one pressed while the window is not in front does nothing.
-void WindowsHost::pressButton(const keytable::Key& key, bool down, bool inFront) {
-    if (!down) {
-        if (&key == heldKey_) hold_.release();
-    } else if (!inFront) {
-        return;
-    } else if (key.heldMs > 0) {
-        heldKey_ = &key;
-        hold_.press(realNs(), key.heldMs);
-    } else {
-        act(key, false);
+        if (key && inFront) deliverKey(*key);
     }
 }
 
@@ -726,16 +693,20 @@ void complain(const std::string& text) {
     if (GetStdHandle(STD_ERROR_HANDLE) == nullptr) MessageBoxW(nullptr, wideFromUtf8(text).c_str(), L"nemotas", MB_ICONERROR);
 }
 
-const std::string USAGE = std::string(
-    "usage: nemotas [--fullscreen] [--mute] [--] [WORD...]\n"
+const char* const ABOUT =
     "Plays nemotas in a window. Started in its own folder (a double click) or\n"
     "in a folder it may not write, it plays in %APPDATA%\\nemotas, copying the\n"
     "shipped ZUBA.CHR and stage files there when they are missing (a data set\n"
     "that ships none starts on a copy of ZUBA.STG); otherwise with the data\n"
     "files of the current directory.\n"
-    "The WORDs, joined by single blanks, are the game's command line.\n"
-    "\n") + desktop::WINDOW_OPTIONS_HELP + keytable::controllerHelp() +
-    "Sound and fill are remembered in nemotas-settings.txt of the data folder.\n";
+    "The WORDs, joined by single blanks, are the game's command line.\n";
+
+// Said on standard output, and in a message box where the program has no console.
+void tell(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr)
+        MessageBoxW(nullptr, wideFromUtf8(text).c_str(), L"nemotas", MB_ICONINFORMATION);
+}
 
 }  // namespace
 
@@ -743,9 +714,11 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     exitStatus = 0;
     const desktop::WindowOptions options = desktop::windowOptions(argc, argv, commandLine);
     if (options.help) {
-        std::fputs(USAGE.c_str(), stdout);
-        if (GetStdHandle(STD_OUTPUT_HANDLE) == nullptr)
-            MessageBoxW(nullptr, wideFromUtf8(USAGE).c_str(), L"nemotas", MB_ICONINFORMATION);
+        tell(desktop::windowUsage(ABOUT, keylists::Audience::Windows));
+        return nullptr;
+    }
+    if (options.version) {
+        tell(versionText("nemotas"));
         return nullptr;
     }
     if (!options.unknown.empty()) {

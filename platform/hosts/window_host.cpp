@@ -1,6 +1,7 @@
 // The window hosts' shared keys and comforts (see window_host.h).
 #include "platform/hosts/window_host.h"
 
+#include "platform/delivery.h"
 #include "platform/machine.h"
 
 namespace desktop {
@@ -10,19 +11,29 @@ void WindowHost::takeSettings(bool mute) {
     soundOn_ = settings_.sound && !mute;
 }
 
-void WindowHost::act(const keytable::Key& key, bool repeat) {
-    if (repeat && key.action != keytable::Action::Text) return;
-    switch (key.action) {
-    case keytable::Action::Text: pressKey(std::string(key.text)); break;
-    case keytable::Action::Help: pressTrappedKey(KEY_HELP); break;
-    case keytable::Action::Stop: pressTrappedKey(KEY_STOP); break;
-    // The host's own keys never reach the game.
-    case keytable::Action::FullScreen: toggleFullscreen(); break;
-    case keytable::Action::Aspect: toggleAspect(); break;
-    case keytable::Action::Sound: toggleSound(); break;
-    case keytable::Action::Fill: toggleFill(); break;
-    case keytable::Action::Hint: requestHint(); break;
+void WindowHost::hostFeature(keytable::Action feature) {
+    switch (feature) {
+    case keytable::Action::FullScreen: toggleFullscreen(); return;
+    case keytable::Action::Aspect: toggleAspect(); return;
+    case keytable::Action::Sound: toggleSound(); return;
+    case keytable::Action::Fill: toggleFill(); return;
+    default: HostCore::hostFeature(feature); return;
     }
+}
+
+void WindowHost::pressButton(const keytable::Key& key, bool down) {
+    if (!down) {
+        if (&key == heldKey_) hold_.release();
+    } else if (key.heldMs > 0) {
+        heldKey_ = &key;
+        hold_.press(realNs(), key.heldMs);
+    } else {
+        deliverKey(key);
+    }
+}
+
+void WindowHost::actOnHeldButton() {
+    if (heldKey_ && hold_.due(realNs())) deliverKey(*heldKey_);
 }
 
 void WindowHost::toggleFullscreen() {

@@ -8,15 +8,25 @@
 
 #include "platform/hostcore.h"
 #include "platform/hosts/desktop_settings.h"
+#include "platform/hosts/gamepad.h"
 #include "platform/key_table.h"
 
 namespace desktop {
 
+// Sleep when virtual time is 12 ms ahead of real time; re-anchor when it lags
+// 100 ms; fetch events every 2 ms of real time while not sleeping.
+constexpr hostcore::Pacing WINDOW_PACING{12 * hostcore::MS, 12 * hostcore::MS, 100 * hostcore::MS, 2 * hostcore::MS};
+// Silent this long (the fade has long ended), the audio device stops, to
+// spare the processor, until the sound comes back.
+constexpr std::int64_t AUDIO_PAUSE_AFTER = 200 * hostcore::MS;
+
 class WindowHost : public hostcore::HostCore {
 public:
-    using HostCore::HostCore;
+    WindowHost() : HostCore(WINDOW_PACING) {}
     // The title names the data set.
     void dataSetChosen(const std::string& name) override;
+    // The window's own features (full screen, aspect, sound, fill), then the core's.
+    void hostFeature(keytable::Action feature) override;
 
 protected:
     // ---- what a window host supplies ----
@@ -35,10 +45,15 @@ protected:
     // ---- shared ----
     // The player's settings, and the sound of this run (--mute starts it off).
     void takeSettings(bool mute);
-    // What a key of the key table does: a key of the old machine goes to the
-    // keyboard buffer or its trap, a host key to the window. A key held down
-    // (repeat) repeats only the keys that type.
-    void act(const keytable::Key& key, bool repeat);
+    // A controller's button of the key table pressed or let go: it acts at
+    // once, or, with a hold time, once held that long (actOnHeldButton).
+    void pressButton(const keytable::Key& key, bool down);
+    // The held button acts when its time has come (real time).
+    void actOnHeldButton();
+    // The real time the held button is due, or -1.
+    std::int64_t heldButtonDue() const { return hold_.dueAt(); }
+    // Let go of a held button without acting (the window lost the front).
+    void releaseHeldButton() { hold_.release(); }
     // Minimised, the game goes on and keeps its time, silently.
     void setMinimised(bool minimised);
     // The sound as the settings and the window say, and the title.
@@ -53,6 +68,8 @@ protected:
     void toggleFill();
 
 private:
+    gamepad::Hold hold_;
+    const keytable::Key* heldKey_ = nullptr;
     Settings settings_;               // as remembered in the data directory
     bool soundOn_ = true;
     bool minimised_ = false;

@@ -38,6 +38,7 @@ hosts screen/screen.h no
 hosts files/formats/data_set.h no
 hosts flow/flow.h no
 formats files/formats/score_format.h yes
+formats files/formats/board_picture.h yes
 formats rules/tables.h yes
 formats files/files.h no
 formats screen/screen.h no
@@ -51,9 +52,10 @@ files files/files.h yes
 files screen/screen.h yes
 files flow/flow.h no
 flow flow/flow.h yes
-solver tools/solver/solver.h yes
-solver files/formats/stage_format.h yes
+solver solver/solver.h yes
+solver files/formats/board_picture.h yes
 solver rules/puzzle.h yes
+solver tools/stages/stage_source.h no
 solver files/files.h no
 solver screen/screen.h no
 solver platform/platform.h no
@@ -81,16 +83,15 @@ done <<< "$cases"
 seen="
 rules/ : rules/
 platform/system/ : platform/system/
-platform/hosts/ : platform/
+platform/hosts/ : platform/ !platform/internal.h
 platform/ : platform/ !platform/hosts/
 files/formats/ : files/formats/ rules/ !rules/game_state.h
 screen/ : screen/ rules/ platform/ !platform/hosts/
 files/ : files/ screen/ rules/ platform/ !platform/hosts/
-flow/solving/ : flow/solving/ tools/solver/ platform/ !platform/hosts/
+flow/solving/ : flow/solving/ solver/ platform/ !platform/hosts/ !solver/internal.h
 flow/ : flow/ files/ screen/ rules/ platform/ !platform/hosts/
-tools/solver/solver : tools/solver/ tools/stages/ files/formats/ rules/ !rules/game_state.h
-tools/solver/state_file : tools/solver/ tools/stages/ files/formats/ rules/ !rules/game_state.h
-tools/solver/hint : tools/solver/ tools/stages/ files/formats/ rules/ !rules/game_state.h
+solver/ : solver/ files/formats/ rules/ !rules/game_state.h
+tools/solver/ : tools/solver/ solver/ tools/stages/ files/formats/ rules/ platform/ !platform/hosts/ !solver/internal.h
 tools/stages/stage_source : tools/stages/ files/formats/ rules/ !rules/game_state.h
 "
 allowed_for() {  # the allowed list of a source path, or nothing
@@ -133,7 +134,7 @@ while IFS= read -r file; do
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
 done < <(find "$source_dir/rules" "$source_dir/platform" "$source_dir/screen" "$source_dir/files" \
-              "$source_dir/flow" "$source_dir/tools/solver" "$source_dir/tools/stages" \
+              "$source_dir/flow" "$source_dir/solver" "$source_dir/tools/solver" "$source_dir/tools/stages" \
               -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 if [ "$scanned" -lt 20 ]; then
   failed=$((failed + 1))

@@ -14,10 +14,10 @@
 #include "files/formats/stage_format.h"
 #include "rules/puzzle.h"
 #include "tests/stages/read_file.h"
-#include "tools/solver/hint.h"
-#include "tools/solver/random_boards.h"
-#include "tools/solver/solver.h"
-#include "tools/solver/state_file.h"
+#include "solver/hint.h"
+#include "solver/random_boards.h"
+#include "solver/solver.h"
+#include "solver/position.h"
 
 namespace {
 

@@ -18,7 +18,8 @@
 #include "platform/key_table.h"
 #include "tests/stages/read_file.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/solver/solver.h"
+#include "solver/keys.h"
+#include "solver/solver.h"
 #include "tools/stages/stage_source.h"
 
 namespace {
@@ -262,10 +263,10 @@ TEST(ShippedStages, NoTwoShareANameOrALayout) {
     std::map<std::string, std::string> names, boards, layouts;
     for (const Case& c : cases(false)) {
         const stagesource::StageSource& s = c.source();
-        stagesource::BoardPicture obstacles;
+        BoardPicture obstacles;
         obstacles.obstacle = s.picture.obstacle;
-        for (auto [seen, key] : {std::pair{&names, s.name}, std::pair{&boards, stagesource::compactBoard(s.picture)},
-                                 std::pair{&layouts, stagesource::compactBoard(obstacles)}}) {
+        for (auto [seen, key] : {std::pair{&names, s.name}, std::pair{&boards, compactBoard(s.picture)},
+                                 std::pair{&layouts, compactBoard(obstacles)}}) {
             const auto [at, inserted] = seen->try_emplace(key, c.name());
             EXPECT_TRUE(inserted) << c.name() << " and " << at->second << " share " << key;
         }

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "rules/move_rule.h"
-#include "tools/solver/solver.h"
-#include "tools/solver/state_file.h"
-#include "tools/stages/stage_source.h"
+#include "solver/keys.h"
+#include "solver/solver.h"
+#include "solver/position.h"
+#include "files/formats/board_picture.h"
 #include "tests/support/case_name.h"
 
 namespace {
 
 StageCodes codesOf(const std::string& board) {
-    const stagesource::BoardPicture picture = stagesource::parseCompactBoard(board);
-    EXPECT_EQ(stagesource::pictureFault(picture), "") << board;
-    return stagesource::encodePicture(picture);
+    const BoardPicture picture = parseCompactBoard(board);
+    EXPECT_EQ(pictureFault(picture), "") << board;
+    return encodePicture(picture);
 }
 
 // Rows 7 and 8 park the colours a board does not use.

@@ -10,7 +10,7 @@
 #include "tests/stages/read_file.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_dir.h"
-#include "tools/solver/solver.h"
+#include "solver/solver.h"
 #include "tools/stages/stage_source.h"
 
 namespace {
@@ -213,12 +213,12 @@ class CompactBoards : public testing::TestWithParam<Compact> {};
 TEST_P(CompactBoards, ParseOrNameTheRow) {
     const Compact& c = GetParam();
     if (!c.fault) {
-        const stagesource::BoardPicture p = stagesource::parseCompactBoard(c.board);
-        EXPECT_EQ(stagesource::compactBoard(p), c.board);
+        const BoardPicture p = parseCompactBoard(c.board);
+        EXPECT_EQ(compactBoard(p), c.board);
         return;
     }
     try {
-        stagesource::parseCompactBoard(c.board);
+        parseCompactBoard(c.board);
         FAIL() << "accepted " << c.board;
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
@@ -277,7 +277,7 @@ TEST_P(StageFile, CompiledFileReadsBackAsTheSource) {
         EXPECT_EQ(read.names[i + 1], stages[i].name) << "stage " << i + 1;
         EXPECT_EQ(read.codes[i + 1], stages[i].codes) << "stage " << i + 1;
         // The codes place exactly the picture of the source.
-        const stagesource::BoardPicture placed = stagesource::pictureOfCodes(read.codes[i + 1]);
+        const BoardPicture placed = pictureOfCodes(read.codes[i + 1]);
         EXPECT_EQ(placed.goal, stages[i].picture.goal) << "stage " << i + 1;
         EXPECT_EQ(placed.piece, stages[i].picture.piece) << "stage " << i + 1;
         EXPECT_EQ(placed.obstacle, stages[i].picture.obstacle) << "stage " << i + 1;

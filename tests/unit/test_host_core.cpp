@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/arguments.h"
 #include "platform/hint.h"
 #include "platform/hostcore.h"
 #include "platform/machine.h"
@@ -188,22 +189,23 @@ TEST(HostArguments, OptionsWordsAndValues) {
     const struct {
         std::vector<const char*> argv;
         std::vector<std::pair<std::string, std::string>> options;
-        std::string commandLine, missing;
+        std::string commandLine, missing, stray;
     } cases[] = {
-        {{"nemotas"}, {}, "", ""},
-        {{"nemotas", "b", "--mute", "x y"}, {{"--mute", ""}}, "b x y", ""},
+        {{"nemotas"}, {}, "", "", ""},
+        {{"nemotas", "b", "--mute", "x y"}, {{"--mute", ""}}, "b x y", "", "b"},
         {{"nemotas", "--clock", "2000-01-01T00:00:00", "--", "--mute", "c"}, {{"--clock", "2000-01-01T00:00:00"}},
-         "--mute c", ""},
-        {{"nemotas", "a", "--clock"}, {}, "a", "--clock"},
-        {{"nemotas", "--fullscreen", "--clock", "--mute"}, {{"--fullscreen", ""}, {"--clock", "--mute"}}, "", ""},
+         "--mute c", "", ""},
+        {{"nemotas", "a", "--clock"}, {}, "a", "--clock", "a"},
+        {{"nemotas", "--fullscreen", "--clock", "--mute"}, {{"--fullscreen", ""}, {"--clock", "--mute"}}, "", "", ""},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv;
         for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
-        const hostcore::Arguments a = hostcore::splitArguments(static_cast<int>(argv.size()), argv.data(), {"--clock"});
+        const Arguments a = splitArguments(static_cast<int>(argv.size()), argv.data(), {"--clock"});
         EXPECT_EQ(a.options, c.options) << c.argv.size();
         EXPECT_EQ(a.commandLine, c.commandLine);
         EXPECT_EQ(a.missingValue, c.missing);
+        EXPECT_EQ(a.firstWordBeforeDashes, c.stray);
     }
 }
 
@@ -250,6 +252,8 @@ public:
     std::vector<std::uint32_t> shown;
     using HostCore::requestHint;
     using HostCore::stopHints;
+    // The game's key-wait loop polls and finds no key: it is at rest.
+    void poll() { beforeRead(true); }
 
 protected:
     void showFrame(const std::vector<std::uint32_t>& frame, bool isFresh) override {
@@ -299,6 +303,7 @@ TEST_F(HintTest, ShowsThinkingThenTheAnswerOverThePictureAndGoesAtTheNextKey) {
     h.startClock();
     const std::uint64_t generation = screenGeneration();
     h.requestHint();
+    h.poll();
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
     hinting::release();
     HintAnswer answer{HintKind::Fewest, 7, 7, "H"};
@@ -315,6 +320,7 @@ TEST_F(HintTest, AnAnswerForAPositionLeftBehindIsNeverShown) {
     openGameScreen();
     h.startClock();
     h.requestHint();
+    h.poll();
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
     pressKey("x");  // the position may change: the hint goes before its answer comes
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/key_table.h"
@@ -144,28 +142,31 @@ TEST(KeyTable, TypedLettersThatDoubleAsSpecialKeys) {
     EXPECT_EQ(keytable::byText("Q")->name, "letter Q");
 }
 
-// platform/hosts/host_browser.js carries the page's copy of the table between two
-// marker lines; it must be the block the table generates.
-TEST(KeyTable, BrowserBlockAgrees) {
-    const std::string file = std::string(NEMOTAS_SOURCE_DIR) + "/platform/hosts/host_browser.js";
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << file;
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    const std::size_t begin = text.find(keytable::BROWSER_BLOCK_BEGIN);
-    const std::size_t endMark = text.find(keytable::BROWSER_BLOCK_END);
-    ASSERT_NE(begin, std::string::npos) << "no key table block in " << file;
-    ASSERT_NE(endMark, std::string::npos) << "no end of the key table block in " << file;
-    const std::size_t from = text.rfind('\n', begin) + 1;
-    const std::size_t to = text.find('\n', endMark) + 1;
-    const std::string expected = keytable::browserKeyBlock();
-    if (text.substr(from, to - from) != expected) {
-        const std::string fresh = "key_table_browser_block.js";
-        std::ofstream(fresh, std::ios::binary) << expected;
-        FAIL() << "the key table block of " << file << " differs from the table; replace it with " << fresh
-               << " (written in the test's directory)";
+TEST(KeyTable, WindowsAndBrowserKeysGiveTheSameRowsAsTheDesktopKeys) {
+    // Windows' virtual keys and the browser's key names of the desktop's keys.
+    const struct {
+        const char* sdl;
+        int vk;
+        const char* browser;
+        bool alt;
+    } cases[] = {{"Up", 0x26, "ArrowUp", false},   {"PageDown", 0x22, "PageDown", false}, {"Return", 0x0D, "Enter", false},
+                 {"Return", 0x0D, "Enter", true},  {"Space", 0x20, " ", false},          {"F1", 0x70, "F1", false},
+                 {"End", 0x23, "End", false},      {"F2", 0x71, "F2", false},            {"F10", 0x79, "F10", false},
+                 {"F9", 0x78, "F9", false},        {"Escape", 0x1B, "Escape", false},    {"Up", 0x26, "ArrowUp", true}};
+    for (const auto& c : cases) {
+        const keytable::Key* desktop = keytable::byDesktop(c.sdl, c.alt);
+        ASSERT_NE(desktop, nullptr) << c.sdl;
+        EXPECT_EQ(keytable::byWindows(c.vk, c.alt), desktop) << c.sdl << " alt " << c.alt;
+        EXPECT_EQ(keytable::byBrowser(c.browser, c.alt), desktop) << c.sdl << " alt " << c.alt;
     }
+    EXPECT_EQ(keytable::byWindows(0, false), nullptr);
+    EXPECT_EQ(keytable::byWindows('A', false), nullptr);  // letters come as typed
+    EXPECT_EQ(keytable::byBrowser("F11", false), nullptr); // the browser's own full screen
+    EXPECT_EQ(keytable::byBrowser("", false), nullptr);
+}
+
+TEST(KeyTable, EveryRowKnowsItsPlace) {
+    for (const keytable::Key& k : keytable::keys()) EXPECT_EQ(&keytable::keys()[keytable::indexOf(k)], &k) << k.name;
 }
 
 }  // namespace
@@ -185,6 +186,10 @@ TEST(KeyTableInThePuzzle, EveryKeyOfTheMachineDoesWhatItsLastCharacterSays) {
         {"Return", KeyKind::Select},    {"Space", KeyKind::Select},     {"ESC", KeyKind::Other},
         {"BS", KeyKind::Other},         {"TAB", KeyKind::Other},        {"number sign", KeyKind::Other},
         {"letter R", KeyKind::RandomStage}, {"letter L", KeyKind::Load}, {"letter Q", KeyKind::Quit},
+        {"1", KeyKind::ChooseStage}, {"2", KeyKind::ChooseStage}, {"3", KeyKind::ChooseStage},
+        {"4", KeyKind::ChooseStage}, {"5", KeyKind::ChooseStage}, {"6", KeyKind::ChooseStage},
+        {"7", KeyKind::ChooseStage}, {"8", KeyKind::ChooseStage}, {"9", KeyKind::ChooseStage},
+        {"0", KeyKind::ChooseStage},
     };
     // Colour 1 free to move every way, its goals far off.
     StageCodes codes{};

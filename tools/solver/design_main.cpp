@@ -22,12 +22,11 @@
 
 #include "platform/whole_file.h"
 #include "rules/puzzle.h"
-#include "tools/solver/solver.h"
+#include "solver/solver.h"
 #include "tools/stages/stage_source.h"
 
 namespace {
 
-using stagesource::BoardPicture;
 
 // What the designer asks the clear to lean on.
 enum class Favour { Nothing, Walls, Obstacles, Pieces, Crossings, Holds, Waits };
@@ -166,8 +165,8 @@ solver::Options searchOptions(const Settings& s) {
 
 Verdict judge(const BoardPicture& picture, const Settings& s) {
     Verdict v;
-    if (!stagesource::pictureFault(picture).empty()) return v;
-    const StageCodes codes = stagesource::encodePicture(picture);
+    if (!pictureFault(picture).empty()) return v;
+    const StageCodes codes = encodePicture(picture);
     v.result = solver::solve(codes, searchOptions(s));
     if (v.result.outcome != solver::Outcome::Solved) return v;
     v.moves = v.result.moves;
@@ -203,7 +202,7 @@ struct Cells {
 
 BoardPicture randomBoard(std::mt19937& rng, const Settings& s) {
     BoardPicture p;
-    if (!s.layout.empty()) p.obstacle = stagesource::parseCompactBoard(s.layout).obstacle;
+    if (!s.layout.empty()) p.obstacle = parseCompactBoard(s.layout).obstacle;
     Cells cells{rng};
     auto place = [&](auto free, auto put) {
         for (;;) {
@@ -268,7 +267,7 @@ void show(const BoardPicture& picture, const Verdict& v, const char* what) {
     stage.optimalMoves = v.moves;
     stage.picture = picture;
     std::cout << stagesource::formatStage(stage);
-    std::cout << "; board " << stagesource::compactBoard(picture) << "\n";
+    std::cout << "; board " << compactBoard(picture) << "\n";
     showFacts(v.result, v.facts, v.locked);
 }
 
@@ -287,12 +286,12 @@ std::string cellText(Cell c) { return "(" + std::to_string(c.x) + "," + std::to_
 // The optimal clear of one stage, move by move: which piece goes where, and
 // what holds its partner back.
 int explain(const BoardPicture& picture, int number, const std::string& name, const Settings& s) {
-    const std::string fault = stagesource::pictureFault(picture);
+    const std::string fault = pictureFault(picture);
     if (!fault.empty()) {
         std::cerr << "nemotas-design: " << fault << "\n";
         return 2;
     }
-    const StageCodes codes = stagesource::encodePicture(picture);
+    const StageCodes codes = encodePicture(picture);
     solver::Options options;
     options.threads = s.threads;
     const solver::Result r = solver::solve(codes, options);
@@ -377,7 +376,7 @@ bool explainedPicture(const std::vector<std::string>& args, BoardPicture& pictur
         return true;
     }
     if (args.size() != 1) return false;
-    picture = stagesource::parseCompactBoard(args[0]);
+    picture = parseCompactBoard(args[0]);
     return true;
 }
 
@@ -457,7 +456,7 @@ int main(int argc, char** argv) {
     BoardPicture current;
     Verdict now;
     if (!s.start.empty()) {
-        current = stagesource::parseCompactBoard(s.start);
+        current = parseCompactBoard(s.start);
         now = judge(current, s);
     } else {
         do {
@@ -481,7 +480,7 @@ int main(int argc, char** argv) {
                 bestVerdict = v;
                 // The board too, so that a run stopped early leaves its best behind.
                 std::cerr << "seed " << s.seed << " iteration " << it << ": " << v.moves << " moves, score "
-                          << v.score << ", board " << stagesource::compactBoard(next) << "\n";
+                          << v.score << ", board " << compactBoard(next) << "\n";
             }
         }
     }

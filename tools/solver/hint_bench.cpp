@@ -25,11 +25,10 @@
 
 #include "files/formats/stage_format.h"
 #include "rules/puzzle.h"
-#include "tools/solver/hint.h"
-#include "tools/solver/random_boards.h"
-#include "tools/solver/solver.h"
-#include "tools/solver/state_file.h"
-#include "tools/stages/stage_source.h"
+#include "solver/hint.h"
+#include "solver/random_boards.h"
+#include "solver/solver.h"
+#include "solver/position.h"
 
 namespace {
 

@@ -23,10 +23,11 @@
 #include "platform/key_table.h"
 #include "platform/whole_file.h"
 #include "rules/puzzle.h"
-#include "tools/solver/hint.h"
-#include "tools/solver/random_boards.h"
-#include "tools/solver/solver.h"
-#include "tools/solver/state_file.h"
+#include "solver/hint.h"
+#include "solver/random_boards.h"
+#include "solver/keys.h"
+#include "solver/solver.h"
+#include "solver/position.h"
 #include "tools/stages/stage_source.h"
 
 namespace {

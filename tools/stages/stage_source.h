@@ -1,25 +1,16 @@
 // The readable stage source (data/stages.txt) and the stage file it compiles to.
 #pragma once
-#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "rules/stage_layout.h"
+#include "files/formats/board_picture.h"
 #include "rules/tables.h"
 
 namespace stagesource {
 
-constexpr int MAX_OBSTACLES = 12;
 constexpr std::size_t MAX_NAME_BYTES = 24;
-
-// A board as the designer draws it; [y - 1][x - 1], rows from the top.
-struct BoardPicture {
-    std::array<std::array<int, 8>, 8> goal{};   // 0, or the colour 1..6 of a goal
-    std::array<std::array<int, 8>, 8> piece{};  // 0, or the colour 1..6 of a piece
-    std::array<std::array<bool, 8>, 8> obstacle{};
-};
 
 struct StageSource {
     int number = 0;
@@ -45,19 +36,6 @@ private:
     std::string message_;
 };
 
-// The faults of a picture as a stage: each colour has exactly two pieces and at
-// most two goals, at most twelve obstacles, no piece on an obstacle and no goal
-// under one. Empty when the picture is a valid stage.
-std::string pictureFault(const BoardPicture& picture);
-
-// The 36 codes of a valid picture: per colour its goals, then per colour its
-// pieces, then the obstacles, each group in ascending code order; unused goal
-// and obstacle slots hold 0.
-StageCodes encodePicture(const BoardPicture& picture);
-
-// The picture of 36 codes as the game places them.
-BoardPicture pictureOfCodes(const StageCodes& codes);
-
 // Parses and checks a whole source: exactly ten stages, numbered 1 to 10.
 std::vector<StageSource> parseStageSource(std::string_view text, const std::string& fileName);
 
@@ -73,12 +51,5 @@ std::string writtenKeys(std::string_view logged);
 // One stage in the source notation (header, moves line, clear lines when it
 // has a clear, eight board rows).
 std::string formatStage(const StageSource& stage);
-
-// The compact board of the command line: eight rows separated by '/', each of
-// eight cells: '.' empty, '#' obstacle, '1'..'6' a piece, 'a'..'f' a goal of
-// colour 1..6, and "[a1]" (goal letter, piece digit) a piece on a goal.
-// Throws std::invalid_argument with a message naming the row.
-BoardPicture parseCompactBoard(std::string_view text);
-std::string compactBoard(const BoardPicture& picture);
 
 }  // namespace stagesource

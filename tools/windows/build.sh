@@ -42,7 +42,7 @@ for exe in nemotas nemotas-headless nemotas-solve; do
 done
 cp "$native/data/ZUBA.CHR" "$native/data/ZUBA.STG" "$native/data/ZUBA_B.STG" "$native/data/ZUBA_C.STG" "$stage/"
 # README.txt and the licence with Windows line ends, as Notepad shows any.
-sed 's/$/\r/' "$root/tools/windows/README.txt" > "$stage/README.txt"
+sed '/^## \(BEGIN\|END\) key list/d; s/$/\r/' "$root/tools/windows/README.txt" > "$stage/README.txt"
 sed 's/$/\r/' "$root/LICENSE" > "$stage/LICENSE.txt"
 rm -f "$windows/nemotas-windows.zip"
 (cd "$windows/zip" && cmake -E tar cf "$windows/nemotas-windows.zip" --format=zip nemotas)

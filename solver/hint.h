@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/solver/state_file.h"
+#include "solver/position.h"
 
 namespace solver {
 

@@ -1,4 +1,5 @@
-#include "tools/solver/random_boards.h"
+// Boards drawn by the game's own generator from the numbers of a seed.
+#include "solver/random_boards.h"
 
 #include "rules/puzzle.h"
 

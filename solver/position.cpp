@@ -1,11 +1,11 @@
 // Reading a position for a hint: the game's state dump or a board with a selection.
-#include "tools/solver/state_file.h"
+#include "solver/position.h"
 
 #include <cctype>
 #include <stdexcept>
 #include <vector>
 
-#include "tools/stages/stage_source.h"
+#include "files/formats/board_picture.h"
 
 namespace solver {
 
@@ -63,21 +63,28 @@ bool fieldNumbers(const std::string& text, const std::string& field, std::vector
     return true;
 }
 
-bool readDump(const std::string& text, Position& position, std::string& error) {
+// The dump's fields as numbers, each of the size the game writes.
+struct DumpFields {
     std::vector<long> board, goals, pieces, goalTotal, colour, index;
-    if (!fieldNumbers(text, "board", board, error) || !fieldNumbers(text, "goalGrid", goals, error) ||
-        !fieldNumbers(text, "piecePos", pieces, error) || !fieldNumbers(text, "goalTotal", goalTotal, error) ||
-        !fieldNumbers(text, "controlledColour", colour, error) ||
-        !fieldNumbers(text, "controlledIndex", index, error)) {
+};
+
+bool readFields(const std::string& text, DumpFields& f, std::string& error) {
+    if (!fieldNumbers(text, "board", f.board, error) || !fieldNumbers(text, "goalGrid", f.goals, error) ||
+        !fieldNumbers(text, "piecePos", f.pieces, error) || !fieldNumbers(text, "goalTotal", f.goalTotal, error) ||
+        !fieldNumbers(text, "controlledColour", f.colour, error) ||
+        !fieldNumbers(text, "controlledIndex", f.index, error)) {
         return false;
     }
-    if (board.size() != 100 || goals.size() != 64 || pieces.size() != 24 || goalTotal.size() != 1 ||
-        colour.size() != 1 || index.size() != 1) {
+    if (f.board.size() != 100 || f.goals.size() != 64 || f.pieces.size() != 24 || f.goalTotal.size() != 1 ||
+        f.colour.size() != 1 || f.index.size() != 1) {
         error = "the state's board must be 10 x 10, its goal grid 8 x 8, its piece positions 6 x 2 x 2";
         return false;
     }
-    StageLayout& layout = position.layout;
-    layout = StageLayout{};
+    return true;
+}
+
+// Walls on the ring; inside, empty cells, obstacles and pieces.
+bool readBoard(const std::vector<long>& board, StageLayout& layout, std::string& error) {
     for (int x = 0; x <= 9; ++x)
         for (int y = 0; y <= 9; ++y) {
             const long code = board[x * 10 + y];
@@ -89,6 +96,10 @@ bool readDump(const std::string& text, Position& position, std::string& error) {
             }
             layout.board[x][y] = static_cast<std::int16_t>(code);
         }
+    return true;
+}
+
+bool readGoals(const std::vector<long>& goals, StageLayout& layout, std::string& error) {
     for (int x = 1; x <= 8; ++x)
         for (int y = 1; y <= 8; ++y) {
             const long goal = goals[(x - 1) * 8 + (y - 1)];
@@ -98,6 +109,12 @@ bool readDump(const std::string& text, Position& position, std::string& error) {
             }
             layout.goalGrid[x][y] = static_cast<std::int16_t>(goal);
         }
+    return true;
+}
+
+// Every piece where the board shows it, the two of a colour apart, and no
+// other piece on the board.
+bool readPieces(const std::vector<long>& pieces, StageLayout& layout, std::string& error) {
     for (int c = 1; c <= COLOURS; ++c)
         for (int i = 1; i <= 2; ++i) {
             const long x = pieces[((c - 1) * 2 + (i - 1)) * 2];
@@ -122,16 +139,28 @@ bool readDump(const std::string& text, Position& position, std::string& error) {
         error = "the state's board holds " + std::to_string(pieceCells) + " pieces, not 12";
         return false;
     }
-    if (goalTotal[0] < 0 || goalTotal[0] > 2 * COLOURS) {
+    return true;
+}
+
+bool readDump(const std::string& text, Position& position, std::string& error) {
+    DumpFields f;
+    if (!readFields(text, f, error)) return false;
+    StageLayout& layout = position.layout;
+    layout = StageLayout{};
+    if (!readBoard(f.board, layout, error) || !readGoals(f.goals, layout, error) ||
+        !readPieces(f.pieces, layout, error)) {
+        return false;
+    }
+    if (f.goalTotal[0] < 0 || f.goalTotal[0] > 2 * COLOURS) {
         error = "the state's goal total must be 0..12";
         return false;
     }
-    layout.goalTotal = static_cast<int>(goalTotal[0]);
-    if (colour[0] < 1 || colour[0] > COLOURS || index[0] < 1 || index[0] > 2) {
+    layout.goalTotal = static_cast<int>(f.goalTotal[0]);
+    if (f.colour[0] < 1 || f.colour[0] > COLOURS || f.index[0] < 1 || f.index[0] > 2) {
         error = "the state's controlled piece must be colour 1..6, index 1..2";
         return false;
     }
-    position.selected = {static_cast<int>(colour[0]), static_cast<int>(index[0])};
+    position.selected = {static_cast<int>(f.colour[0]), static_cast<int>(f.index[0])};
     return true;
 }
 
@@ -139,12 +168,12 @@ bool readDump(const std::string& text, Position& position, std::string& error) {
 
 bool codesOfBoard(const std::string& board, StageCodes& codes, std::string& error) {
     try {
-        const stagesource::BoardPicture picture = stagesource::parseCompactBoard(board);
-        if (const std::string fault = stagesource::pictureFault(picture); !fault.empty()) {
+        const BoardPicture picture = parseCompactBoard(board);
+        if (const std::string fault = pictureFault(picture); !fault.empty()) {
             error = "the board: " + fault;
             return false;
         }
-        codes = stagesource::encodePicture(picture);
+        codes = encodePicture(picture);
     } catch (const std::invalid_argument& e) {
         error = std::string("the board: ") + e.what();
         return false;
@@ -192,7 +221,7 @@ bool readPosition(const std::string& text, Position& position, std::string& erro
 }
 
 std::string compactBoardOf(const StageLayout& layout) {
-    stagesource::BoardPicture picture;
+    BoardPicture picture;
     for (int x = 1; x <= 8; ++x)
         for (int y = 1; y <= 8; ++y) {
             picture.goal[y - 1][x - 1] = layout.goalGrid[x][y];
@@ -200,7 +229,7 @@ std::string compactBoardOf(const StageLayout& layout) {
             if (code >= 1 && code <= 6) picture.piece[y - 1][x - 1] = code;
             picture.obstacle[y - 1][x - 1] = code == CELL_OBSTACLE;
         }
-    return stagesource::compactBoard(picture);
+    return compactBoard(picture);
 }
 
 }  // namespace solver

@@ -123,24 +123,6 @@ private:
 // stays on its start cell: the stage forces them to wait for the others.
 std::vector<int> interlockedColours(const StageCodes& codes);
 
-// The logged keys applied one by one to the stage by the game's own puzzle
-// model: the number of moves made, and the number of keys used when the stage
-// was cleared (the game tests for a clear after every key); -1 when it never was. The moves in
-// which the partner was held back are counted by what held it: the tools a
-// clear uses.
-struct Replay {
-    int moves = 0;
-    int keysUntilClear = -1;
-    int heldByWall = 0;
-    int heldByObstacle = 0;
-    int heldByPiece = 0;
-};
-Replay replayKeys(const StageCodes& codes, std::string_view keys);
-
-// The fewest Space and Return presses from the controlled piece (colour,
-// index) to another, in the order the game logs them.
-std::string selectionKeys(int fromColour, int fromIndex, int toColour, int toIndex);
-
 // "solved", "unsolvable" or "gave up".
 const char* outcomeText(Outcome outcome);
 
