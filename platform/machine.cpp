@@ -333,7 +333,8 @@ double randomUnit() {
 void endProgram(int status) { throw ProgramEnd{status}; }
 
 void endWithMessage(std::string_view sjisMessage, int status) {
-    std::cerr << sjisToUtf8(sjisMessage) << std::endl;
-    currentHost->holdMessage();
+    const std::string message = sjisToUtf8(sjisMessage);
+    std::cerr << message << std::endl;
+    currentHost->holdMessage(message);
     throw ProgramEnd{status};
 }

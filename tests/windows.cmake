@@ -8,7 +8,10 @@
 #   Windows runner through a wrapper);
 # - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh), and
 #   its size on screens of a few sizes (tests/windows/window_size_test.sh);
-# - the program's resources (tests/windows/resources_test.sh).
+# - the installer: install, play from the Start menu, install again,
+#   uninstall (tests/windows/installer_test.sh);
+# - the programs' resources (tests/windows/resources_test.sh);
+# - the command-line programs' messages in a console (tests/windows/console_test.sh).
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(NEMOTAS_WINE wine)
 if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
@@ -98,13 +101,20 @@ exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}
     set_tests_properties(windows_window_size_${screen_size} PROPERTIES FIXTURES_REQUIRED nemotas_windows
       TIMEOUT 300 ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
   endforeach()
+  # The installer (tests/windows/installer_test.sh): skipped where build.sh
+  # built none (no makensis).
+  add_test(NAME windows_installer
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh ${windows_build}/nemotas-setup.exe
+            ${windows_build}/nemotas-windows.zip)
+  set_tests_properties(windows_installer PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600
+    ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 else()
-  message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
+  message(STATUS "Windows window and installer tests off: they need Xvfb, xdotool and ImageMagick's import")
 endif()
 
-# nemotas.exe's icon, version and manifest, read back with the MinGW binutils.
+# The programs' icon, versions and manifest, read back with the MinGW binutils.
 add_test(NAME windows_resources
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin/nemotas.exe
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin
           ${CMAKE_BINARY_DIR}/icons/nemotas.ico ${PROJECT_VERSION})
 set_tests_properties(windows_resources PROPERTIES FIXTURES_REQUIRED nemotas_windows)
 
@@ -119,6 +129,17 @@ add_test(NAME windows_solver
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/solve_test.sh ${windows_wine}/nemotas-solve
           $<TARGET_FILE:nemotas-solve> ${NEMOTAS_DATA_DIR}/ZUBA.STG)
 set_tests_properties(windows_solver PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
+
+# The command-line programs' messages in a console (tests/windows/console_test.sh).
+find_program(NEMOTAS_SCRIPT script)
+if(NEMOTAS_SCRIPT)
+  add_test(NAME windows_console
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.sh ${windows_build}/bin ${NEMOTAS_DATA_DIR}/ZUBA.STG)
+  set_tests_properties(windows_console PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300
+    ENVIRONMENT "${windows_env}")
+else()
+  message(STATUS "Windows console test off: it needs script (bsdutils)")
+endif()
 
 # The Windows file layer on its own (tests/windows/file_layer_test.cpp): built
 # in the Windows build, run in an empty folder.

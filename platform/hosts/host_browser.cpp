@@ -123,7 +123,7 @@ public:
         HostCore::waitingForKey();
     }
     void toneScheduled(const ToneEvent& e) override;
-    void holdMessage() override;
+    void holdMessage(const std::string& message) override;
     void shippedFileWanted(const std::string& name, const std::string& standIn, const std::string& playedMark) override;
     void fileWritten(const std::string& name) override;
     void finish(int status) override;
@@ -319,7 +319,7 @@ void BrowserHost::hintAnswered(int number, const std::string& answer) {
 
 // ---- the end ----
 
-void BrowserHost::holdMessage() {
+void BrowserHost::holdMessage(const std::string& /*message*/) {
     presentNow();
     publish();
     // Whether a key came (or the page goes away); keys typed before the

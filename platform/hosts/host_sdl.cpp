@@ -103,7 +103,7 @@ public:
     void toneScheduled(const ToneEvent& e) override {
         if (audio_) synth().schedule(e);
     }
-    void holdMessage() override;
+    void holdMessage(const std::string& message) override;
     void finish(int) override { close(); }
     // An answer came: the sleep in the window system ends, so that it shows.
     void wakeForHint() override {
@@ -659,7 +659,7 @@ void DesktopHost::soundChanged(bool silent) {
 
 // ---- the loader's message ----
 
-void DesktopHost::holdMessage() {
+void DesktopHost::holdMessage(const std::string& /*message*/) {
     if (!window_) return;
     presentNow();
     // Keys already typed before the message came do not dismiss it.
