@@ -30,6 +30,27 @@ protected:
         useShippedSprites();
         useStages({colourOneStage(34, 64, 44, 54)});
     }
+    // Runs the game as the player in this directory made read-only (root
+    // writes into read-only directories: the player does not), with its
+    // standard error and final text plane beside the directory, which takes
+    // nothing.
+    Result runInReadOnlyDirectory(const std::string& script) {
+        writeFile("keys.txt", script);
+        const std::string beside = dir.string() + ".";
+        const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
+                                                  "' --keys keys.txt --text '" + beside + "text' 2> '" + beside + "err'");
+        ::chmod(dir.c_str(), 0555);
+        const int raw = std::system(command.c_str());
+        ::chmod(dir.c_str(), 0755);
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        for (auto [into, name] : {std::pair{&r.err, "err"}, std::pair{&r.text, "text"}}) {
+            std::ifstream in(beside + name, std::ios::binary);
+            into->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::filesystem::remove(beside + name);
+        }
+        return r;
+    }
     std::string scoreLine(int n) {
         const std::string s = readFile("ZUBA.SCR");
         std::size_t at = 0;
@@ -369,22 +390,53 @@ TEST_F(Files, WriteIntoAReadOnlyDirectoryKeepsTheOldFile) {
     ASSERT_EQ(run("q\n").status, 0);
     const std::string old = readFile("ZUBA.SCR");
     writeFile("ZUBA01.TJN", "K");
-    writeFile("keys.txt", "RIGHT SPACE SPACE q SPACE\n");
-    // Its messages go beside the directory, which takes nothing.
-    const std::string errors = dir.string() + ".err";
-    const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
-                                                "' --keys keys.txt 2> '" + errors + "'");
-    ::chmod(dir.c_str(), 0555);  // root writes into read-only directories: the player runs it
-    const int raw = std::system(command.c_str());
-    ::chmod(dir.c_str(), 0755);
-    std::ifstream in(errors);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(errors);
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << err;
-    EXPECT_NE(err.find("cannot write ZUBA01.TJN (Permission denied)"), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot write ZUBA.SCR (Permission denied)"), std::string::npos) << err;
+    const Result r = runInReadOnlyDirectory("RIGHT SPACE SPACE q SPACE\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot write ZUBA01.TJN (Permission denied)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write ZUBA.SCR (Permission denied)"), std::string::npos) << r.err;
     EXPECT_EQ(readFile("ZUBA.SCR"), old);
     EXPECT_EQ(readFile("ZUBA01.TJN"), "K");
 }
+
+// In a directory that takes no new file no save can succeed: the game plays
+// all the same, and says so once, in the line above the title, where it
+// stays for the whole run and covers nothing. Without the lock file of an
+// earlier game the data set cannot be locked either, and standard error gives
+// the first cause of that.
+struct ReadOnlyCase {
+    const char* what;
+    bool lockFileThere;
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.what; }
+
+class ReadOnlyDirectory : public Files, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyDirectory, PlaysAndSaysOnceThatScoresAreNotKept) {
+    const ReadOnlyCase& c = GetParam();
+    ASSERT_EQ(run("text:normal.txt q\n").status, 0);
+    const std::string normal = textRow(readFile("normal.txt"), 1);
+    const std::string old = readFile("ZUBA.SCR");
+    if (!c.lockFileThere) std::filesystem::remove(dir / "ZUBA.LCK");
+    const Result r = runInReadOnlyDirectory("RIGHT SPACE SPACE q SPACE\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    // The board's top line, then the notice from column 54, in row 1.
+    const std::string notice = "Read-only: scores not kept";
+    ASSERT_EQ(normal.substr(normal.size() - 30), std::string(30, ' '));
+    EXPECT_EQ(textRow(r.text, 1), normal.substr(0, normal.size() - 30) + "   " + notice + " ") << r.text;
+    EXPECT_EQ(r.text.find(notice), r.text.rfind(notice)) << "said more than once";
+    EXPECT_NE(r.err.find("scores will not be kept"), std::string::npos) << r.err;
+    if (c.lockFileThere) {
+        EXPECT_EQ(r.err.find("cannot lock"), std::string::npos) << r.err;
+    } else {
+        EXPECT_NE(r.err.find("cannot lock the data set with ZUBA.LCK (Permission denied)"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(readFile("ZUBA.SCR"), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ReadOnlyDirectory,
+                         ::testing::Values(ReadOnlyCase{"with the lock file of an earlier game", true},
+                                           ReadOnlyCase{"without a lock file", false}),
+                         NamedByWhat());
 
 }  // namespace
