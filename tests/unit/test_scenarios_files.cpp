@@ -166,16 +166,18 @@ void PrintTo(const BrokenScoreCase& c, std::ostream* os) { *os << c.what; }
 
 class BrokenScores : public Files, public ::testing::WithParamInterface<BrokenScoreCase> {};
 
-TEST_P(BrokenScores, NeverCrash) {
+TEST_P(BrokenScores, NeverCrashAndAreLeftByteForByte) {
     const BrokenScoreCase& c = GetParam();
     writeFile("ZUBA.SCR", c.bytes);
     const Result r = run("state:s.json\n");
     EXPECT_EQ(r.status, c.status) << c.what << r.err;
+    // Refused or taken, the file is the player's until Q writes it.
+    EXPECT_EQ(readFile("ZUBA.SCR"), c.bytes) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, BrokenScores,
-    ::testing::Values(BrokenScoreCase{"empty: every value 0 and accepted", "", 0},
+    ::testing::Values(BrokenScoreCase{"empty: as no score file", "", 0},
                       BrokenScoreCase{"cut short", "1999,****-**-**:**-**-**\r\n19", 1},
                       BrokenScoreCase{"fractions", "1.5,x\r\n", 1},
                       BrokenScoreCase{"nothing but line ends", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 0},
@@ -183,14 +185,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScoreCase{"a sum past 32 bits", "9e9,a\r\n9e9,b\r\n 9 \r\n", 1}),
     NamedByWhat());
 
-TEST_F(Files, EmptyScoreFileShowsZerosAndBlankDates) {
-    writeFile("ZUBA.SCR", "");
-    const Result r = run("RIGHT SPACE text:t.txt q\n");
+// A score file that ends before its first best holds no score at all (an
+// empty one, one a crash left zeroed, one an editor left with a line end or a
+// byte-order mark): it is taken as no score file, with 1999 and no date for
+// every stage, never as ten bests of 0 that no clear could beat; a clear is a
+// new best with its replay, and Q writes a whole score file in its place.
+struct NoScoreCase {
+    const char* what;
+    std::string bytes;
+};
+void PrintTo(const NoScoreCase& c, std::ostream* os) { *os << c.what; }
+
+class EndsBeforeTheFirstBest : public Files, public ::testing::WithParamInterface<NoScoreCase> {};
+
+TEST_P(EndsBeforeTheFirstBest, IsTakenAsNoScoreFile) {
+    const NoScoreCase& c = GetParam();
+    writeFile("ZUBA.SCR", c.bytes);
+    const Result r = run("text:start.txt RIGHT SPACE q\n", CLOCK);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(textRow(readFile("t.txt"), 15).find("No. 1:　　　０:"), std::string::npos) << textRow(readFile("t.txt"), 15);
-    // No clear can beat 0 moves: no procedure file.
-    EXPECT_FALSE(exists("ZUBA01.TJN"));
+    EXPECT_NE(textRow(readFile("start.txt"), 15).find("No. 1:１９９９:**-**-**"), std::string::npos)
+        << textRow(readFile("start.txt"), 15);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
+    EXPECT_EQ(scoreLine(1).substr(0, 17), "   1,2026-12-20:1");
+    EXPECT_EQ(scoreLine(2), "1999,****-**-**:**-**-**");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, EndsBeforeTheFirstBest,
+    ::testing::Values(NoScoreCase{"empty", ""}, NoScoreCase{"a double quote", "\""},
+                      NoScoreCase{"a line end", "\r\n"}, NoScoreCase{"a NUL byte", std::string(1, '\0')},
+                      NoScoreCase{"a UTF-16 byte-order mark", "\xFF\xFE"},
+                      NoScoreCase{"blanks and line ends after a UTF-8 byte-order mark", "\xEF\xBB\xBF  \r\n\r\n"},
+                      NoScoreCase{"a line end in UTF-16", std::string("\xFE\xFF\0\r\0\n", 6)}),
+    NamedByWhat());
 
 TEST_F(Files, ReplayOfTheSavedProcedureClearsTheStageAgain) {
     std::string script;
@@ -286,9 +313,15 @@ TEST_F(Files, ClosingTheWindowKeepsTheNewBest) {
 }
 
 TEST_F(Files, ClosingTheWindowDuringASlideLetsNothingHalfDone) {
-    const Result r = run("RIGHT steps:20 CLOSE\n");
+    // The scores as a Q at the start writes them: the move that would have
+    // cleared the stage was cut off before its clear, so the table is as it was.
+    ASSERT_EQ(run("q\n", CLOCK).status, 0);
+    const std::string atStart = readFile("ZUBA.SCR");
+    std::filesystem::remove(dir / "ZUBA.SCR");
+    const Result r = run("RIGHT steps:20 CLOSE\n", CLOCK);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(exists("ZUBA.SCR"));
+    EXPECT_EQ(readFile("ZUBA.SCR"), atStart);
+    EXPECT_FALSE(exists("ZUBA01.TJN"));
 }
 
 TEST_F(Files, StopDuringTheScoreWriteLetsTheWriteFinish) {
