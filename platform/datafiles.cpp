@@ -40,13 +40,16 @@ std::string lockPath;  // the lock file, with the directory it lies in
 // and never a file of the player's that only looks like one. The name is
 // noted before the file is made: at no moment does a file of ours stand
 // unnoted, wherever a kill comes.
-void noteTemporary(const std::string& tempName) {
-    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, tempName + "\n");
+// Without a lock that can be written there is nothing to note in (and where
+// the lock could not be taken at all, no start can tell our leftovers apart).
+bool noteTemporary(const std::string& tempName, std::string& reason) {
+    return !(lockFile.open() && lockWritable) || sys::writeNote(lockFile, tempName + "\n", reason);
 }
 
 void forgetTemporary() {
-    // The next start would find the name of a file that is gone: harmless.
-    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, "");
+    // A note left behind names a file that is gone: harmless.
+    std::string reason;
+    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, "", reason);
 }
 
 void dropTemp() {
@@ -57,10 +60,13 @@ void dropTemp() {
     w = OpenWrite{};
 }
 
-// The write's own hearing of the name of its temporary file, before the file is made.
-void noteBeforeMaking(const std::string& tempName) {
-    noteTemporary(tempName);
+// The write's own hearing of the name of its temporary file, before the file
+// is made. A note that cannot be written (a full disk, a limit of file sizes)
+// gives the write up before the file is made: the file's own bytes would not
+// fit either, and a kill could leave a file of ours that no note names.
+bool noteBeforeMaking(const std::string& tempName, std::string& reason) {
     w.noted = true;
+    return noteTemporary(tempName, reason);
 }
 
 // The write gives up: the old file stays as it was, the rest of the write is

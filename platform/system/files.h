@@ -56,11 +56,13 @@ Standing standing(const std::string& target);
 // keeps that file's permission bits; a new one is readable by all.
 // `beforeMaking`, when given, hears each name before a file of that name is
 // made (the lock's note: so there is never a moment when a file of ours
-// stands unnoted); a name where a regular file stands already (one that the
-// start after a kill would take for ours) is never handed to it.
-// Written once for every system (files_common.cpp) over makeNew.
+// stands unnoted); when it fails, no file is made and its reason is the
+// write's. A name where a regular file stands already (one that the start
+// after a kill would take for ours) is never handed to it. Written once for
+// every system (files_common.cpp) over makeNew.
+using BeforeMaking = bool (*)(const std::string& temporary, std::string& reason);
 bool createTemporary(const std::string& name, const std::string& replacing, File& file, std::string& temporary,
-                     std::string& reason, void (*beforeMaking)(const std::string& temporary) = nullptr);
+                     std::string& reason, BeforeMaking beforeMaking = nullptr);
 // NAME.XXXXXX with six letters and digits drawn afresh each time.
 std::string temporaryName(const std::string& name);
 // Makes the file `name`, which must not exist yet, open for writing, with the
@@ -99,7 +101,7 @@ enum class Locked { Yes, Busy, Failed };
 Locked lockExclusively(File file, std::string& reason);
 // The lock file's note: its text replaced (never emptied on the way, so that
 // a kill in the middle leaves the old note or the new one), or read.
-void writeNote(File file, std::string_view text);
+bool writeNote(File file, std::string_view text, std::string& reason);
 std::string readNote(File file);
 // The name with the directory it lies in.
 std::string fullPath(const std::string& name);

@@ -41,11 +41,11 @@ std::string temporaryName(const std::string& name) {
 }
 
 bool createTemporary(const std::string& name, const std::string& replacing, File& file, std::string& temporary,
-                     std::string& reason, void (*beforeMaking)(const std::string& temporary)) {
+                     std::string& reason, BeforeMaking beforeMaking) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = temporaryName(name);
         if (isRegularFile(candidate)) continue;
-        if (beforeMaking) beforeMaking(candidate);
+        if (beforeMaking && !beforeMaking(candidate, reason)) return false;
         switch (makeNew(candidate, replacing, file, reason)) {
         case Made::Yes: temporary = candidate; return true;
         case Made::Exists: continue;

@@ -230,14 +230,16 @@ Locked lockExclusively(File file, std::string& reason) {
     return Locked::Failed;
 }
 
-void writeNote(File file, std::string_view text) {
+bool writeNote(File file, std::string_view text, std::string& reason) {
     recordCall("note " + std::string(text));
     // The new text over the old, then the old one's rest cut off: a note ends
     // at its line end, so a kill between the two leaves the new one readable.
-    // Unnoted (a failed write), a leftover of a kill stays: nothing is lost.
-    if (!text.empty() && ::pwrite(fdOf(file), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
-        return;
-    if (::ftruncate(fdOf(file), static_cast<off_t>(text.size())) != 0) return;
+    if (!text.empty()) {
+        const ssize_t n = ::pwrite(fdOf(file), text.data(), text.size(), 0);
+        if (n < 0) return fail(reason, errno);
+        if (static_cast<std::size_t>(n) != text.size()) return fail(reason, ENOSPC);
+    }
+    return ::ftruncate(fdOf(file), static_cast<off_t>(text.size())) == 0 || fail(reason, errno);
 }
 
 std::string readNote(File file) {

@@ -252,15 +252,17 @@ Locked lockExclusively(File file, std::string& reason) {
     return Locked::Failed;
 }
 
-void writeNote(File file, std::string_view text) {
+bool writeNote(File file, std::string_view text, std::string& reason) {
     recordCall("note " + std::string(text));
     const HANDLE h = handleOf(file);
     LARGE_INTEGER start{};
     DWORD wrote = 0;
-    // Unnoted, a leftover of a kill stays: nothing is lost.
-    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) return;
-    if (!text.empty()) WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
-    SetEndOfFile(h);
+    // The new text over the old, then the old one's rest cut off.
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) return fail(reason, GetLastError());
+    if (!text.empty() && !WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr))
+        return fail(reason, GetLastError());
+    if (wrote != text.size()) return fail(reason, ERROR_DISK_FULL);
+    return SetEndOfFile(h) || fail(reason, GetLastError());
 }
 
 std::string readNote(File file) {

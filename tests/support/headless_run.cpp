@@ -14,6 +14,9 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 #include <zlib.h>
 
@@ -111,6 +114,12 @@ Result Scenario::run(const std::string& script, const std::string& extra) {
 }
 
 Child startRunner(const fs::path& dir, const std::vector<std::string>& args, long long fileSizeLimit) {
+#if defined(__linux__)
+    // A process that the runner starts and leaves behind comes to this one,
+    // not to the system's first process, which may never reap it: killRunner
+    // then sees the group end.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
     int out[2], err[2];
     if (::pipe(out) != 0) return {};
     if (::pipe(err) != 0) {
@@ -156,6 +165,8 @@ int killRunner(Child& c) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (::kill(-c.pid, 0) == 0 && std::chrono::steady_clock::now() < giveUp) {
         ::kill(-c.pid, SIGKILL);
+        while (::waitpid(-c.pid, nullptr, WNOHANG) > 0) {
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::close(c.out);
