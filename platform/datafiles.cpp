@@ -39,9 +39,8 @@ std::string lockPath;  // the lock file, with the directory it lies in
 // that the start after a kill in the middle of it removes exactly that file
 // and never a file of the player's that only looks like one. The name is
 // noted before the file is made: at no moment does a file of ours stand
-// unnoted, wherever a kill comes.
-// Without a lock that can be written there is nothing to note in (and where
-// the lock could not be taken at all, no start can tell our leftovers apart).
+// unnoted, wherever a kill comes. Without a lock that can be written there is
+// nothing to note in, and the write goes on.
 bool noteTemporary(const std::string& tempName, std::string& reason) {
     return !(lockFile.open() && lockWritable) || sys::writeNote(lockFile, tempName + "\n", reason);
 }
