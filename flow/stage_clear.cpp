@@ -40,7 +40,12 @@ void runStageClear() {
     playTone(1550, 5);
     playTone(1100, 2);
     playTone(1550, 10);
-    if (game.puzzle.moveCount < game.bestScores.bestMoves[game.stageNumber]) {
+    // A board without goals (what a damaged stage file leaves), or one that
+    // stood cleared before its first move, is celebrated but proves no skill:
+    // its 0 moves would wipe out the real best for good, and its empty log the
+    // stage's replay.
+    const bool counts = game.puzzle.goalTotal > 0 && game.puzzle.moveCount > 0;
+    if (counts && game.puzzle.moveCount < game.bestScores.bestMoves[game.stageNumber]) {
         game.bestScores.bestMoves[game.stageNumber] = game.puzzle.moveCount;
         game.bestScores.bestDate[game.stageNumber] = dateText() + ":" + timeText();
         drawBestScoreTable();

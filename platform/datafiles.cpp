@@ -24,6 +24,7 @@ struct OpenWrite {
     std::string name;      // as the game names it, for the message
     std::string target;    // the file replaced: the name, or where its links lead
     std::string tempName;
+    bool noted = false;    // a temporary's name is in the lock file's note
 };
 OpenWrite w;
 bool failedWrite = false;          // the write under way failed: closeFile says so
@@ -37,24 +38,36 @@ std::string lockPath;  // the lock file, with the directory it lies in
 
 // The temporary file of the write under way is noted in the lock file, so
 // that the start after a kill in the middle of it removes exactly that file
-// and never a file of the player's that only looks like one.
-void noteTemporary(const std::string& tempName) {
-    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, tempName + "\n");
+// and never a file of the player's that only looks like one. The name is
+// noted before the file is made: at no moment does a file of ours stand
+// unnoted, wherever a kill comes. Without a lock that can be written there is
+// nothing to note in, and the write goes on.
+bool noteTemporary(const std::string& tempName, std::string& reason) {
+    return !(lockFile.open() && lockWritable) || sys::writeNote(lockFile, tempName + "\n", reason);
 }
 
 void forgetTemporary() {
-    // The next start would find the name of a file that is gone: harmless.
-    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, "");
+    // A note left behind names a file that is gone: harmless.
+    std::string reason;
+    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, "", reason);
 }
 
 void dropTemp() {
     sys::close(w.file);
-    if (!w.tempName.empty()) {
-        sys::remove(w.tempName);
-        forgetTemporary();
-    }
+    if (!w.tempName.empty()) sys::remove(w.tempName);
+    // Also when the making failed after its name was noted.
+    if (w.noted) forgetTemporary();
     w = OpenWrite{};
     holdEndWhileWriting(false);
+}
+
+// The write's own hearing of the name of its temporary file, before the file
+// is made. A note that cannot be written (a full disk, a limit of file sizes)
+// gives the write up before the file is made: the file's own bytes would not
+// fit either, and a kill could leave a file of ours that no note names.
+bool noteBeforeMaking(const std::string& tempName, std::string& reason) {
+    w.noted = true;
+    return noteTemporary(tempName, reason);
 }
 
 // The write gives up: the old file stays as it was, the rest of the write is
@@ -138,8 +151,8 @@ void createFile(const std::string& name) {
     if (const std::string why = refusal(sys::standing(w.target)); !why.empty()) return failWrite(why);
     if (faultAt(FileFaultStep::Create, sys::Failure::NoPermission)) return;
     std::string reason;
-    if (!sys::createTemporary(w.target, w.target, w.file, w.tempName, reason)) return failWrite(reason);
-    noteTemporary(w.tempName);
+    if (!sys::createTemporary(w.target, w.target, w.file, w.tempName, reason, noteBeforeMaking))
+        return failWrite(reason);
     pauseWriteIfAt(FileFaultStep::Create, w.name);
 }
 
@@ -181,7 +194,7 @@ bool closeFile() {
         failWrite(reason);
         return outcome();
     }
-    forgetTemporary();
+    if (w.noted) forgetTemporary();
     const std::string name = w.name;
     w = OpenWrite{};
     holdEndWhileWriting(false);
@@ -208,7 +221,11 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
     lockPath.clear();
     sys::File file;
     bool writable = false;
-    if (!sys::openLockFile(lockFileName, file, writable, reason)) return LockStatus::Failed;
+    switch (sys::openLockFile(lockFileName, file, writable, reason)) {
+    case sys::LockOpened::Yes: break;
+    case sys::LockOpened::NotAFile: return LockStatus::NotAFile;
+    case sys::LockOpened::Failed: return LockStatus::Failed;
+    }
     switch (sys::lockExclusively(file, reason)) {
     case sys::Locked::Yes: break;
     case sys::Locked::Busy: sys::close(file); return LockStatus::Busy;
@@ -219,6 +236,8 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
     lockPath = path;
     return LockStatus::Held;
 }
+
+bool folderTakesNewFiles(const std::string& name) { return sys::folderTakesNewFiles(name); }
 
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames) {
     if (!lockFile.open()) return;

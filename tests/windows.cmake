@@ -64,14 +64,15 @@ target_compile_definitions(nemotas_windows_scenarios PRIVATE
   NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"
   NEMOTAS_HEADLESS="${windows_wine}/nemotas-headless")
 add_dependencies(nemotas_windows_scenarios nemotas_data)
-# Five tests ask what Windows has not or Wine cannot show: Unix permission
-# bits (also of a player without privileges, the user nobody); a data file that is a Unix symbolic link (Wine shows none as a link,
+# Six tests ask what Windows has not or Wine cannot show: Unix permission
+# bits (also of a player without privileges, the user nobody, and a folder
+# that takes no new file); a data file that is a Unix symbolic link (Wine shows none as a link,
 # so a link to a file not there yet is replaced like a file; one to a file
 # that is there is written through); and a run under a limit of 1 GB of
 # address space, below what Wine itself takes (the reads' limits are tested
 # by tests/windows/file_layer_test.cpp).
 gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
-  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile"
+  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*"
   PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 
 # The window: a virtual X display, xdotool for the keys, ImageMagick for the captures.

@@ -30,6 +30,27 @@ protected:
         useShippedSprites();
         useStages({colourOneStage(34, 64, 44, 54)});
     }
+    // Runs the game as the player in this directory made read-only (root
+    // writes into read-only directories: the player does not), with its
+    // standard error and final text plane beside the directory, which takes
+    // nothing.
+    Result runInReadOnlyDirectory(const std::string& script) {
+        writeFile("keys.txt", script);
+        const std::string beside = dir.string() + ".";
+        const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
+                                                  "' --keys keys.txt --text '" + beside + "text' 2> '" + beside + "err'");
+        ::chmod(dir.c_str(), 0555);
+        const int raw = std::system(command.c_str());
+        ::chmod(dir.c_str(), 0755);
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        for (auto [into, name] : {std::pair{&r.err, "err"}, std::pair{&r.text, "text"}}) {
+            std::ifstream in(beside + name, std::ios::binary);
+            into->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::filesystem::remove(beside + name);
+        }
+        return r;
+    }
     std::string scoreLine(int n) {
         const std::string s = readFile("ZUBA.SCR");
         std::size_t at = 0;
@@ -145,16 +166,18 @@ void PrintTo(const BrokenScoreCase& c, std::ostream* os) { *os << c.what; }
 
 class BrokenScores : public Files, public ::testing::WithParamInterface<BrokenScoreCase> {};
 
-TEST_P(BrokenScores, NeverCrash) {
+TEST_P(BrokenScores, NeverCrashAndAreLeftByteForByte) {
     const BrokenScoreCase& c = GetParam();
     writeFile("ZUBA.SCR", c.bytes);
     const Result r = run("state:s.json\n");
     EXPECT_EQ(r.status, c.status) << c.what << r.err;
+    // Refused or taken, the file is the player's until Q writes it.
+    EXPECT_EQ(readFile("ZUBA.SCR"), c.bytes) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, BrokenScores,
-    ::testing::Values(BrokenScoreCase{"empty: every value 0 and accepted", "", 0},
+    ::testing::Values(BrokenScoreCase{"empty: as no score file", "", 0},
                       BrokenScoreCase{"cut short", "1999,****-**-**:**-**-**\r\n19", 1},
                       BrokenScoreCase{"fractions", "1.5,x\r\n", 1},
                       BrokenScoreCase{"nothing but line ends", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 0},
@@ -162,14 +185,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScoreCase{"a sum past 32 bits", "9e9,a\r\n9e9,b\r\n 9 \r\n", 1}),
     NamedByWhat());
 
-TEST_F(Files, EmptyScoreFileShowsZerosAndBlankDates) {
-    writeFile("ZUBA.SCR", "");
-    const Result r = run("RIGHT SPACE text:t.txt q\n");
+// A score file that ends before its first best holds no score at all (an
+// empty one, one a crash left zeroed, one an editor left with a line end or a
+// byte-order mark): it is taken as no score file, with 1999 and no date for
+// every stage, never as ten bests of 0 that no clear could beat; a clear is a
+// new best with its replay, and Q writes a whole score file in its place.
+struct NoScoreCase {
+    const char* what;
+    std::string bytes;
+};
+void PrintTo(const NoScoreCase& c, std::ostream* os) { *os << c.what; }
+
+class EndsBeforeTheFirstBest : public Files, public ::testing::WithParamInterface<NoScoreCase> {};
+
+TEST_P(EndsBeforeTheFirstBest, IsTakenAsNoScoreFile) {
+    const NoScoreCase& c = GetParam();
+    writeFile("ZUBA.SCR", c.bytes);
+    const Result r = run("text:start.txt RIGHT SPACE q\n", CLOCK);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(textRow(readFile("t.txt"), 15).find("No. 1:　　　０:"), std::string::npos) << textRow(readFile("t.txt"), 15);
-    // No clear can beat 0 moves: no procedure file.
-    EXPECT_FALSE(exists("ZUBA01.TJN"));
+    EXPECT_NE(textRow(readFile("start.txt"), 15).find("No. 1:１９９９:**-**-**"), std::string::npos)
+        << textRow(readFile("start.txt"), 15);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
+    EXPECT_EQ(scoreLine(1).substr(0, 17), "   1,2026-12-20:1");
+    EXPECT_EQ(scoreLine(2), "1999,****-**-**:**-**-**");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, EndsBeforeTheFirstBest,
+    ::testing::Values(NoScoreCase{"empty", ""}, NoScoreCase{"a double quote", "\""},
+                      NoScoreCase{"a line end", "\r\n"}, NoScoreCase{"a NUL byte", std::string(1, '\0')},
+                      NoScoreCase{"a UTF-16 byte-order mark", "\xFF\xFE"},
+                      NoScoreCase{"blanks and line ends after a UTF-8 byte-order mark", "\xEF\xBB\xBF  \r\n\r\n"},
+                      NoScoreCase{"a line end in UTF-16", std::string("\xFE\xFF\0\r\0\n", 6)}),
+    NamedByWhat());
 
 TEST_F(Files, ReplayOfTheSavedProcedureClearsTheStageAgain) {
     std::string script;
@@ -265,9 +313,15 @@ TEST_F(Files, ClosingTheWindowKeepsTheNewBest) {
 }
 
 TEST_F(Files, ClosingTheWindowDuringASlideLetsNothingHalfDone) {
-    const Result r = run("RIGHT steps:20 CLOSE\n");
+    // The scores as a Q at the start writes them: the move that would have
+    // cleared the stage was cut off before its clear, so the table is as it was.
+    ASSERT_EQ(run("q\n", CLOCK).status, 0);
+    const std::string atStart = readFile("ZUBA.SCR");
+    std::filesystem::remove(dir / "ZUBA.SCR");
+    const Result r = run("RIGHT steps:20 CLOSE\n", CLOCK);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(exists("ZUBA.SCR"));
+    EXPECT_EQ(readFile("ZUBA.SCR"), atStart);
+    EXPECT_FALSE(exists("ZUBA01.TJN"));
 }
 
 TEST_F(Files, StopDuringTheScoreWriteLetsTheWriteFinish) {
@@ -369,22 +423,53 @@ TEST_F(Files, WriteIntoAReadOnlyDirectoryKeepsTheOldFile) {
     ASSERT_EQ(run("q\n").status, 0);
     const std::string old = readFile("ZUBA.SCR");
     writeFile("ZUBA01.TJN", "K");
-    writeFile("keys.txt", "RIGHT SPACE SPACE q SPACE\n");
-    // Its messages go beside the directory, which takes nothing.
-    const std::string errors = dir.string() + ".err";
-    const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
-                                                "' --keys keys.txt 2> '" + errors + "'");
-    ::chmod(dir.c_str(), 0555);  // root writes into read-only directories: the player runs it
-    const int raw = std::system(command.c_str());
-    ::chmod(dir.c_str(), 0755);
-    std::ifstream in(errors);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(errors);
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << err;
-    EXPECT_NE(err.find("cannot write ZUBA01.TJN (Permission denied)"), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot write ZUBA.SCR (Permission denied)"), std::string::npos) << err;
+    const Result r = runInReadOnlyDirectory("RIGHT SPACE SPACE q SPACE\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot write ZUBA01.TJN (Permission denied)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write ZUBA.SCR (Permission denied)"), std::string::npos) << r.err;
     EXPECT_EQ(readFile("ZUBA.SCR"), old);
     EXPECT_EQ(readFile("ZUBA01.TJN"), "K");
 }
+
+// In a directory that takes no new file no save can succeed: the game plays
+// all the same, and says so once, in the line above the title, where it
+// stays for the whole run and covers nothing. Without the lock file of an
+// earlier game the data set cannot be locked either, and standard error gives
+// the first cause of that.
+struct ReadOnlyCase {
+    const char* what;
+    bool lockFileThere;
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.what; }
+
+class ReadOnlyDirectory : public Files, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyDirectory, PlaysAndSaysOnceThatScoresAreNotKept) {
+    const ReadOnlyCase& c = GetParam();
+    ASSERT_EQ(run("text:normal.txt q\n").status, 0);
+    const std::string normal = textRow(readFile("normal.txt"), 1);
+    const std::string old = readFile("ZUBA.SCR");
+    if (!c.lockFileThere) std::filesystem::remove(dir / "ZUBA.LCK");
+    const Result r = runInReadOnlyDirectory("RIGHT SPACE SPACE q SPACE\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    // The board's top line, then the notice from column 54, in row 1.
+    const std::string notice = "Read-only: scores not kept";
+    ASSERT_EQ(normal.substr(normal.size() - 30), std::string(30, ' '));
+    EXPECT_EQ(textRow(r.text, 1), normal.substr(0, normal.size() - 30) + "   " + notice + " ") << r.text;
+    EXPECT_EQ(r.text.find(notice), r.text.rfind(notice)) << "said more than once";
+    EXPECT_NE(r.err.find("scores will not be kept"), std::string::npos) << r.err;
+    if (c.lockFileThere) {
+        EXPECT_EQ(r.err.find("cannot lock"), std::string::npos) << r.err;
+    } else {
+        EXPECT_NE(r.err.find("cannot lock the data set with ZUBA.LCK (Permission denied)"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(readFile("ZUBA.SCR"), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ReadOnlyDirectory,
+                         ::testing::Values(ReadOnlyCase{"with the lock file of an earlier game", true},
+                                           ReadOnlyCase{"without a lock file", false}),
+                         NamedByWhat());
 
 }  // namespace

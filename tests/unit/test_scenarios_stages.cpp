@@ -3,6 +3,7 @@
 // key list opens as often as HELP is pressed.
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
 
 using namespace testrun;
@@ -75,6 +76,49 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, AgainAfter,
                          [](const testing::TestParamInfo<StageKey>& info) {
                              return "stage" + std::to_string(info.param.stage);
                          });
+
+// A board that stands cleared before its first move: a stage without goals,
+// as a stage file that is empty or cut leaves it, or one whose pieces start on
+// their goals. The first key clears it, in 0 moves or in the move it made; the
+// clear plays as ever but proves nothing, so the real bests and replays of
+// stages 1 and 2 stay, also through Q.
+struct ClearedAtOnceCase {
+    const char* what;
+    std::string stageFile;  // in place of the stages the bests were made on
+    const char* key;        // the first key on it
+};
+void PrintTo(const ClearedAtOnceCase& c, std::ostream* os) { *os << c.what; }
+
+class ClearedAtOnce : public StageScenario, public testing::WithParamInterface<ClearedAtOnceCase> {};
+
+TEST_P(ClearedAtOnce, RecordsNoBestAndKeepsTheReplay) {
+    const ClearedAtOnceCase& c = GetParam();
+    // Bests of 3 moves (away and back, then home) on stages 1 and 2.
+    ASSERT_EQ(run("LEFT RIGHT RIGHT SPACE 2 LEFT RIGHT RIGHT SPACE q\n").status, 0);
+    const std::string scores = readFile("ZUBA.SCR");
+    ASSERT_EQ(scores.substr(0, 5), "   3,");
+    writeFile("ZUBA.STG", c.stageFile);
+    const Result r = run(std::string(c.key) + " text:clear.txt state:clear.json SPACE q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(textRow(readFile("clear.txt"), 20).find("クリアです！よくやったね"), std::string::npos) << c.what;
+    EXPECT_EQ(stateNumbers(readFile("clear.json"), "bestMoves").at(0), 3);
+    EXPECT_EQ(stateNumbers(readFile("clear.json"), "bestMoves").at(1), 3);
+    EXPECT_EQ(readFile("ZUBA.SCR"), scores);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "KMM");
+    EXPECT_EQ(readFile("ZUBA02.TJN"), "KMM");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ClearedAtOnce,
+    testing::Values(ClearedAtOnceCase{"an empty stage file", "", "x"},
+                    ClearedAtOnceCase{"a stage file cut after stage 1",
+                                      stageFileText({oneMoveStage(1)}).substr(0, stageFileText({oneMoveStage(1)}).find('\n') + 1),
+                                      "2"},
+                    ClearedAtOnceCase{"a stage without goals, its first key a move",
+                                      stageFileText({colourOneStage(34, 64, 0, 0)}), "RIGHT"},
+                    ClearedAtOnceCase{"pieces that start on their goals",
+                                      stageFileText({colourOneStage(34, 44, 34, 44)}), "x"}),
+    NamedByWhat());
 
 TEST_F(StageScenario, HelpOpensEveryTimeItIsPressed) {
     // In the key-wait loop, in the middle of a slide, and once more: the trap
