@@ -3,7 +3,6 @@
 // moves of the puzzle.
 #include "files/files.h"
 #include "flow/flow.h"
-#include "platform/host.h"
 #include "platform/key_table.h"
 #include "screen/screen.h"
 #include "screen/sprites.h"
@@ -22,7 +21,7 @@ void refreshStatus() {
     settleAfterKey(game.puzzle);
     showRemainingGoals();
     showLogPosition();
-    host().gameChanged({GameNews::Kind::Moved});
+    tellHost(GameNews::Kind::Moved);
 }
 
 

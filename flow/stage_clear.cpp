@@ -1,6 +1,5 @@
 // The celebration of a cleared stage, and the record of a new best.
 #include "files/files.h"
-#include "platform/host.h"
 #include "flow/flow.h"
 #include "screen/geometry.h"
 #include "screen/screen.h"
@@ -8,7 +7,7 @@
 #include "screen/texts.h"
 
 void runStageClear() {
-    host().gameChanged({GameNews::Kind::Cleared});
+    tellHost(GameNews::Kind::Cleared);
     const Cell at = controlledCell(game.puzzle);
     const Cell corner{1, 1};
     const int clearColour = static_cast<int>(6 * randomUnit()) + 1;

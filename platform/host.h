@@ -43,6 +43,7 @@ struct GameNews {
     };
     Kind kind = Kind::Moved;
     int stage = 0;        // SetUp: the stage shown, 1 to 10; 0 for a random board
+    int moves = 0;        // the move count on the board now
 };
 
 class Host {

@@ -105,6 +105,8 @@ void drawBestScoreTable() {
     }
 }
 
+void tellHost(GameNews::Kind kind, int stage) { host().gameChanged({kind, stage, game.puzzle.moveCount}); }
+
 void fillControlledBox() { fillRect(pieceBox(controlledCell(game.puzzle)), game.puzzle.controlledColour); }
 
 void drawCharacter(int sprite) {
