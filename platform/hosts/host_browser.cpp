@@ -63,7 +63,7 @@ int nemotas_web_persist(const char* name);
 // stage, 0 for a random board, -1 before the first) and whether a dialog of
 // the game (the key list, a message, a clear) waits for a key.
 void nemotas_web_status(int keysTaken, int waiting, int frameCurrent, int stage, int dialog);
-// A host feature the page acts on: "aspect", "fullscreen" or "sound".
+// A host feature the page acts on, by its action's name ("aspect", "fullscreen", "sound" ...).
 void nemotas_web_feature(const char* name);
 // Hands the position (as the game's hint task writes it) to the page's hint
 // worker, which answers through nemotas_web_hint_answer with the same number.
@@ -199,13 +199,10 @@ void BrowserHost::publish() {
     nemotas_web_status(static_cast<int>(keysPressed()), waiting_ && !keyPending(), frameCurrent(), stage_, dialog_);
 }
 
+// The core's features (the hint) here, the others the page's, by their names.
 void BrowserHost::hostFeature(keytable::Action feature) {
-    switch (feature) {
-    case keytable::Action::Aspect: nemotas_web_feature("aspect"); return;
-    case keytable::Action::FullScreen: nemotas_web_feature("fullscreen"); return;
-    case keytable::Action::Sound: nemotas_web_feature("sound"); return;
-    default: HostCore::hostFeature(feature); return;
-    }
+    if (feature == keytable::Action::Hint) HostCore::hostFeature(feature);
+    else nemotas_web_feature(keytable::actionName(feature));
 }
 
 // The page learns which board shows and whether a dialog waits, so that it
