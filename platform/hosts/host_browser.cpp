@@ -60,9 +60,9 @@ void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
 int nemotas_web_persist(const char* name);
 // The status the page reads: the keys taken, whether the game waits for a
 // key, whether the frame shown is the screen as it is, the board shown (its
-// stage, 0 for a random board, -1 before the first) and whether a dialog of
-// the game (the key list, a message, a clear) waits for a key.
-void nemotas_web_status(int keysTaken, int waiting, int frameCurrent, int stage, int dialog);
+// stage, 0 for a random board, -1 before the first), its move count, and
+// whether a dialog of the game (the key list, a message, a clear) waits for a key.
+void nemotas_web_status(int keysTaken, int waiting, int frameCurrent, int stage, int moves, int dialog);
 // A host feature the page acts on, by its action's name ("aspect", "fullscreen", "sound" ...).
 void nemotas_web_feature(const char* name);
 // Hands the position (as the game's hint task writes it) to the page's hint
@@ -159,6 +159,7 @@ private:
     bool persistent_ = false;         // the browser keeps the files
     bool waiting_ = false;            // the game waits for a key
     int stage_ = -1;                  // the board shown (GameNews), -1 before the first
+    int moves_ = 0;                   // its move count
     bool dialog_ = false;             // a dialog of the game waits for a key
     std::shared_ptr<hostcore::HintWork> hintWork_;  // the hint the worker works on
     int hintNumber_ = 0;
@@ -196,7 +197,8 @@ bool BrowserHost::takeEvents() {
 }
 
 void BrowserHost::publish() {
-    nemotas_web_status(static_cast<int>(keysPressed()), waiting_ && !keyPending(), frameCurrent(), stage_, dialog_);
+    nemotas_web_status(static_cast<int>(keysPressed()), waiting_ && !keyPending(), frameCurrent(), stage_, moves_,
+                       dialog_);
 }
 
 // The core's features (the hint) here, the others the page's, by their names.
@@ -209,6 +211,7 @@ void BrowserHost::hostFeature(keytable::Action feature) {
 // never reads the game's screen for it.
 void BrowserHost::gameChanged(const GameNews& news) {
     HostCore::gameChanged(news);
+    moves_ = news.moves;
     switch (news.kind) {
     case GameNews::Kind::SetUp:
         stage_ = news.stage;

@@ -21,7 +21,7 @@ mergeInto(LibraryManager.library, {
     closing: false,
     listeners: [],           // the page's events this instance listens to, let go at the end
     api: null,
-    noticed: {keys: -1, waiting: false, stage: null, dialog: false},   // the status the page last heard of
+    noticed: {},             // the status the page last heard of
     telling: false,          // the page is to hear of a change once the game has gone back to the browser
 
     install: function() {
@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
                  tones: 0, tall: false, muted: false,
                  fill: false,           // the screen is scaled by the sharp fill
                  stage: null,           // the board shown: its stage 1 ... 10, 'random', or null before the first
+                 moves: 0,              // the move count on it
                  dialog: false,         // the game shows the key list or a message, or has cleared a stage, until a key
                  written: [],           // the files this game has handed to the browser's keeping, and it kept
                  failed: []},           // the files the browser did not keep (refused, or it keeps none)
@@ -227,21 +228,20 @@ mergeInto(LibraryManager.library, {
   },
 
   nemotas_web_status__deps: ['$NemotasWeb'],
-  nemotas_web_status: function(keys, waiting, current, stage, dialog) {
+  nemotas_web_status: function(keys, waiting, current, stage, moves, dialog) {
     var W = NemotasWeb, s = W.api.status, heard = W.noticed;
     s.keys = keys;
     s.waiting = !!waiting;
     s.current = !!current;
     s.stage = stage < 0 ? null : stage === 0 ? 'random' : stage;
+    s.moves = moves;
     s.dialog = !!dialog;
-    // The page hears of a key taken, a wait begun, a board or a dialog once
-    // the game has gone back to the browser, so that it may look at the
-    // game's screen.
-    if (heard.keys !== keys || heard.waiting !== s.waiting || heard.stage !== s.stage || heard.dialog !== s.dialog) {
-      heard.keys = keys;
-      heard.waiting = s.waiting;
-      heard.stage = s.stage;
-      heard.dialog = s.dialog;
+    // The page hears of a key taken, a wait begun, a board, a move or a
+    // dialog once the game has gone back to the browser, so that it may look
+    // at the game's screen.
+    var now = {keys: keys, waiting: s.waiting, stage: s.stage, moves: s.moves, dialog: s.dialog};
+    if (Object.keys(now).some(function(k) { return heard[k] !== now[k]; })) {
+      W.noticed = now;
       W.changedSoon();
     }
   },
