@@ -36,7 +36,7 @@ TEST(KeyTable, DesktopKeysGiveTheOldMachinesKeys) {
         {"F12", false, "STOP"},       {"F11", false, "fullscreen"}, {"Return", true, "fullscreen"},
         {"Keypad Enter", true, "fullscreen"}, {"F10", false, "aspect"}, {"F9", false, "sound"},
         {"F8", false, "fill"},        {"Up", true, "\0H"s},        {"F11", true, "fullscreen"},
-        {"F2", false, "hint"},        {"A", false, "nothing"},     {"F3", false, "nothing"},
+        {"F2", false, "hint"},        {"A", false, "nothing"},     {"F5", false, "nothing"},
     };
     for (const auto& c : cases) EXPECT_EQ(meaning(keytable::byDesktop(c.sdl, c.alt)), c.want) << c.sdl << " alt " << c.alt;
 
