@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "screen/geometry.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     if (!h) return status;
     setHost(h);
     setStateDump(gameStateJson);
+    setHostLineArea({PANEL_GAP.x, PANEL_GAP.y, PANEL_GAP.dx + 1, PANEL_GAP.dy + 1});
 #if defined(NEMOTAS_SOLVES_HINTS)
     setHintTasks(solvingHintTask);
 #else
