@@ -211,6 +211,17 @@ void abandonOpenFile() {
     if (w.open) dropTemp();
 }
 
+std::string missingFileAdvice(const std::string& name) {
+    std::string folder = sys::fullPath(".");
+    if (folder.size() > 2 && folder.back() == '.' && (folder[folder.size() - 2] == '/' || folder[folder.size() - 2] == '\\'))
+        folder.resize(folder.size() - 2);
+    return name + " is not in " + folder +
+           ": the game plays with the data files of the folder it starts in. Start it in your data folder "
+           "(tools/play.sh and nemotas-launch use ~/.local/share/nemotas and copy the shipped files there), "
+           "or copy ZUBA.CHR and the stage files (ZUBA*.STG) from the build's data folder or the installed "
+           "share/games/nemotas into this one.";
+}
+
 // ---- one live game per data set ----
 
 LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {

@@ -104,6 +104,7 @@ public:
         if (audio_) synth().schedule(e);
     }
     void holdMessage(const std::string& message) override;
+    void startUpFileMissing(const std::string& name) override;
     void finish(int) override { close(); }
     // An answer came: the sleep in the window system ends, so that it shows.
     void wakeForHint() override {
@@ -658,6 +659,10 @@ void DesktopHost::soundChanged(bool silent) {
 }
 
 // ---- the loader's message ----
+
+void DesktopHost::startUpFileMissing(const std::string& name) {
+    std::fprintf(stderr, "nemotas: %s\n", missingFileAdvice(name).c_str());
+}
 
 void DesktopHost::holdMessage(const std::string& /*message*/) {
     if (!window_) return;

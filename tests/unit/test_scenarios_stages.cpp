@@ -132,3 +132,29 @@ TEST_F(StageScenario, HelpOpensEveryTimeItIsPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started where its data files are not, the runner says in English which
+// file it needs and the folder it looked in, ends with status 1, and writes
+// no state, no hint and no lock: nothing of a game that never began.
+class MissingData : public Scenario, public testing::WithParamInterface<bool> {};
+
+TEST_P(MissingData, TheRunnerSaysWhatItNeedsAndWritesNothing) {
+    const bool withSprites = GetParam();
+    if (withSprites) useShippedSprites();
+    const Result r = run("UP state:early.json hint:hint.json\n", "--hint-budget 50");
+    EXPECT_EQ(r.status, 1);
+    const std::string missing = withSprites ? "ZUBA.STG" : "ZUBA.CHR";
+    // The folder by its whole name (under Wine a Windows one: Z: and back slashes).
+    const std::size_t said = r.err.find(missing + " is not in ");
+    EXPECT_NE(said, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.filename().string() + ":", said), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(withSprites ? "ステージデータがありません" : "キャラクタデータがありません"), std::string::npos) << r.err;
+    EXPECT_EQ(r.state, "");
+    for (const char* file : {"out.state", "early.json", "hint.json", "ZUBA.LCK"}) EXPECT_FALSE(exists(file)) << file;
+}
+INSTANTIATE_TEST_SUITE_P(Scenarios, MissingData, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "no_stages" : "no_sprites"; });
+
+}  // namespace
