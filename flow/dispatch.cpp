@@ -63,6 +63,9 @@ bool replayInProgress() { return replaying; }
 void dispatchKey(std::string keyText) {
     drawCharacter(SPRITE_AT_REST);
     const KeyOutcome outcome = applyKey(game.puzzle, keyText);
+    // From here a close keeps the clear at once: its slide and celebration
+    // are still to come.
+    if (outcome.cleared) noteClearToKeep();
     switch (outcome.kind) {
     case KeyKind::Select: showSelection(outcome); break;
     case KeyKind::Move: showMove(outcome); break;

@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
             keyWaitLoop();
         } catch (const CloseRequest&) {
             // Closing the window acts like the Q key: the best scores are kept
-            // (or, the window gone, said on standard error that they were not).
-            writeScoreFile();
+            // (or, the window gone, said on standard error that they were not),
+            // with a clear under way and its procedure file.
+            keepForClose();
             clearScreen();
         }
     } catch (const ProgramEnd& end) {

@@ -22,6 +22,7 @@ void generateRandomStage() {
 }
 
 void showNewBoard() {
+    dropClearToKeep();
     startBoard(game.puzzle);
     redrawBoard();
     tellHost(GameNews::Kind::SetUp, randomBoard ? 0 : game.stageNumber);

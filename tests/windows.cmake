@@ -70,9 +70,12 @@ add_dependencies(nemotas_windows_scenarios nemotas_data)
 # so a link to a file not there yet is replaced like a file; one to a file
 # that is there is written through); and a run under a limit of 1 GB of
 # address space, below what Wine itself takes (the reads' limits are tested
-# by tests/windows/file_layer_test.cpp).
+# by tests/windows/file_layer_test.cpp). One more plays the game once for
+# every check point of a stage's clear, thousands of runs, which Wine would
+# take an hour for: the same game code is tried natively, and the Windows
+# window's own close at the end of a session has its own test.
 gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
-  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*"
+  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*:Files.ClosingTheWindowAtAnyPointOfAClearKeepsTheBestAndItsReplay"
   PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 
 # The window: a virtual X display, xdotool for the keys, ImageMagick for the captures.
