@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     setHost(h);
     setStateDump(gameStateJson);
     setHostLineArea({PANEL_GAP.x, PANEL_GAP.y, PANEL_GAP.dx + 1, PANEL_GAP.dy + 1});
+    setCloseKeeper([] { keepForClose(); });
 #if defined(NEMOTAS_SOLVES_HINTS)
     setHintTasks(solvingHintTask);
 #else

@@ -40,6 +40,7 @@ struct Machine {
     std::uint64_t randomState = 0x9E3779B97F4A7C15ull;
     std::uint64_t keysPressed = 0;
     bool writing = false;        // a file is open for writing: the end waits for it
+    bool keeping = false;        // keepBeforeTheEnd is at work: no check point acts
     TextCursor cursor;
 };
 
@@ -68,6 +69,9 @@ void holdEndWhileWriting(bool writing) { m.writing = writing; }
 // ---- check points and traps ----
 
 void checkPoint() {
+    // What the end of a session keeps is written straight through, nested in
+    // whatever the game was doing: no host, trap or close acts meanwhile.
+    if (m.keeping) return;
     currentHost->checkPoint();
     // A write finishes before the program may end; the key list may still open.
     const bool writing = m.writing;
@@ -117,6 +121,23 @@ void pressTrappedKey(TrappedKey key) {
 }
 
 void requestClose() { m.closeRequested = true; }
+
+namespace {
+CloseKeeper closeKeeper = nullptr;
+}
+void setCloseKeeper(CloseKeeper keeper) { closeKeeper = keeper; }
+
+void keepBeforeTheEnd() {
+    requestClose();
+    if (!closeKeeper || m.keeping || !m.armed) return;
+    m.keeping = true;
+    try {
+        closeKeeper();
+    } catch (...) {
+        // Nothing may leave a window system's callback; what failed has said so.
+    }
+    m.keeping = false;
+}
 bool trapsArmed() { return m.armed; }
 
 // ---- time ----

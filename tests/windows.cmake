@@ -105,6 +105,14 @@ exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}
     set_tests_properties(windows_window_size_${screen_size} PROPERTIES FIXTURES_REQUIRED nemotas_windows
       TIMEOUT 300 ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
   endforeach()
+  # The end of the player's session with the game open (a log-off), sent as
+  # Windows sends it by a stand-in of its own (tests/windows/end_session.cpp).
+  add_test(NAME windows_session_end
+    COMMAND bash -c "cmake --build '${windows_build}' --target nemotas-end-session > /dev/null && \
+exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/session_end_test.sh' '${windows_build}/bin' \
+'${windows_build}/end-session/end_session.exe' '${NEMOTAS_DATA_DIR}/ZUBA.CHR'")
+  set_tests_properties(windows_session_end PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300
+    ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
   # The installer (tests/windows/installer_test.sh): skipped where build.sh
   # built none (no makensis).
   add_test(NAME windows_installer
