@@ -21,11 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "platform/arguments.h"
 #include "platform/costs.h"
 #include "platform/delivery.h"
+#include "platform/error_line.h"
 #include "platform/host.h"
 #include "platform/hostcore.h"
 #include "platform/key_table.h"
@@ -269,10 +271,21 @@ void BrowserHost::toneScheduled(const ToneEvent& e) {
 
 // ---- files ----
 
+// By the C library's files: the standard library's copy_file would bring its
+// file streams, and with them the locales, into the program.
 void copyFile(const std::string& from, const std::string& to) {
-    std::error_code error;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) std::cerr << "nemotas: cannot copy " << from << " to " << to << ": " << error.message() << std::endl;
+    int error = 0;
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
+    if (!out) error = errno;
+    char buffer[4096];
+    for (std::size_t n = sizeof buffer; out && !error && n == sizeof buffer;) {
+        n = std::fread(buffer, 1, sizeof buffer, in);
+        if ((n > 0 && std::fwrite(buffer, 1, n, out) != n) || std::ferror(in)) error = errno ? errno : EIO;
+    }
+    if (out && std::fclose(out) != 0 && !error) error = errno;
+    if (in) std::fclose(in);
+    if (error) errorLine({"nemotas: cannot copy ", from, " to ", to, ": ", std::strerror(error)});
 }
 
 // The page's own pictures and standard stages go over whatever the browser
@@ -302,7 +315,7 @@ void BrowserHost::shippedFileWanted(const std::string& name, const std::string& 
 // files at all the page has said so already.
 void BrowserHost::fileWritten(const std::string& name) {
     if (nemotas_web_persist(name.c_str()) != 0 && persistent_)
-        std::cerr << "nemotas: the browser did not keep " << name << " (its storage refused it)" << std::endl;
+        errorLine({"nemotas: the browser did not keep ", name, " (its storage refused it)"});
 }
 
 // ---- the hint ----
@@ -347,9 +360,10 @@ void BrowserHost::finish(int status) {
 }
 
 void printUsage() {
-    std::cerr << "usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--] [WORD...]\n"
-                 "The page's arguments: the WORDs, joined by single blanks, are the game's command line;\n"
-                 "--clock fixes the time of day at the start.\n";
+    std::fputs("usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--] [WORD...]\n"
+               "The page's arguments: the WORDs, joined by single blanks, are the game's command line;\n"
+               "--clock fixes the time of day at the start.\n",
+               stderr);
 }
 
 }  // namespace
@@ -389,7 +403,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     int64_t clock = 0;
     bool fixedClock = false;
     if (!args.missingValue.empty()) {
-        std::cerr << "nemotas: option " << args.missingValue << " needs a value" << std::endl;
+        errorLine({"nemotas: option ", args.missingValue, " needs a value"});
         printUsage();
         exitStatus = 2;
         return nullptr;
@@ -397,14 +411,14 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     for (const auto& [option, value] : args.options) {
         if (option == "--clock") {
             if (!parseClock(value, clock)) {
-                std::cerr << "nemotas: bad --clock " << value << " (YYYY-MM-DDTHH:MM:SS)" << std::endl;
+                errorLine({"nemotas: bad --clock ", value, " (YYYY-MM-DDTHH:MM:SS)"});
                 exitStatus = 2;
                 return nullptr;
             }
             fixedClock = true;
             continue;
         }
-        std::cerr << "nemotas: unknown option " << option << std::endl;
+        errorLine({"nemotas: unknown option ", option});
         printUsage();
         exitStatus = 2;
         return nullptr;
@@ -413,7 +427,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     auto* h = new BrowserHost;
     h->start();
     if (::chdir(DIRECTORY) != 0) {
-        std::cerr << "nemotas: cannot enter " << DIRECTORY << std::endl;
+        errorLine({"nemotas: cannot enter ", DIRECTORY});
         delete h;
         exitStatus = 1;
         return nullptr;

@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 native="$(realpath -m "${1:-$root/build}")"
 web="$(realpath -m "${2:-$root/build-web}")"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 command -v emcmake >/dev/null || { echo "$0: emcmake is missing (apt-get install emscripten)" >&2; exit 2; }
 if [ ! -f "$native/CMakeCache.txt" ]; then
