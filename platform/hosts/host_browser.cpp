@@ -99,6 +99,7 @@ constexpr int EVENT_ROW = 0x1000;
 constexpr int EVENT_REPEAT = 0x800;
 constexpr int EVENT_CLOSE = 0x2000;   // the page is going away
 constexpr int EVENT_OTHER = 0x2001;   // a key of no meaning to the game
+constexpr int EVENT_GLYPHS = 0x2002;  // the later glyphs have come (host_browser_font.h)
 
 const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // the data files as the page ships them
@@ -185,6 +186,10 @@ bool BrowserHost::takeEvents() {
             continue;
         }
         if (e == EVENT_OTHER) continue;
+        if (e == EVENT_GLYPHS) {
+            presentNow();  // the characters that were blank
+            continue;
+        }
         const int row = (e - EVENT_ROW) & (EVENT_REPEAT - 1);
         if (e >= EVENT_ROW && row < static_cast<int>(keytable::keys().size())) {
             const keytable::Key& key = keytable::keys()[row];
@@ -341,6 +346,7 @@ void BrowserHost::holdMessage(const std::string& /*message*/) {
         bool key = false;
         for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event()) {
             if (e == EVENT_CLOSE) setClosing();
+            else if (e == EVENT_GLYPHS) presentNow();
             else key = true;
         }
         return key || closing();
