@@ -60,6 +60,9 @@ void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
 // Copies the file NAME of the directory into the browser's keeping (waits); 0 on success, 1
 // when the browser refused it or keeps no files.
 int nemotas_web_persist(const char* name);
+// Fetches the site's file NAME into PATH (waits); 0 when it came, 1 when the
+// site has none or cannot be reached.
+int nemotas_web_fetch_shipped(const char* name, const char* path);
 // The status the page reads: the keys taken, whether the game waits for a
 // key, whether the frame shown is the screen as it is, the board shown (its
 // stage, 0 for a random board, -1 before the first), its move count, and
@@ -303,14 +306,20 @@ void BrowserHost::shippedFileWanted(const std::string& name, const std::string& 
                                     const std::string& playedMark) {
     const std::string shipped = std::string(SHIPPED) + "/";
     std::error_code error;
+    // The program holds the standard set's files; another set's stages the
+    // site has beside it, fetched when the set first wants them.
+    const auto ships = [&](const std::string& n) {
+        if (std::filesystem::exists(shipped + n, error)) return true;
+        return nemotas_web_fetch_shipped(n.c_str(), (shipped + n).c_str()) == 0 &&
+               std::filesystem::exists(shipped + n, error);
+    };
     if (standIn.empty()) {
-        if (std::filesystem::exists(shipped + name, error)) copyFile(shipped + name, name);
+        if (ships(name)) copyFile(shipped + name, name);
         return;
     }
     if (std::filesystem::exists(name, error)) return;
-    const std::string from = shippedSource(
-        name, standIn, playedMark, [&](const std::string& n) { return std::filesystem::exists(shipped + n, error); },
-        [&](const std::string& n) { return std::filesystem::exists(n, error); });
+    const std::string from =
+        shippedSource(name, standIn, playedMark, ships, [&](const std::string& n) { return std::filesystem::exists(n, error); });
     if (from.empty()) return;
     copyFile(shipped + from, name);
     fileWritten(name);

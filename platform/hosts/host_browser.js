@@ -3,8 +3,8 @@
 // browser, its status for the page, and the page's hooks. Beside it, each a
 // file of its own: the keys and the key table (host_browser_keys.js), game
 // controllers (_pads), the canvas (_screen), the tones (_sound), the files
-// kept in IndexedDB (_store), the hint's worker (_hint) and the glyphs that
-// come after the first frame (_glyphs). The page finds
+// kept in IndexedDB (_store), the hint's worker (_hint) and what comes after
+// the program (_later: glyphs, other data sets' stages). The page finds
 // it as window.nemotas.
 
 mergeInto(LibraryManager.library, {
