@@ -5,10 +5,11 @@
 // and the time from the start of the navigation to the first frame of the
 // game on the canvas: on a fast local network, at 1.6 Mbit/s, and on a second
 // visit (the offline copy). Given several sites (a build of main beside
-// yours), it measures them by turns in one run and prints them side by side.
+// yours), it measures them by turns in one run and prints them side by side;
+// --plain serves every file as it is, as a server that compresses nothing.
 // Prints figures; asserts nothing.
 //
-//   node tools/web/first_frame.js [SITE...] [RUNS]     (defaults: build-web/site, 5)
+//   node tools/web/first_frame.js [--plain] [SITE...] [RUNS]     (defaults: build-web/site, 5)
 //
 // Needs chromium on PATH and `npm ci` in tests/web (for playwright-core).
 'use strict';
@@ -19,8 +20,10 @@ const zlib = require('node:zlib');
 const root = path.resolve(__dirname, '../..');
 const { chromium } = require(path.join(root, 'tests/web/node_modules/playwright-core'));
 
-const numbers = process.argv.slice(2).filter(a => /^\d+$/.test(a));
-const sites = process.argv.slice(2).filter(a => !/^\d+$/.test(a)).map(s => path.resolve(s));
+const words = process.argv.slice(2).filter(a => a !== '--plain');
+const plain = process.argv.includes('--plain');
+const numbers = words.filter(a => /^\d+$/.test(a));
+const sites = words.filter(a => !/^\d+$/.test(a)).map(s => path.resolve(s));
 if (!sites.length) sites.push(path.join(root, 'build-web/site'));
 const runs = Number(numbers[0] || 5);
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
@@ -51,7 +54,7 @@ function serve(site) {
       const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Last-Modified': modified,
                        'Vary': 'Accept-Encoding'};
       let body = bytes;
-      if (COMPRESSED.has(path.extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (!plain && COMPRESSED.has(path.extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(bytes));
         body = gzipped.get(file);
         headers['Content-Encoding'] = 'gzip';
