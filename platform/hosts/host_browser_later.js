@@ -20,8 +20,13 @@ mergeInto(LibraryManager.library, {
 
     load: function() {
       fetch('glyphs.bin.gz').then(function(response) {
-        if (!response.ok || !response.body) throw new Error('glyphs.bin.gz: ' + response.status);
-        return new Response(response.body.pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+        if (!response.ok) throw new Error('glyphs.bin.gz: ' + response.status);
+        return response.arrayBuffer();
+      }).then(function(packed) {
+        // Unpacked already by a server that sent the file with a Content-Encoding of gzip.
+        var head = new Uint8Array(packed, 0, Math.min(2, packed.byteLength));
+        if (head[0] !== 0x1f || head[1] !== 0x8b) return packed;
+        return new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
       }).then(function(buffer) {
         var W = NemotasWeb;
         if (W.api.status.ended !== null) return;
