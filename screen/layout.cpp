@@ -105,7 +105,15 @@ void drawBestScoreTable() {
     }
 }
 
-void tellHost(GameNews::Kind kind, int stage) { host().gameChanged({kind, stage, game.puzzle.moveCount}); }
+void tellHost(GameNews::Kind kind, int stage) {
+    GameNews news{kind, stage, game.puzzle.moveCount, {}};
+    for (int c = 1; c <= COLOURS; ++c)
+        for (int i = 1; i <= 2; ++i) {
+            const Rect box = pieceBox(game.puzzle.piecePos[c][i]);
+            news.pieces.push_back({c, box.x, box.y, box.dx + 1, box.dy + 1});
+        }
+    host().gameChanged(news);
+}
 
 void fillControlledBox() { fillRect(pieceBox(controlledCell(game.puzzle)), game.puzzle.controlledColour); }
 

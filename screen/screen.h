@@ -26,7 +26,8 @@ void showStageLine(int stage);
 void showRandomStageLine();
 
 // The host hears of a change of the position (GameNews), with the move count
-// as it stands; stage: the board a SetUp shows (0 for a random board).
+// and the pieces' boxes as they stand; stage: the board a SetUp shows (0 for
+// a random board).
 void tellHost(GameNews::Kind kind, int stage = 0);
 
 // A key's outcome: the selection with its tones; a move's slide with its

@@ -214,11 +214,14 @@ TEST(HostArguments, OptionsWordsAndValues) {
 namespace hinting {
 
 // A solver the test holds back until it lets it go; each task is a position
-// of its own, numbered by the times a task was made.
+// of its own, numbered by the times a task was made. The watch answers
+// `watchAnswer`: "dead end", "clear" or "open" (nothing decided).
 std::mutex lock;
 std::condition_variable changed;
 bool released = false;
 int made = 0;
+std::atomic<int> watches{0};
+std::string watchAnswer = "dead end";
 
 class Task : public HintTask {
 public:
@@ -229,6 +232,12 @@ public:
         std::unique_lock<std::mutex> hold(lock);
         changed.wait(hold, [&] { return released || cancel.load(); });
         return "7";
+    }
+    std::string watch(int, const std::atomic<bool>& cancel) const override {
+        ++watches;
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return released || cancel.load(); });
+        return watchAnswer;
     }
     // A line that says which position it was worked out for, and a piece to point at.
     HintView view(const std::string& answer) override { return viewOf(position(), answer); }
@@ -242,6 +251,7 @@ public:
         v.boxW = 46;
         v.boxH = 46;
         v.direction = 1;  // up
+        v.outlook = answer == "dead end" ? Outlook::DeadEnd : answer == "clear" ? Outlook::Clear : Outlook::Open;
         return v;
     }
 
@@ -278,6 +288,8 @@ struct HintTest : HostCoreTest {
         HostCoreTest::SetUp();
         hinting::released = false;
         hinting::made = 0;
+        hinting::watches = 0;
+        hinting::watchAnswer = "dead end";
         setHintTasks(hinting::makeTask);
     }
     void TearDown() override {

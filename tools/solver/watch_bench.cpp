@@ -1,0 +1,244 @@
+// nemotas-watch-bench: the dead-end watch's figures. Random boards of the
+// hint bench's seeds, each played with random moves; after every move the
+// watch looks at the position within the hint's budget, as the game's watch
+// does. Prints how many dead ends it proves and how soon after the move
+// (median and worst), how soon it knows a position is no dead end, and how
+// many positions it leaves undecided. A proof that a longer search or the
+// rest of the walk contradicts is counted as wrong.
+//
+//   nemotas-watch-bench [--seeds 1,4242] [--boards 100] [--moves 40] [--budget 1000] [--threads 1]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rules/puzzle.h"
+#include "solver/hint.h"
+#include "solver/position.h"
+#include "solver/random_boards.h"
+#include "solver/solver.h"
+
+namespace {
+
+const char* const HELP = R"(usage: nemotas-watch-bench [options]
+
+Prints the dead-end watch's figures: random boards played with random moves,
+the watch after every move.
+
+Options:
+  --seeds S,S,...     the seeds of the random boards (default 1,4242)
+  --boards N          random boards of each seed (default 100)
+  --moves N           random moves on each board at most (default 40); a
+                      board's walk ends early at the first dead end proved
+  --budget MS         the watch's time for each position (default 1000)
+  --memory MB         its memory (default 100)
+  --threads N         its threads (default 1, as the page's worker)
+  --check-seconds S   a longer search for each proof, to confirm it
+                      (default 10; 0: none)
+  --lines             a line for every dead end proved
+)";
+
+// The moves' own random numbers, apart from the boards'.
+class Walk {
+public:
+    explicit Walk(std::uint64_t seed) : state_(seed * 0x2545F4914F6CDD1DULL + 1) {}
+    int below(int n) {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<int>(state_ % static_cast<std::uint64_t>(n));
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// One random move of the game: a piece chosen at random, then a cursor key
+// at random, tried until one moves (a board where none moves ends the walk).
+bool randomMove(Puzzle& puzzle, Walk& walk) {
+    static const char* const CURSOR[] = {"H", "M", "P", "K"};
+    for (int tries = 0; tries < 200; ++tries) {
+        const int colour = 1 + walk.below(COLOURS), index = 1 + walk.below(2);
+        if (puzzle.piecePos[colour][index].x == 0) continue;
+        puzzle.controlledColour = colour;
+        puzzle.controlledIndex = index;
+        const KeyOutcome o = applyKey(puzzle, CURSOR[walk.below(4)]);
+        if (o.kind == KeyKind::Move && o.move == MoveResult::Moved) return true;
+    }
+    return false;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+std::optional<long> wholeNumber(const std::string& n) {
+    if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stol(n);
+}
+
+struct Figures {
+    int boards = 0, positions = 0, cleared = 0;
+    int proved = 0, boardsWithDeadEnd = 0, clearKnown = 0, undecided = 0, wrong = 0, confirmed = 0;
+    std::vector<double> proofMs, clearMs, undecidedMs;
+    void add(const Figures& f) {
+        boards += f.boards;
+        positions += f.positions;
+        cleared += f.cleared;
+        proved += f.proved;
+        boardsWithDeadEnd += f.boardsWithDeadEnd;
+        clearKnown += f.clearKnown;
+        undecided += f.undecided;
+        wrong += f.wrong;
+        confirmed += f.confirmed;
+        proofMs.insert(proofMs.end(), f.proofMs.begin(), f.proofMs.end());
+        clearMs.insert(clearMs.end(), f.clearMs.begin(), f.clearMs.end());
+        undecidedMs.insert(undecidedMs.end(), f.undecidedMs.begin(), f.undecidedMs.end());
+    }
+};
+
+void printRow(const std::string& label, const Figures& f) {
+    std::printf("%-14s %6d %9d %7d %9d %8.1f %8.1f %7d %8.1f %8.1f %9d %9d %5d\n", label.c_str(), f.boards,
+                f.positions, f.proved, f.boardsWithDeadEnd, median(f.proofMs), worst(f.proofMs), f.clearKnown,
+                median(f.clearMs), worst(f.clearMs), f.undecided, f.confirmed, f.wrong);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::uint64_t> seeds{1, 4242};
+    int boards = 100, moves = 40;
+    solver::HintBudget budget;
+    double checkSeconds = 10;
+    bool lines = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "nemotas-watch-bench: " << arg << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        auto number = [&](long least) -> long {
+            const std::string v = value();
+            const auto n = wholeNumber(v);
+            if (!n || *n < least) {
+                std::cerr << "nemotas-watch-bench: " << arg << " needs a whole number, " << least << " or more\n";
+                std::exit(2);
+            }
+            return *n;
+        };
+        if (arg == "-h" || arg == "--help") {
+            std::cout << HELP;
+            return 0;
+        } else if (arg == "--seeds") {
+            seeds.clear();
+            std::stringstream list(value());
+            for (std::string s; std::getline(list, s, ',');) {
+                const auto n = wholeNumber(s);
+                if (!n) {
+                    std::cerr << "nemotas-watch-bench: --seeds needs whole numbers separated by commas\n";
+                    return 2;
+                }
+                seeds.push_back(static_cast<std::uint64_t>(*n));
+            }
+        } else if (arg == "--boards") {
+            boards = static_cast<int>(number(0));
+        } else if (arg == "--moves") {
+            moves = static_cast<int>(number(1));
+        } else if (arg == "--budget") {
+            budget.milliseconds = static_cast<int>(number(1));
+        } else if (arg == "--memory") {
+            budget.megabytes = static_cast<int>(number(1));
+        } else if (arg == "--threads") {
+            budget.threads = static_cast<int>(number(1));
+        } else if (arg == "--check-seconds") {
+            checkSeconds = static_cast<double>(number(0));
+        } else if (arg == "--lines") {
+            lines = true;
+        } else {
+            std::cerr << "nemotas-watch-bench: unknown argument " << arg << " (try --help)\n";
+            return 2;
+        }
+    }
+    std::printf("watch budget %d ms, %d MB, %d thread(s); up to %d random moves a board\n\n", budget.milliseconds,
+                budget.megabytes, budget.threads, moves);
+
+    std::vector<std::pair<std::string, Figures>> rows;
+    Figures all;
+    for (const std::uint64_t seed : seeds) {
+        solver::RandomBoards drawn(seed);
+        Walk walk(seed);
+        Figures f;
+        for (int n = 1; n <= boards; ++n) {
+            ++f.boards;
+            Puzzle puzzle = puzzleOf(drawn.next(), Selection{});
+            // The game's watch has its cache too: a clear it found answers the next positions on it.
+            solver::HintCache cache;
+            for (int m = 1; m <= moves; ++m) {
+                if (!randomMove(puzzle, walk)) break;
+                if (isCleared(puzzle)) {
+                    ++f.cleared;
+                    break;
+                }
+                ++f.positions;
+                const solver::Position p{layoutOf(puzzle), {puzzle.controlledColour, puzzle.controlledIndex}};
+                const auto started = std::chrono::steady_clock::now();
+                const solver::Hint w = solver::watch(p, budget, nullptr, &cache);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                if (w.kind == solver::HintKind::Found || w.kind == solver::HintKind::Fewest) {
+                    ++f.clearKnown;
+                    f.clearMs.push_back(ms);
+                    continue;
+                }
+                if (w.kind == solver::HintKind::None) {
+                    ++f.undecided;
+                    f.undecidedMs.push_back(ms);
+                    continue;
+                }
+                ++f.proved;
+                ++f.boardsWithDeadEnd;
+                f.proofMs.push_back(ms);
+                // A longer search must not find a clear where the watch proved none.
+                std::string check = "not checked";
+                if (checkSeconds > 0) {
+                    solver::Options options;
+                    options.secondsLimit = checkSeconds;
+                    options.threads = budget.threads;
+                    const solver::Result r = solver::solve(p.layout, p.selected, options);
+                    if (r.outcome == solver::Outcome::Solved) ++f.wrong;
+                    if (r.outcome == solver::Outcome::Unsolvable) ++f.confirmed;
+                    check = solver::outcomeText(r.outcome);
+                }
+                if (lines)
+                    std::printf("  seed %llu board %d after %d moves: proved in %.1f ms (%s); longer search: %s\n",
+                                static_cast<unsigned long long>(seed), n, m, ms, w.reason.c_str(), check.c_str());
+                break;  // the player would undo here
+            }
+        }
+        rows.push_back({"seed " + std::to_string(seed), f});
+        all.add(f);
+    }
+    rows.push_back({"all", all});
+
+    std::printf("\n%-14s %6s %9s %7s %9s %8s %8s %7s %8s %8s %9s %9s %5s\n", "boards", "n", "positions", "dead",
+                "boards", "median", "worst", "clear", "median", "worst", "undecided", "confirmed", "wrong");
+    std::printf("%-14s %6s %9s %7s %9s %8s %8s %7s %8s %8s %9s %9s %5s\n", "", "", "watched", "ends", "with one",
+                "proof ms", "proof ms", "known", "clear ms", "clear ms", "", "", "");
+    for (const auto& [label, f] : rows) printRow(label, f);
+    std::printf("\ndead ends: positions the watch proved unsolvable (a board's walk ends at its first);\n"
+                "clear known: positions where it found a clear and stopped; undecided: neither within the budget\n"
+                "(median %.1f ms, worst %.1f ms); confirmed and wrong: what a longer search of %g s says of each proof\n",
+                median(all.undecidedMs), worst(all.undecidedMs), checkSeconds);
+    return 0;
+}
