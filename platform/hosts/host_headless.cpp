@@ -113,21 +113,26 @@ public:
     // (worked out here and now, within the hint's budget).
     void drawOverlays(std::vector<std::uint32_t>& frame) const {
         if (marks) drawMarks(frame, pieces);
-        if (!watching || !watchable || keysPressed() != newsKeys) return;
+        if (!watchable || keysPressed() != newsKeys) return;
         const std::unique_ptr<HintTask> task = makeHintTask();
         if (!task || !task->solvesHere()) return;
         const std::atomic<bool> never{false};
         if (task->view(task->watch(hintBudgetMs, never)).outlook == Outlook::DeadEnd) drawHint(frame, deadEndView());
     }
 
+    // As in a window: the watch turned on looks after the next move, turned
+    // off it says no more.
     void hostFeature(keytable::Action feature) override {
         if (feature == keytable::Action::Marks) marks = !marks;
-        if (feature == keytable::Action::Watch) watching = !watching;
+        if (feature == keytable::Action::Watch) {
+            watching = !watching;
+            watchable = false;
+        }
     }
 
     void gameChanged(const GameNews& news) override {
         pieces = markedPieces(news);
-        watchable = watchedAfter(news);
+        watchable = watching && watchedAfter(news);
         newsKeys = keysPressed();
     }
 
