@@ -444,6 +444,14 @@ TEST_F(HintTest, MarksShowWhileOnAndMoveWithTheNews) {
 using K = GameNews::Kind;
 
 struct WatchTest : HintTest {
+    // The watch as `on` says, this news, and the game then at rest.
+    static void atRestAfter(HintHost& h, const GameNews& news, bool on = true) {
+        openGameScreen();
+        h.startClock();
+        h.setWatch(on);
+        h.gameChanged(news);
+        h.poll();
+    }
     // Lets the picture stand for a while: true when it showed `want` all along.
     static bool staysFor(HintHost& h, const std::function<bool()>& want) {
         for (int i = 0; i < 100; ++i) {
@@ -484,11 +492,7 @@ TEST_F(WatchTest, AClearOrNothingDecidedSaysNothing) {
         hinting::released = true;
         hinting::watches = 0;
         HintHost h;
-        openGameScreen();
-        h.startClock();
-        h.setWatch(true);
-        h.gameChanged({K::Moved, 0, 1});
-        h.poll();
+        atRestAfter(h, {K::Moved, 0, 1});
         EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 1; }));
         EXPECT_TRUE(staysFor(h, [&] { return h.shown == plain() && !h.deadEndShown(); }));
         h.stopHints();
@@ -516,11 +520,7 @@ TEST_F(WatchTest, LooksOnlyWhileOnAndOnlyAtBoardsWithMoves) {
         SCOPED_TRACE(c.what);
         hinting::watches = 0;
         HintHost h;
-        openGameScreen();
-        h.startClock();
-        h.setWatch(c.on);
-        h.gameChanged(c.news);
-        h.poll();
+        atRestAfter(h, c.news, c.on);
         EXPECT_TRUE(staysFor(h, [&] { return hinting::watches <= c.watches; }));
         EXPECT_EQ(hinting::watches, c.watches);
         h.stopHints();
@@ -531,11 +531,7 @@ TEST_F(WatchTest, LooksOnlyWhileOnAndOnlyAtBoardsWithMoves) {
 // position before, never shows.
 TEST_F(WatchTest, AWatchUnderWayIsGivenUpAtTheNextChange) {
     HintHost h;
-    openGameScreen();
-    h.startClock();
-    h.setWatch(true);
-    h.gameChanged({K::Moved, 0, 1});
-    h.poll();
+    atRestAfter(h, {K::Moved, 0, 1});
     EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 1; }));
     h.gameChanged({K::HelpShown, 0, 1});
     hinting::release();
@@ -555,11 +551,7 @@ TEST_F(WatchTest, AWatchUnderWayIsGivenUpAtTheNextChange) {
 // line goes for the hint's own.
 TEST_F(WatchTest, AHintAskedForTakesPrecedence) {
     HintHost h;
-    openGameScreen();
-    h.startClock();
-    h.setWatch(true);
-    h.gameChanged({K::Moved, 0, 1});
-    h.poll();
+    atRestAfter(h, {K::Moved, 0, 1});
     EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 1; }));
     h.requestHint();
     h.poll();

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "files/formats/stage_format.h"
 #include "rules/puzzle.h"
 #include "solver/hint.h"
 #include "solver/position.h"
 #include "solver/random_boards.h"
 #include "solver/solver.h"
+#include "tools/solver/bench_support.h"
 
 namespace {
 
@@ -80,17 +80,8 @@ bool randomMove(Puzzle& puzzle, Walk& walk) {
     return false;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-
-std::optional<long> wholeNumber(const std::string& n) {
-    if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return std::stol(n);
-}
 
 struct Figures {
     int boards = 0, positions = 0, cleared = 0, deadAtStart = 0;
@@ -202,38 +193,16 @@ int main(int argc, char** argv) {
     bool lines = false;
     std::string stageFile;
     int stageWalks = 10;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "nemotas-watch-bench: " << arg << " needs a value\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        auto number = [&](long least) -> long {
-            const std::string v = value();
-            const auto n = wholeNumber(v);
-            if (!n || *n < least) {
-                std::cerr << "nemotas-watch-bench: " << arg << " needs a whole number, " << least << " or more\n";
-                std::exit(2);
-            }
-            return *n;
-        };
+    bench::Arguments args("nemotas-watch-bench", argc, argv);
+    while (args.next()) {
+        const std::string& arg = args.arg();
+        auto value = [&] { return args.value(); };
+        auto number = [&](long least) { return args.number(least); };
         if (arg == "-h" || arg == "--help") {
             std::cout << HELP;
             return 0;
         } else if (arg == "--seeds") {
-            seeds.clear();
-            std::stringstream list(value());
-            for (std::string s; std::getline(list, s, ',');) {
-                const auto n = wholeNumber(s);
-                if (!n) {
-                    std::cerr << "nemotas-watch-bench: --seeds needs whole numbers separated by commas\n";
-                    return 2;
-                }
-                seeds.push_back(static_cast<std::uint64_t>(*n));
-            }
+            seeds = args.seeds();
         } else if (arg == "--boards") {
             boards = static_cast<int>(number(0));
         } else if (arg == "--moves") {
@@ -253,8 +222,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--lines") {
             lines = true;
         } else {
-            std::cerr << "nemotas-watch-bench: unknown argument " << arg << " (try --help)\n";
-            return 2;
+            args.unknown();
         }
     }
     std::printf("watch budget %d ms, %d MB, %d thread(s); up to %d random moves a board\n\n", budget.milliseconds,
@@ -276,19 +244,12 @@ int main(int argc, char** argv) {
     Figures everything = all;
     // The shipped stages, tighter than random boards: each walked from its start.
     if (!stageFile.empty()) {
-        std::ifstream in(stageFile, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const StageFileRead read = readStageFile(bytes.str());
-        if (bytes.str().empty() || !read.complete()) {
-            std::cerr << "nemotas-watch-bench: " << stageFile << ": cannot be read as a stage file\n";
-            return 2;
-        }
+        const StageTable stages = bench::readStages("nemotas-watch-bench", stageFile);
         Walk walk(seeds.empty() ? 1 : seeds.front());
         Figures f;
         for (int s = 1; s <= STAGE_COUNT; ++s)
             for (int w = 1; w <= stageWalks; ++w)
-                walker.board({layoutStage(read.table.codes[s]), Selection{}}, walk,
+                walker.board({layoutStage(stages.codes[s]), Selection{}}, walk,
                              "stage " + std::to_string(s) + " walk " + std::to_string(w), f);
         rows.push_back({"stages", f});
         everything.add(f);
