@@ -1,6 +1,7 @@
 // The colour marks and the dead-end line (see overlays.h).
 #include "platform/overlays.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,25 +52,54 @@ void markCentre(const PieceBox& p, int& x, int& y) {
     y = p.y + p.h - 3 - MARK_RADIUS - 1;
 }
 
+namespace {
+
+// A colour's mark as it is drawn, worked out once: each pixel of the square
+// around the centre is outside, the shape, or its white edge (outside the
+// shape, touching it, diagonals too).
+constexpr int REACH = MARK_RADIUS + 1, SIDE = 2 * REACH + 1;
+enum class MarkPixel : std::uint8_t { Outside, Shape, Edge };
+using MarkPicture = std::array<MarkPixel, SIDE * SIDE>;
+
+const MarkPicture& markPicture(int colour) {
+    static const std::array<MarkPicture, 7> pictures = [] {
+        std::array<MarkPicture, 7> all{};
+        for (int c = 1; c <= 6; ++c)
+            for (int dy = -REACH; dy <= REACH; ++dy)
+                for (int dx = -REACH; dx <= REACH; ++dx) {
+                    MarkPixel& p = all[c][(dy + REACH) * SIDE + dx + REACH];
+                    if (insideMark(c, dx, dy)) {
+                        p = MarkPixel::Shape;
+                        continue;
+                    }
+                    for (int ny = -1; ny <= 1; ++ny)
+                        for (int nx = -1; nx <= 1; ++nx)
+                            if (insideMark(c, dx + nx, dy + ny)) p = MarkPixel::Edge;
+                }
+        return all;
+    }();
+    return pictures[colour >= 1 && colour <= 6 ? colour : 0];
+}
+
+}  // namespace
+
 void drawMarks(std::vector<std::uint32_t>& frame, const std::vector<PieceBox>& pieces) {
     if (frame.size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT) return;
     for (const PieceBox& p : pieces) {
-        if (p.w < 1 || p.h < 1 || p.x < 0 || p.y < 0 || p.x + p.w > SCREEN_WIDTH || p.y + p.h > SCREEN_HEIGHT) continue;
+        if (p.w < SIDE || p.h < SIDE || p.x < 0 || p.y < 0 || p.x + p.w > SCREEN_WIDTH || p.y + p.h > SCREEN_HEIGHT)
+            continue;
         const int right = p.x + p.w - 1, bottom = p.y + p.h - 1;
         if (pixelAttribute(p.x, p.y) != p.colour || pixelAttribute(right, p.y) != p.colour ||
             pixelAttribute(p.x, bottom) != p.colour || pixelAttribute(right, bottom) != p.colour)
             continue;
         int cx = 0, cy = 0;
         markCentre(p, cx, cy);
-        const int reach = MARK_RADIUS + 1;
-        for (int dy = -reach; dy <= reach; ++dy)
-            for (int dx = -reach; dx <= reach; ++dx) {
-                bool edge = false;
-                if (!insideMark(p.colour, dx, dy))
-                    for (int ny = -1; ny <= 1 && !edge; ++ny)
-                        for (int nx = -1; nx <= 1 && !edge; ++nx) edge = insideMark(p.colour, dx + nx, dy + ny);
-                if (!edge && !insideMark(p.colour, dx, dy)) continue;
-                frame[static_cast<std::size_t>(cy + dy) * SCREEN_WIDTH + (cx + dx)] = edge ? EDGE : MARK;
+        const MarkPicture& picture = markPicture(p.colour);
+        for (int dy = -REACH; dy <= REACH; ++dy)
+            for (int dx = -REACH; dx <= REACH; ++dx) {
+                const MarkPixel m = picture[(dy + REACH) * SIDE + dx + REACH];
+                if (m == MarkPixel::Outside) continue;
+                frame[static_cast<std::size_t>(cy + dy) * SCREEN_WIDTH + (cx + dx)] = m == MarkPixel::Edge ? EDGE : MARK;
             }
     }
 }

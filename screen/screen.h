@@ -2,6 +2,7 @@
 // the best-score table, and how a key's outcome is shown (slide, tones).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "rules/puzzle.h"
@@ -29,6 +30,8 @@ void showRandomStageLine();
 // and the pieces' boxes as they stand; stage: the board a SetUp shows (0 for
 // a random board).
 void tellHost(GameNews::Kind kind, int stage = 0);
+// The twelve pieces' boxes where the board shows them, as the news carries them.
+std::vector<PieceBox> pieceBoxes();
 
 // A key's outcome: the selection with its tones; a move's slide with its
 // tones, or the beep of a refusal.
