@@ -258,6 +258,7 @@ void HostCore::beforeRead(bool followsEmptyRead) {
 // The hint of the position now: the game is at rest.
 void HostCore::startHint() {
     hintWanted_ = false;
+    watchWanted_ = false;  // the hint says as much
     hintKeys_ = keysPressed();
     hintWork_ = std::make_shared<HintWork>();
     hintWork_->task = makeHintTask();
