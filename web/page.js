@@ -187,8 +187,8 @@
     var text = '', kind = '';
     if (s.persistent === false && s.ended === null) {
       kind = 'none';
-      text = 'Your best scores and replays cannot be kept: this browser keeps nothing for this page (its ' +
-             'cookies and site data are blocked). The game plays; what it gains lasts until it ends.';
+      text = 'Your best scores and replays cannot be kept: this browser keeps no data for this page. ' +
+             'The game plays; they last until it ends.';
     }
     if (s.persistent && s.failed.length) {
       kind = 'refused';

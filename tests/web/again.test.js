@@ -31,7 +31,7 @@ test('Q, then "Play again", then a move, with no navigation in between', async (
   await page.keyboard.press('q');
   assert.equal(await w.waitForEnd(page), 0);
   await page.waitForSelector('#ended:not([hidden])');
-  assert.match(await page.textContent('#ended-text'), /ended; the best scores are saved/);
+  assert.match(await page.textContent('#ended-text'), /ended; your best scores and replays are saved/);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
   // Keys for the ended game go nowhere.
   await page.keyboard.press('ArrowRight');

@@ -14,13 +14,15 @@ test('keys the browser would take for itself go to the game; other keys stay the
     window.seen = [];
     window.addEventListener('keydown', e => window.seen.push([e.key, e.defaultPrevented]));
   });
-  const cases = [['Tab', true], ['Backspace', true], ['Space', true], ['ArrowDown', true], ['PageUp', true],
-                 ['Home', true], ['Escape', true], ['a', true], ['F1', true], ['Shift', false], ['Control+a', false]];
+  // Tab last: it moves the focus off the screen, as on any page.
+  const cases = [['Backspace', true], ['Space', true], ['ArrowDown', true], ['PageUp', true],
+                 ['Home', true], ['Escape', true], ['a', true], ['F1', true], ['Shift', false], ['Control+a', false],
+                 ['Tab', false]];
   for (const [key] of cases) await page.keyboard.press(key);
   const seen = await page.evaluate(() => window.seen);
-  const expected = [['Tab', true], ['Backspace', true], [' ', true], ['ArrowDown', true], ['PageUp', true],
+  const expected = [['Backspace', true], [' ', true], ['ArrowDown', true], ['PageUp', true],
                     ['Home', true], ['Escape', true], ['a', true], ['F1', true], ['Shift', false], ['Control', false],
-                    ['a', false]];
+                    ['a', false], ['Tab', false]];
   assert.deepEqual(seen, expected);
   await w.closePage(page);
 });
@@ -38,7 +40,9 @@ test('the key table', async () => {
     [{key: 'PageUp'}, 'row ROLL UP'], [{key: 'PageDown'}, 'row ROLL DOWN'],
     // Return (and the keypad's Enter), Space, ESC, BS, TAB
     [{key: 'Enter'}, 'row Return'], [{key: 'Enter', code: 'NumpadEnter'}, 'row Return'], [{key: ' '}, 'row Space'],
-    [{key: 'Escape'}, 'row ESC'], [{key: 'Backspace'}, 'row BS'], [{key: 'Tab'}, 'row TAB'],
+    [{key: 'Escape'}, 'row ESC'], [{key: 'Backspace'}, 'row BS'],
+    // Tab moves the focus: the page types no TAB, which does nothing in the game
+    [{key: 'Tab'}, 'other'], [{key: 'Tab', shiftKey: true}, 'other'],
     // HELP and STOP (the game acts on a held one once)
     [{key: 'F1'}, 'row HELP'], [{key: 'End'}, 'row HELP'], [{key: 'Pause'}, 'row STOP'], [{key: 'F12'}, 'row STOP'],
     // characters as typed, with Shift and the layout; AltGr types too

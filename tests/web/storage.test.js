@@ -45,8 +45,8 @@ for (const [name, refuse] of REFUSALS) {
     const page = await refusedPage(refuse);
     // "Open never answers" waits out the host's wait for the store.
     await page.waitForSelector('#store-note:not([hidden])', {timeout: 20000});
-    assert.match(await page.textContent('#store-text'), /Scores cannot be kept/);
-    assert.match(await page.textContent('#status'), /Scores cannot be kept/);
+    assert.match(await page.textContent('#store-text'), /best scores and replays cannot be kept/);
+    assert.match(await page.textContent('#status'), /best scores and replays cannot be kept/);
     await w.settle(page, 0);
     assert.equal((await w.status(page)).persistent, false);
     await w.type(page, [...w.solution(1).presses, 'Space']);
@@ -55,7 +55,7 @@ for (const [name, refuse] of REFUSALS) {
     assert.equal(await w.waitForEnd(page), 0);
     await page.waitForSelector('#ended:not([hidden])');
     const ended = await page.textContent('#ended-text');
-    assert.match(ended, /scores are not kept/);
+    assert.match(ended, /best scores and replays are not kept/);
     assert.doesNotMatch(ended, /saved/);
     assert.deepEqual((await w.status(page)).written, []);
     assert.deepEqual(page.errors, []);
@@ -73,15 +73,15 @@ test('the browser refuses the writes (its storage full): the page says so at onc
   // A new best writes its replay at once: refused, and said.
   await w.type(page, [...w.solution(1).presses, 'Space']);
   await page.waitForSelector('#store-note:not([hidden])', {timeout: 5000});
-  assert.match(await page.textContent('#store-text'), /refused to keep ZUBA01\.TJN/);
-  assert.match(await page.textContent('#status'), /ZUBA01\.TJN/);
+  assert.match(await page.textContent('#store-text'), /refused to keep your best scores and replays/);
+  assert.match(await page.textContent('#status'), /refused to keep your best scores and replays/);
   // The game plays on.
   await w.type(page, ['ArrowUp']);
   await page.keyboard.press('q');
   assert.equal(await w.waitForEnd(page), 0);
   await page.waitForSelector('#ended:not([hidden])');
   const ended = await page.textContent('#ended-text');
-  assert.match(ended, /refused to keep the best scores/);
+  assert.match(ended, /refused to keep your best scores/);
   assert.doesNotMatch(ended, /saved/);
   const status = await w.status(page);
   assert.deepEqual(status.written, []);

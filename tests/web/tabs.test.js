@@ -29,7 +29,7 @@ test('a second tab on the same data set does not play; "Play here" moves the gam
   await second.click('#move-here');
   assert.equal(await w.waitForEnd(first), 0);
   await first.waitForSelector('#ended:not([hidden])');
-  assert.match(await first.textContent('#ended-text'), /moved to another tab; its scores are saved/);
+  assert.match(await first.textContent('#ended-text'), /moved to another tab; your best scores and replays are saved/);
   await w.settle(second, 0);
   assert.ok((await bestRow(second)).includes(best()), await bestRow(second));
 
