@@ -46,6 +46,7 @@ for (const [name, refuse] of REFUSALS) {
     // "Open never answers" waits out the host's wait for the store.
     await page.waitForSelector('#store-note:not([hidden])', {timeout: 20000});
     assert.match(await page.textContent('#store-text'), /best scores and replays cannot be kept/);
+    assert.doesNotMatch(await page.textContent('#store-text'), /ZUBA|\.SCR|\.TJN/, 'in words a player knows');
     assert.match(await page.textContent('#status'), /best scores and replays cannot be kept/);
     await w.settle(page, 0);
     assert.equal((await w.status(page)).persistent, false);
@@ -74,6 +75,7 @@ test('the browser refuses the writes (its storage full): the page says so at onc
   await w.type(page, [...w.solution(1).presses, 'Space']);
   await page.waitForSelector('#store-note:not([hidden])', {timeout: 5000});
   assert.match(await page.textContent('#store-text'), /refused to keep your best scores and replays/);
+  assert.doesNotMatch(await page.textContent('#store-text'), /ZUBA|\.SCR|\.TJN/, 'in words a player knows');
   assert.match(await page.textContent('#status'), /refused to keep your best scores and replays/);
   // The game plays on.
   await w.type(page, ['ArrowUp']);
@@ -88,4 +90,41 @@ test('the browser refuses the writes (its storage full): the page says so at onc
   assert.ok(status.failed.includes('ZUBA.SCR') && status.failed.includes('ZUBA01.TJN'), JSON.stringify(status.failed));
   assert.deepEqual(page.errors, []);
   await page.context().close();
+});
+
+test('cookies and site data blocked in the browser\'s settings: on a phone the game starts and plays; a note under the screen says what is not kept; after Q never "saved"', async () => {
+  const page = await w.openBlockedPage(s.at(), {width: 360, height: 640}, {deviceScaleFactor: 3, hasTouch: true, isMobile: true});
+  // What the setting does to the page: no lock, no database.
+  const refused = await page.evaluate(async () => ({
+    lock: await navigator.locks.request('probe', () => 'granted').catch(e => e.name),
+    database: await new Promise(done => {
+      const open = indexedDB.open('probe');
+      open.onsuccess = () => done('opened');
+      open.onerror = () => done('refused');
+    }),
+  }));
+  assert.deepEqual(refused, {lock: 'SecurityError', database: 'refused'});
+  await w.settle(page, 0);
+  assert.equal((await w.status(page)).persistent, false);
+  await page.waitForSelector('#store-note:not([hidden])');
+  const said = await page.textContent('#store-text');
+  assert.match(said, /best scores and replays cannot be kept/);
+  assert.doesNotMatch(said, /ZUBA|\.SCR|\.TJN/, 'in words a player knows');
+  const note = await page.$eval('#store-note', e => e.getBoundingClientRect().toJSON());
+  const screen = await page.$eval('#screen', e => e.getBoundingClientRect().toJSON());
+  assert.ok(note.top >= screen.bottom && note.bottom <= 640, `the note under the screen: ${JSON.stringify([note, screen])}`);
+  await w.type(page, [...w.solution(1).presses, 'Space']);
+  assert.ok(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST).includes(best()), 'the game plays');
+  await page.keyboard.press('q');
+  assert.equal(await w.waitForEnd(page), 0);
+  await page.waitForSelector('#ended:not([hidden])');
+  const ended = await page.textContent('#ended-text');
+  assert.match(ended, /best scores and replays are not kept/);
+  assert.doesNotMatch(ended, /saved/);
+  assert.doesNotMatch(await page.textContent('#status'), /saved/);
+  // "Play again": a new game, its scores from nothing.
+  await page.tap('#play-again');
+  await w.settle(page, 0);
+  assert.ok(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST).includes(w.NO_BEST_1));
+  await w.closePage(page);
 });
