@@ -386,8 +386,9 @@
   // The room for the screen: in the touch layout held upright, the width,
   // and of the height what the page's head, its notes and the keys' least
   // room (the min-height style.css gives them) leave; held sideways the
-  // screen's box, a cell that the keys leave (style.css); with the keys
-  // below the screen, what they leave of the window; else the host's own rule.
+  // screen's box, a cell that the keys leave (style.css); elsewhere what
+  // the notes and the keys below the screen leave of the window, or where
+  // there are none, the host's own rule.
   function area() {
     var box = $('screen-box'), pad = $('pad');
     if (portraitTouch()) {
@@ -399,9 +400,11 @@
     }
     if (document.body.classList.contains('touch'))
       return {width: Math.max(box.clientWidth, 160), height: Math.max(box.clientHeight, 100)};
-    if (!document.body.classList.contains('pad')) return null;
+    var notes = $('notes').offsetHeight;
+    if (!document.body.classList.contains('pad') && !notes) return null;
     var top = box.getBoundingClientRect().top + window.scrollY;
-    return {width: box.clientWidth, height: Math.max(window.innerHeight - top - pad.offsetHeight - 8, 200)};
+    var keys = document.body.classList.contains('pad') ? pad.offsetHeight + 8 : 0;
+    return {width: box.clientWidth, height: Math.max(window.innerHeight - top - notes - keys, 200)};
   }
 
   function layout() {

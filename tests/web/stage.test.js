@@ -56,7 +56,7 @@ test('?set= of no letter or digit: the standard set is played, a line under the 
       assert.match(await page.textContent('#status'), /Playing the standard data set/, `?set=${word}, ${round}`);
       const note = await page.$eval('#address-note', e => e.getBoundingClientRect().toJSON());
       const screen = await page.$eval('#screen', e => e.getBoundingClientRect().toJSON());
-      assert.ok(note.height > 0 && note.top >= screen.bottom, `?set=${word}: the note under the screen`);
+      assert.ok(note.height > 0 && note.top >= screen.bottom && note.bottom <= 800, `?set=${word}: the note under the screen, in the window`);
       await page.keyboard.press('q');
       assert.equal(await w.waitForEnd(page), 0, `?set=${word}, ${round}: Q ends the game`);
       assert.ok((await w.status(page)).written.includes('ZUBA.SCR'), 'the standard set\'s scores');
