@@ -141,3 +141,20 @@ for (const [name, withPad] of [['the page', false], ['the page with the on-scree
     assert.equal((await w.status(page)).keys, 0, 'Tab is no key of the game');
     await w.closePage(page);
   });
+
+test('on a focused on-screen key, Enter and Space press that key, once; other keys typed there are the game\'s', async () => {
+  const page = await w.openPage(s.browser, s.at());
+  await w.settle(page, 0);
+  await page.click('#show-pad');
+  await page.focus('#pad button[data-key="2"]');
+  // The key, and what the game then shows: its stage, and the colour of
+  // Nemo-chan's piece (a set-up gives her the first; a Space of the game's the next).
+  const cases = [['Enter', 1, 2], ['Space', 2, 2], ['5', 3, 5]];
+  for (const [key, keys, stage] of cases) {
+    await page.keyboard.press(key);
+    await w.settle(page, keys);
+    const state = await page.evaluate(() => window.nemotas.state());
+    assert.deepEqual([(await w.status(page)).stage, state.controlledColour], [stage, 1], key);
+  }
+  await w.closePage(page);
+});
