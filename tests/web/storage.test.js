@@ -40,6 +40,22 @@ async function refusedPage(refuse) {
 
 const best = () => w.bestText(1, w.solution(1).moves);
 
+// Where the browser keeps nothing: the game plays (stage 1 cleared, its best
+// shown), and after Q the page says that the best scores are not kept, and
+// never that they were saved.
+async function playsAndKeepsNothing(page) {
+  await w.type(page, [...w.solution(1).presses, 'Space']);
+  assert.ok(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST).includes(best()), 'the game plays on');
+  await page.keyboard.press('q');
+  assert.equal(await w.waitForEnd(page), 0);
+  await page.waitForSelector('#ended:not([hidden])');
+  const ended = await page.textContent('#ended-text');
+  assert.match(ended, /best scores and replays are not kept/);
+  assert.doesNotMatch(ended, /saved/);
+  assert.doesNotMatch(await page.textContent('#status'), /saved/);
+  assert.deepEqual((await w.status(page)).written, []);
+}
+
 for (const [name, refuse] of REFUSALS) {
   test(`${name}: the page says scores cannot be kept, the game plays, and after Q the scores are not shown as saved`, async () => {
     const page = await refusedPage(refuse);
@@ -50,15 +66,7 @@ for (const [name, refuse] of REFUSALS) {
     assert.match(await page.textContent('#status'), /best scores and replays cannot be kept/);
     await w.settle(page, 0);
     assert.equal((await w.status(page)).persistent, false);
-    await w.type(page, [...w.solution(1).presses, 'Space']);
-    assert.ok(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST).includes(best()), 'the game plays on');
-    await page.keyboard.press('q');
-    assert.equal(await w.waitForEnd(page), 0);
-    await page.waitForSelector('#ended:not([hidden])');
-    const ended = await page.textContent('#ended-text');
-    assert.match(ended, /best scores and replays are not kept/);
-    assert.doesNotMatch(ended, /saved/);
-    assert.deepEqual((await w.status(page)).written, []);
+    await playsAndKeepsNothing(page);
     assert.deepEqual(page.errors, []);
     await page.context().close();
   });
@@ -113,15 +121,7 @@ test('cookies and site data blocked in the browser\'s settings: on a phone the g
   const note = await page.$eval('#store-note', e => e.getBoundingClientRect().toJSON());
   const screen = await page.$eval('#screen', e => e.getBoundingClientRect().toJSON());
   assert.ok(note.top >= screen.bottom && note.bottom <= 640, `the note under the screen: ${JSON.stringify([note, screen])}`);
-  await w.type(page, [...w.solution(1).presses, 'Space']);
-  assert.ok(w.row(await w.screenText(page), w.ROW_STAGE_1_BEST).includes(best()), 'the game plays');
-  await page.keyboard.press('q');
-  assert.equal(await w.waitForEnd(page), 0);
-  await page.waitForSelector('#ended:not([hidden])');
-  const ended = await page.textContent('#ended-text');
-  assert.match(ended, /best scores and replays are not kept/);
-  assert.doesNotMatch(ended, /saved/);
-  assert.doesNotMatch(await page.textContent('#status'), /saved/);
+  await playsAndKeepsNothing(page);
   // "Play again": a new game, its scores from nothing.
   await page.tap('#play-again');
   await w.settle(page, 0);
