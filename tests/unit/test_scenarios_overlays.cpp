@@ -166,11 +166,14 @@ TEST_P(Watch, SaysSoOnlyWhereNoClearIsLeft) {
     ASSERT_EQ(r.status, 0) << r.err;
     const Pixels shown = picture("shown.png"), screen = picture("screen.png");
     EXPECT_EQ(shown != screen, GetParam().said);
-    // The line stands at the top, over the picture.
-    std::size_t lowest = 0;
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        if (shown[i] != screen[i]) lowest = std::max(lowest, i / 3 / 640);
-    EXPECT_LT(lowest, 24u) << "a pixel changed below the line";
+    // The line stands in the host's line area, the right-hand panel's gap.
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == screen[i]) continue;
+        const int x = static_cast<int>(i / 3 % 640), y = static_cast<int>(i / 3 / 640);
+        ASSERT_TRUE(x >= PANEL_GAP.x && x <= PANEL_GAP.x + PANEL_GAP.dx && y >= PANEL_GAP.y &&
+                    y <= PANEL_GAP.y + PANEL_GAP.dy)
+            << "a pixel changed outside the line's place: " << x << ", " << y;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
