@@ -88,13 +88,13 @@ Options:
   --check-interlock       also name the colours that cannot reach their goals
                           while every other piece stays on its start cell
   --max-states N          give up on a stage after N distinct states (default 58000000,
-                          at most about 1.8 GB)
+                          at most about 1 GB)
   --limit SECONDS         give up on a stage after that long (default: no limit,
                           10 with --random)
   --bound colours|pairs|auto
                           the lower bound: per colour, the best split into pairs of
                           colours, or the colour tables first and the pair tables
-                          (about 65 MB) when that runs long (default auto)
+                          (about 15 to 30 MB) when that runs long (default auto)
   --threads N             threads of a long search (default: one for each core);
                           the automatic bound's first search, which clears the
                           shipped stages, always runs on one; for --hint, the
