@@ -125,7 +125,7 @@ private:
         return h.keys == best_.keys && h.lowerBound > best_.lowerBound;
     }
 
-    void beam(const Prepared& prepared, int width, std::uint64_t bytes);
+    void beam(const Prepared& prepared, int width, std::uint64_t bytes, bool shorter = true);
     void firstClear(const Prepared& prepared, std::uint64_t room);
     bool optimal(Prepared& prepared, Bound bound, std::uint64_t bytes, std::uint64_t expansions);
     void underPairs(Prepared& prepared, std::uint64_t room);
@@ -139,19 +139,21 @@ private:
     Hint best_;
 };
 
-void Hinter::beam(const Prepared& prepared, int width, std::uint64_t bytes) {
+// A beam's clear; with `shorter`, one shorter than the best known or none.
+void Hinter::beam(const Prepared& prepared, int width, std::uint64_t bytes, bool shorter) {
     width = std::min(width, beamWidthFor(bytes));
     if (width < 1 || stopped()) return;
     const std::uint64_t layerBytes = static_cast<std::uint64_t>(width) * BEAM_CHILD_BYTES;
     const std::uint64_t kept = bytes > layerBytes ? (bytes - layerBytes) / BEAM_KEPT_BYTES : 0;
-    const int shorterThan = best_.kind == HintKind::Found ? best_.moves : 0;
-    const Prepared::Beam b = prepared.beam(width, cancel_, secondsLeft(), kept, shorterThan);
+    const int fewerThan = shorter && best_.kind == HintKind::Found ? best_.moves : 0;
+    const Prepared::Beam b = prepared.beam(width, cancel_, secondsLeft(), kept, fewerThan);
     if (b.moves >= 0) offerClear(b.moves, b.keys, prepared.startBound());
 }
 
-// A clear at once; a beam that lost its way, wider.
+// A clear at once (whatever is known already: an answer from the cache); a
+// beam that lost its way, wider.
 void Hinter::firstClear(const Prepared& prepared, std::uint64_t room) {
-    beam(prepared, 100, room);
+    beam(prepared, 100, room, false);
     for (int width = 1000; best_.kind == HintKind::None && !stopped() && width <= beamWidthFor(room); width *= 4)
         beam(prepared, width, room);
 }
