@@ -153,8 +153,13 @@ private:
             const int a = p[s];
             const int b = p[s + 1];
             const bool goOn = gameMoves(pr_, a, b, occupied & ~(bit(a) | bit(b)), [&](int x, int y) {
-                const int h = bound_.child(c, x, y, MAX_DEPTH);
-                if (h < 0 || h > worst_ || depth + h > cap_) return true;
+                // A child above `enough` is left out: the cheap bound first,
+                // then the best one only as far as it must go.
+                const int enough = std::min(worst_, cap_ - depth);
+                const int quick = bound_.quick(c, x, y);
+                if (quick < 0 || quick > enough) return true;
+                const int h = bound_.child(c, x, y, enough);
+                if (h < 0 || h > enough) return true;
                 Positions q = p;
                 q[s] = static_cast<std::uint8_t>(x);
                 q[s + 1] = static_cast<std::uint8_t>(y);

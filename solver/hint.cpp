@@ -41,6 +41,11 @@ constexpr std::uint64_t COLOUR_EXPANSIONS = 150'000;
 // The optimal search under the pair tables wants room for a good many states
 // beside them, else the tables are not worth their time.
 constexpr std::uint64_t PAIR_SEARCH_STATES = 1'000'000;
+// The beams under the pair tables: a few hundredths of a second, and one a
+// tenth for a clear that is still this far above the bound.
+constexpr int PAIR_BEAM = 500;
+constexpr int WIDE_PAIR_BEAM = 2000;
+constexpr int FAR_ABOVE_PERCENT = 15;
 
 // A beam of `width` states a depth in `bytes`: each depth's children (up to
 // 48 a state, 32 bytes each, and the set that keeps them apart) and then
@@ -192,7 +197,11 @@ void Hinter::underPairs(Prepared& prepared, std::uint64_t room) {
     if (!prepared.addPairTables(std::max(budget_.threads, 1), cancel_)) return;
     if (!prepared.fault().empty()) return proveUnsolvable(prepared.fault());
     offerLowerBound(prepared.startBound());
-    beam(prepared, 500, room - tables);
+    beam(prepared, PAIR_BEAM, room - tables);
+    // A clear still far above the bound: the optimal search is unlikely to
+    // end within a second, and a wider beam comes nearer the fewest.
+    if (best_.kind == HintKind::Found && best_.moves - best_.lowerBound >= best_.moves * FAR_ABOVE_PERCENT / 100)
+        beam(prepared, WIDE_PAIR_BEAM, room - tables);
     optimal(prepared, Bound::Pairs, room - tables, 0);
 }
 

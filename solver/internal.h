@@ -261,12 +261,13 @@ void buildColourTables(Problem& pr, const PairGraph& graph);
 // half a byte.
 class PairTables {
 public:
-    static constexpr int NEVER = 15;  // the two colours can never both stand on their goals
-    static constexpr int MOST = 14;   // a greater excess is kept as this, which still never overestimates
+    static constexpr int BITS = 4;                   // an entry
+    static constexpr int NEVER = (1 << BITS) - 1;    // the two colours can never both stand on their goals
+    static constexpr int MOST = NEVER - 1;           // a greater excess is kept as this, which still never overestimates
     static constexpr int TABLES = COLOURS * (COLOURS - 1) / 2;
 
-    static std::size_t bytesFor(int pairs) { return (static_cast<std::size_t>(pairs) * pairs + 1) / 2 * TABLES; }
-    explicit PairTables(int pairs) : pairs_(pairs), stride_((static_cast<std::size_t>(pairs) * pairs + 1) / 2) {
+    static std::size_t bytesFor(int pairs) { return strideOf(pairs) * TABLES; }
+    explicit PairTables(int pairs) : pairs_(pairs), stride_(strideOf(pairs)) {
         std::size_t next = 0;
         for (int a = 1; a <= COLOURS; ++a)
             for (int b = a + 1; b <= COLOURS; ++b) first_[a][b] = first_[b][a] = stride_ * next++;
@@ -275,7 +276,7 @@ public:
     // Colours c and o, from the pairs pc and po.
     int excess(int c, int o, int pc, int po) const {
         const std::size_t at = c < o ? entry(pc, po) : entry(po, pc);
-        return (memory_[first_[c][o] + at / 2] >> (at % 2 * 4)) & 15;
+        return (memory_[first_[c][o] + at / PER_BYTE] >> (at % PER_BYTE * BITS)) & NEVER;
     }
     // Colours a < b, from the pairs i and j (0 until written): written by one
     // thread a table. Never below 0: both colours together need no fewer
@@ -284,15 +285,18 @@ public:
     void setNever(int a, int b, int i, int j) { put(a, b, i, j, NEVER); }
 
 private:
+    static constexpr int PER_BYTE = 8 / BITS;
+    // Bytes a table: whole, so that two tables never share one.
+    static std::size_t strideOf(int pairs) { return (static_cast<std::size_t>(pairs) * pairs + PER_BYTE - 1) / PER_BYTE; }
     std::size_t entry(int first, int second) const { return static_cast<std::size_t>(first) * pairs_ + second; }
     void put(int a, int b, int i, int j, int value) {
         const std::size_t at = entry(i, j);
-        std::uint8_t& byte = memory_[first_[a][b] + at / 2];
-        const int shift = static_cast<int>(at % 2 * 4);
-        byte = static_cast<std::uint8_t>((byte & ~(15 << shift)) | (value << shift));
+        std::uint8_t& byte = memory_[first_[a][b] + at / PER_BYTE];
+        const int shift = static_cast<int>(at % PER_BYTE * BITS);
+        byte = static_cast<std::uint8_t>((byte & ~(NEVER << shift)) | (value << shift));
     }
     int pairs_;
-    std::size_t stride_;  // bytes a table: whole, so that two tables never share one
+    std::size_t stride_;
     std::array<std::array<std::size_t, COLOURS + 1>, COLOURS + 1> first_{};
     PageArray<std::uint8_t> memory_;
 };

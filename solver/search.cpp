@@ -22,9 +22,8 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "solver/internal.h"
 
@@ -274,6 +273,65 @@ private:
     std::atomic<unsigned> round_{0};
 };
 
+// A list of states' names in blocks of a kilobyte: it holds no more than one
+// block it does not fill, and what it gives up from its front it frees.
+class NodeList {
+public:
+    static constexpr std::size_t BLOCK = 256;
+
+    NodeList() = default;
+    NodeList(NodeList&& other) noexcept { *this = std::move(other); }
+    NodeList& operator=(NodeList&& other) noexcept {
+        blocks_ = std::move(other.blocks_);
+        head_ = std::exchange(other.head_, 0);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::uint32_t& operator[](std::size_t i) { return cell(head_ + i); }
+    std::uint32_t operator[](std::size_t i) const { return blocks_[(head_ + i) / BLOCK]->at((head_ + i) % BLOCK); }
+    std::uint32_t back() const { return (*this)[size_ - 1]; }
+
+    void push(std::uint32_t node) {
+        if (head_ + size_ == blocks_.size() * BLOCK) blocks_.push_back(std::make_unique<Block>());
+        cell(head_ + size_++) = node;
+    }
+    std::uint32_t pop() {
+        const std::uint32_t node = back();
+        if (--size_ == 0) clear();
+        else if ((head_ + size_) % BLOCK == 0) blocks_.pop_back();
+        return node;
+    }
+    // The first `count` into `out`, and off the list.
+    void takeFront(std::size_t count, std::vector<std::uint32_t>& out) {
+        out.clear();
+        for (std::size_t i = 0; i < count; ++i) out.push_back((*this)[i]);
+        head_ += count;
+        size_ -= count;
+        if (size_ == 0) return clear();
+        const std::size_t freed = head_ / BLOCK;
+        blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(freed));
+        head_ -= freed * BLOCK;
+    }
+    void clear() {
+        blocks_.clear();
+        head_ = size_ = 0;
+    }
+    template <typename Rename>
+    void renameAll(Rename rename) {
+        for (std::size_t i = 0; i < size_; ++i) (*this)[i] = rename((*this)[i]);
+    }
+
+private:
+    using Block = std::array<std::uint32_t, BLOCK>;
+    std::uint32_t& cell(std::size_t at) { return blocks_[at / BLOCK]->at(at % BLOCK); }
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+};
+
 // What the threads of one search share.
 class SharedSearch {
 public:
@@ -298,12 +356,35 @@ public:
     std::atomic<std::uint64_t> stored{0};
     std::atomic<std::uint64_t> expanded{0};
 
-    // The states of the bound being worked, deepest first, taken a few at a time.
-    struct Open {
-        std::uint32_t node;
-        std::uint32_t g;
+    // The states of the bound being worked, deepest first, taken a few at a
+    // time: the lists they were put back on, each read from its end.
+    class Pool {
+    public:
+        std::size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
+        std::uint32_t operator[](std::size_t i) const {
+            const std::size_t k = static_cast<std::size_t>(std::upper_bound(ends_.begin(), ends_.end(), i) - ends_.begin());
+            const std::size_t from = k == 0 ? 0 : ends_[k - 1];
+            return lists_[k][lists_[k].size() - 1 - (i - from)];
+        }
+        void add(NodeList&& list) {
+            if (list.empty()) return;
+            ends_.push_back(size() + list.size());
+            lists_.push_back(std::move(list));
+        }
+        void clear() {
+            lists_.clear();
+            ends_.clear();
+        }
+        template <typename Rename>
+        void renameAll(Rename rename) {
+            for (NodeList& l : lists_) l.renameAll(rename);
+        }
+
+    private:
+        std::vector<NodeList> lists_;
+        std::vector<std::size_t> ends_;  // after each list
     };
-    std::vector<Open> pool;
+    Pool pool;
     std::atomic<std::size_t> taken{0};
     std::atomic<int> idle{0};
     std::atomic<int> left{0};  // threads done with the bound
@@ -328,8 +409,7 @@ public:
             std::lock_guard<SpinLock> hold(lock_);
             if (size() == 0) return false;
             while (byDepth_[static_cast<std::size_t>(top_)].empty()) --top_;
-            node = byDepth_[static_cast<std::size_t>(top_)].back();
-            byDepth_[static_cast<std::size_t>(top_)].pop_back();
+            node = byDepth_[static_cast<std::size_t>(top_)].pop();
             count_.store(size() - 1, std::memory_order_relaxed);
             return true;
         }
@@ -339,11 +419,9 @@ public:
             std::lock_guard<SpinLock> hold(lock_);
             if (size() < 2) return -1;
             for (int g = 0;; ++g) {
-                auto& nodes = byDepth_[static_cast<std::size_t>(g)];
+                NodeList& nodes = byDepth_[static_cast<std::size_t>(g)];
                 if (nodes.empty()) continue;
-                const auto half = static_cast<std::ptrdiff_t>((nodes.size() + 1) / 2);
-                out.assign(nodes.begin(), nodes.begin() + half);
-                nodes.erase(nodes.begin(), nodes.begin() + half);
+                nodes.takeFront((nodes.size() + 1) / 2, out);
                 count_.store(size() - out.size(), std::memory_order_relaxed);
                 return g;
             }
@@ -353,18 +431,17 @@ public:
         // While every thread is growing the table.
         template <typename Rename>
         void renameAll(Rename rename) {
-            for (auto& nodes : byDepth_)
-                for (std::uint32_t& n : nodes) n = rename(n);
+            for (NodeList& nodes : byDepth_) nodes.renameAll(rename);
         }
 
     private:
         void put(int g, std::uint32_t node) {
-            byDepth_[static_cast<std::size_t>(g)].push_back(node);
+            byDepth_[static_cast<std::size_t>(g)].push(node);
             top_ = std::max(top_, g);
             count_.store(size() + 1, std::memory_order_relaxed);
         }
         SpinLock lock_;
-        std::vector<std::vector<std::uint32_t>> byDepth_ = std::vector<std::vector<std::uint32_t>>(MAX_DEPTH + 2);
+        std::vector<NodeList> byDepth_ = std::vector<NodeList>(MAX_DEPTH + 2);
         int top_ = 0;
         std::atomic<std::size_t> count_{0};  // changed under the lock only
     };
@@ -373,11 +450,11 @@ public:
     // states it put back for later bounds, by f and then by g.
     struct alignas(64) Worker {
         DepthList open;
-        std::vector<std::vector<std::vector<std::uint32_t>>> later;
+        std::vector<std::vector<NodeList>> later;
         void putBack(int f, int g, std::uint32_t node) {
             if (static_cast<std::size_t>(f) >= later.size()) later.resize(f + 1);
             if (later[f].empty()) later[f].resize(MAX_DEPTH + 1);
-            later[f][g].push_back(node);
+            later[f][g].push(node);
         }
     };
     std::vector<Worker> workers;
@@ -424,10 +501,9 @@ public:
         Worker& w = workers[static_cast<std::size_t>(part)];
         w.open.renameAll([&](std::uint32_t n) { return table.renamed(n); });
         for (auto& level : w.later)
-            for (auto& nodes : level)
-                for (std::uint32_t& n : nodes) n = table.renamed(n);
+            for (NodeList& nodes : level) nodes.renameAll([&](std::uint32_t n) { return table.renamed(n); });
         if (part == 0) {
-            for (Open& o : pool) o.node = table.renamed(o.node);
+            pool.renameAll([&](std::uint32_t n) { return table.renamed(n); });
             if (goal != NO_NODE) goal = table.renamed(goal);
         }
         growing.arriveAndWait();
@@ -451,18 +527,15 @@ public:
         return best;
     }
 
-    // The states put back for bound f, deepest first, into the pool.
+    // The states put back for bound f, deepest first, into the pool; last in,
+    // first out within one g, as on a thread's own list.
     void fillPool(int f) {
         pool.clear();
         for (int g = MAX_DEPTH; g >= 0; --g)
-            for (Worker& w : workers) {
-                if (static_cast<std::size_t>(f) >= w.later.size() || w.later[f].empty()) continue;
-                // Last in, first out within one g, as on a thread's own list.
-                const auto& nodes = w.later[f][g];
-                for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) pool.push_back({*n, static_cast<std::uint32_t>(g)});
-            }
+            for (Worker& w : workers)
+                if (static_cast<std::size_t>(f) < w.later.size() && !w.later[f].empty()) pool.add(std::move(w.later[f][g]));
         for (Worker& w : workers)
-            if (static_cast<std::size_t>(f) < w.later.size()) w.later[f] = {};
+            if (static_cast<std::size_t>(f) < w.later.size()) w.later[f].clear();
         taken = 0;
         idle = 0;
         left = 0;
@@ -548,8 +621,10 @@ private:
         if (me_.open.pop(current)) return Take::State;
         const std::size_t from = sh_.taken.fetch_add(CHUNK, std::memory_order_relaxed);
         if (from < sh_.pool.size()) {
-            for (std::size_t i = std::min(sh_.pool.size(), from + CHUNK); i-- > from;)
-                me_.open.push(static_cast<int>(sh_.pool[i].g), sh_.pool[i].node);
+            for (std::size_t i = std::min(sh_.pool.size(), from + CHUNK); i-- > from;) {
+                const std::uint32_t node = sh_.pool[i];
+                me_.open.push(sh_.table.g(node), node);
+            }
             return Take::Again;
         }
         account();
@@ -722,7 +797,6 @@ void workBounds(const Problem& pr, const Bound& bound, SharedSearch& sh, std::at
                     // Nothing left below the known clear: none is shorter.
                     if (!sh.stop && sh.beyond != std::numeric_limits<int>::max()) f = sh.beyond;
                 } else {
-                    if (std::getenv("TRACE")) std::fprintf(stderr, "bound %d: expanded %llu stored %llu\n", next, (unsigned long long)sh.expanded.load(), (unsigned long long)sh.stored.load());
                     f = next;
                     sh.fillPool(next);
                     if (options.onBound) options.onBound(next);
@@ -805,10 +879,11 @@ Search search(const Problem& pr, const PairGraph& graph, const Bound& bound, con
 
 }  // namespace
 
-// A table of 2^k slots of 8 bytes, and the lists of open states, about 8
-// bytes a state kept (a name, and room to grow).
+// A table of 2^k slots of 8 bytes, and the lists of open states, about 4
+// bytes a state kept and a kilobyte a list.
 constexpr std::uint64_t SLOT_BYTES = 8;
-constexpr std::uint64_t LISTED_BYTES = 8;
+constexpr std::uint64_t LISTED_BYTES = 4;
+constexpr std::uint64_t LISTS_BYTES = 8 << 20;
 
 }  // namespace solver::detail
 
@@ -818,9 +893,9 @@ std::uint64_t statesWithin(std::uint64_t bytes) {
     using namespace detail;
     std::uint64_t states = 0;
     for (int k = FIRST_SLOTS_LOG; k < 32; ++k) {
-        const std::uint64_t cap = SharedSearch::fill(k);
-        if (SLOT_BYTES * (std::uint64_t{1} << k) + LISTED_BYTES * cap > bytes) break;
-        states = cap;
+        const std::uint64_t table = SLOT_BYTES * (std::uint64_t{1} << k) + LISTS_BYTES;
+        if (table >= bytes) break;
+        states = std::max(states, std::min(SharedSearch::fill(k), (bytes - table) / LISTED_BYTES));
     }
     return states;
 }

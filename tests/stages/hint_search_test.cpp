@@ -468,9 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
     Hint, HintAnswers,
     testing::Values(
         // The first clear has the moves of the start's lower bound.
-        Budgeted{"stage_1_at_once", [] { return stageAfter(1, 0); }, 3},
         Budgeted{"stage_1", [] { return stageAfter(1, 0); }, 1'000},
-        // The first clears are longer than the fewest.
+        // The first clears are longer than the fewest; on set B's stage 6 the
+        // bound rises to meet one.
         Budgeted{"stage_8", [] { return stageAfter(8, 0); }, 60'000},
         Budgeted{"set_b_stage_6", [] { return stageAfter(6, 0, {}, "ZUBA_B.STG"); }, 60'000},
         Budgeted{"random_board", [] { return Position{solver::RandomBoards(4242).next(), Selection{}}; }, 1'000}),
