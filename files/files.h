@@ -27,6 +27,9 @@ StartUpRead readStartUpFile(const std::string& name, std::string& bytes, std::si
 // Ends the program with the message of a file that cannot be read: a cut file
 // whose last item lies past the limit is never taken for a whole one.
 [[noreturn]] void refuseStartUpFile(const std::string& name, const std::string& reason);
+// Ends the program with the message of a data file it cannot start without
+// that is not there (the host is told which).
+[[noreturn]] void endForMissingFile(const std::string& name, const std::string& message);
 
 void loadSprites();
 void loadStageFile();

@@ -1,6 +1,6 @@
 // Procedure files: the keys of a stage's best clear, saved and loaded.
 #include "files/files.h"
-#include "platform/host.h"
+#include "screen/screen.h"
 #include "screen/texts.h"
 
 namespace {
@@ -36,13 +36,13 @@ bool loadProcedureFile() {
         printText(t.noProcedureFile, false);
         locateText(13, 54);
         printText(t.hitAnyKey, false);
-        host().gameChanged({GameNews::Kind::Message});
+        tellHost(GameNews::Kind::Message);
         waitKey();
         locateText(12, 54);
         printText(std::string(24, ' '), false);
         locateText(13, 54);
         printText(std::string(17, ' '), false);
-        host().gameChanged({GameNews::Kind::MessageGone});
+        tellHost(GameNews::Kind::MessageGone);
         return false;
     }
     // An empty file leaves entry 1 as it was.

@@ -20,13 +20,18 @@ void loadScoreFile() {
     const ScoreFileRead read = readScoreFile(bytes, game.bestScores);
     // A file cut at the limit before its last item is never taken for a whole one.
     if (file.cut && !(read.itemsRead == SCORE_FILE_ITEMS && read.end < bytes.size())) refuseStartUpFile(name, file.reason);
+    if (endsBeforeFirstBest(bytes)) {
+        // No score in it: as if there were no file, and Q writes a whole one.
+        setDefaultBestScores();
+        return;
+    }
     game.bestScores = read.scores;
     if (read.itemsRead < SCORE_FILE_ITEMS) game.fileErrorFlag = 1;
     if (!read.accepted) {
         const Texts& t = texts();
         printText(t.scoreFileRefused, true);
-        printText(t.scoreFileDelete, true);
-        endWithMessage(t.scoreFileRefused + "\n" + t.scoreFileDelete);
+        printText(t.deleteAndRunAgain, true);
+        endWithMessage(t.scoreFileRefused + "\n" + t.deleteAndRunAgain);
     }
 }
 

@@ -14,10 +14,7 @@ void loadSprites() {
     // Bytes past the seven pictures are never read.
     if (!readStartUpFile(SPRITE_FILE_NAME, bytes, static_cast<std::size_t>(SPRITES) * SPRITE_BYTES).found)
         game.fileErrorFlag = 1;
-    if (game.fileErrorFlag == 1) {
-        printText(texts().noSpriteData, true);
-        endWithMessage(texts().noSpriteData);
-    }
+    if (game.fileErrorFlag == 1) endForMissingFile(SPRITE_FILE_NAME, texts().noSpriteData);
     for (int k = 0; k < SPRITES; ++k) {
         Bitmap& b = spriteBank[k];
         b.width = 40;

@@ -2,7 +2,6 @@
 // waits for a key and goes on, with the old file as it was, so that nothing
 // else of the run is lost and a later Q (or the next clear) can try again.
 #include "files/files.h"
-#include "platform/host.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
 
@@ -47,8 +46,8 @@ void showWriteFailure() {
         locateText(row, COLUMN);
         printText(line + std::string(WIDTH - std::min(WIDTH, line.size()), ' '), false);
     }
-    host().gameChanged({GameNews::Kind::Message});
+    tellHost(GameNews::Kind::Message);
     waitKey();
     drawBestScoreTable();
-    host().gameChanged({GameNews::Kind::MessageGone});
+    tellHost(GameNews::Kind::MessageGone);
 }

@@ -3,7 +3,6 @@
 // moves of the puzzle.
 #include "files/files.h"
 #include "flow/flow.h"
-#include "platform/host.h"
 #include "platform/key_table.h"
 #include "screen/screen.h"
 #include "screen/sprites.h"
@@ -22,7 +21,7 @@ void refreshStatus() {
     settleAfterKey(game.puzzle);
     showRemainingGoals();
     showLogPosition();
-    host().gameChanged({GameNews::Kind::Moved});
+    tellHost(GameNews::Kind::Moved);
 }
 
 
@@ -64,6 +63,9 @@ bool replayInProgress() { return replaying; }
 void dispatchKey(std::string keyText) {
     drawCharacter(SPRITE_AT_REST);
     const KeyOutcome outcome = applyKey(game.puzzle, keyText);
+    // From here a close keeps the clear at once: its slide and celebration
+    // are still to come.
+    if (outcome.cleared) noteClearToKeep();
     switch (outcome.kind) {
     case KeyKind::Select: showSelection(outcome); break;
     case KeyKind::Move: showMove(outcome); break;

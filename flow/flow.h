@@ -26,3 +26,13 @@ std::string stageKeyText();
 
 void showHelp();
 void runStageClear();
+
+// A clear to keep: from the key that leaves every piece home (noted by the
+// dispatcher) until the clear sequence has recorded its best and written its
+// procedure file; a new board drops it.
+void noteClearToKeep();
+void dropClearToKeep();
+// What a close of the window (or the end of the player's session) keeps, at
+// once: the best of a clear still to keep and its procedure file, then the
+// score file. True when the score file was written.
+bool keepForClose();

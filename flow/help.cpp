@@ -1,6 +1,5 @@
 // The key list over the best-score table, at any moment of play.
 #include "flow/flow.h"
-#include "platform/host.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/texts.h"
@@ -12,9 +11,9 @@ void showHelp() {
         locateText(row, 54);
         printText(texts().help[row - 13], false);
     }
-    host().gameChanged({GameNews::Kind::HelpShown});
+    tellHost(GameNews::Kind::HelpShown);
     waitKey();
     drawBestScoreTable();
-    host().gameChanged({GameNews::Kind::HelpGone});
+    tellHost(GameNews::Kind::HelpGone);
     trapKey(KEY_HELP, showHelp, true);
 }

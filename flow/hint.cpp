@@ -1,20 +1,17 @@
-// The hint for the position in play (see hint.h). A hint is worked out from
-// the position written out when it was asked for, so that a thread (or the
-// page's worker) may work on it while the game goes on; its view is drawn on
-// the game's thread, and a host takes a hint away at the next key, so the
-// position in play is still the one it was asked for.
+// The hint for the position in play (see hint.h). The position is taken when
+// a host asks, as a value; a thread (or the page's worker) may work on it
+// while the game goes on, and everything the picture shows of an answer is
+// about that position, whatever the game does meanwhile.
 #include "flow/hint.h"
 
-
-#include "flow/state_dump.h"
+#include "files/formats/board_code.h"
 #include "platform/key_table.h"
+#include "rules/game_state.h"
 #include "rules/move_rule.h"
 #include "screen/geometry.h"
-#include "rules/game_state.h"
+#include "solver/hint_codec.h"
 
 namespace {
-
-std::string position() { return gameStateJson(); }
 
 int directionOf(char logged) {
     switch (logged) {
@@ -39,32 +36,42 @@ std::string pressesOf(std::string_view keys) {
     return out;
 }
 
-std::string lineOf(const HintAnswer& a) {
+std::string lineOf(const solver::Hint& a) {
     switch (a.kind) {
-    case HintKind::Fewest:
+    case solver::HintKind::Fewest:
         if (a.moves == 0) return "Hint: cleared: any key";
         return "Hint: " + std::to_string(a.moves) + (a.moves == 1 ? " move" : " moves") + " to go (fewest)";
-    case HintKind::Found: return "Hint: about " + std::to_string(a.moves) + " to go (not proved fewest)";
-    case HintKind::Unsolvable: return "Hint: no clear from here";
-    case HintKind::Nothing: break;
+    case solver::HintKind::Found: return "Hint: about " + std::to_string(a.moves) + " to go (not proved fewest)";
+    case solver::HintKind::Unsolvable: return "Hint: no clear from here";
+    case solver::HintKind::None: break;
     }
     return "Hint: none found in time";
 }
 
-HintView view(const std::string&, const HintAnswer& a) {
+}  // namespace
+
+std::string GameHint::position() const { return boardCode({position_.layout, position_.selected}); }
+
+std::string GameHint::solve(int, const std::atomic<bool>&, const std::function<void(const std::string&)>&) const {
+    return solver::hintText(solver::Hint{});
+}
+
+HintView GameHint::view(const std::string& answer) {
+    solver::Hint a;
+    solver::readHintText(answer, a);
     HintView v;
     v.line = lineOf(a);
     v.script = keytable::scriptWords(a.keys);
     if (a.keys.empty()) return v;
     // The selection keys in front lead to the piece whose move comes first.
     std::size_t n = 0;
-    Selection s{game.puzzle.controlledColour, game.puzzle.controlledIndex};
+    Selection s = position_.selected;
     while (n < a.keys.size() && (a.keys[n] == LOGGED_NEXT_COLOUR || a.keys[n] == LOGGED_OTHER_PIECE)) {
         s = a.keys[n] == LOGGED_NEXT_COLOUR ? afterSpace(s) : afterReturn(s);
         ++n;
     }
     if (n == a.keys.size()) return v;
-    const Rect box = pieceBox(game.puzzle.piecePos[s.colour][s.index]);
+    const Rect box = pieceBox(position_.layout.piecePos[s.colour][s.index]);
     v.piece = true;
     v.boxX = box.x;
     v.boxY = box.y;
@@ -75,11 +82,23 @@ HintView view(const std::string&, const HintAnswer& a) {
     return v;
 }
 
-}  // namespace
-
-HintProvider gameHintProvider() {
-    HintProvider p;
-    p.position = position;
-    p.view = view;
-    return p;
+std::string GameHint::report(const std::string& answer) {
+    solver::Hint a;
+    solver::readHintText(answer, a);
+    const HintView v = view(answer);
+    const solver::HintWords words{v.line, v.script};
+    return solver::hintText(a, &words);
 }
+
+solver::Position positionInPlay() {
+    const Puzzle& p = game.puzzle;
+    solver::Position pos;
+    pos.layout.board = p.board;
+    pos.layout.goalGrid = p.goalGrid;
+    pos.layout.piecePos = p.piecePos;
+    pos.layout.goalTotal = p.goalTotal;
+    pos.selected = Selection{p.controlledColour, p.controlledIndex};
+    return pos;
+}
+
+std::unique_ptr<HintTask> gameHintTask() { return std::make_unique<GameHint>(positionInPlay()); }

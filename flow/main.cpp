@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "screen/geometry.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;
@@ -20,19 +21,22 @@ int main(int argc, char** argv) {
     if (!h) return status;
     setHost(h);
     setStateDump(gameStateJson);
-    HintProvider hints = gameHintProvider();
+    setHostLineArea({PANEL_GAP.x, PANEL_GAP.y, PANEL_GAP.dx + 1, PANEL_GAP.dy + 1});
+    setCloseKeeper([] { keepForClose(); });
 #if defined(NEMOTAS_SOLVES_HINTS)
-    hints.solve = solveHint;
+    setHintTasks(solvingHintTask);
+#else
+    setHintTasks(gameHintTask);
 #endif
-    setHintProvider(hints);
     try {
         try {
             startUp(commandLine);
             keyWaitLoop();
         } catch (const CloseRequest&) {
             // Closing the window acts like the Q key: the best scores are kept
-            // (or, the window gone, said on standard error that they were not).
-            writeScoreFile();
+            // (or, the window gone, said on standard error that they were not),
+            // with a clear under way and its procedure file.
+            keepForClose();
             clearScreen();
         }
     } catch (const ProgramEnd& end) {

@@ -1,6 +1,5 @@
 // The set-up of a board, from the stage table or at random, and its drawing.
 #include "flow/flow.h"
-#include "platform/host.h"
 #include "platform/platform.h"
 #include "rules/game_state.h"
 #include "screen/screen.h"
@@ -23,9 +22,10 @@ void generateRandomStage() {
 }
 
 void showNewBoard() {
+    dropClearToKeep();
     startBoard(game.puzzle);
     redrawBoard();
-    host().gameChanged({GameNews::Kind::SetUp, randomBoard ? 0 : game.stageNumber});
+    tellHost(GameNews::Kind::SetUp, randomBoard ? 0 : game.stageNumber);
 }
 
 std::string stageKeyText() {

@@ -52,6 +52,22 @@ void wakeUp() {
     beep();
 }
 
+// A lock file that is no file leaves the data set unguarded: a second game
+// would play beside this one and write its table over this one's newer bests.
+// The player is told which file it is and what to do; nothing is written.
+[[noreturn]] void refuseLockFile(const std::string& name, const std::string& what) {
+    const Texts& t = texts();
+    const std::string message = t.lockNotAFile + name + " (" + what + ")";
+    printText(message, true);
+    printText(t.deleteAndRunAgain, true);
+    endWithMessage(message + "\n" + t.deleteAndRunAgain, 4);
+}
+
+// Above the title box, in a line that nothing else of the game uses once it
+// runs, for the whole run: the board and the panels stay as they are.
+constexpr int NOTICE_ROW = 1;
+constexpr int NOTICE_COLUMN = 54;
+
 void abortGame() {
     abandonOpenFile();
     setTextColour(7);
@@ -106,15 +122,21 @@ void startUp(const std::string& commandLine) {
     // anything is written. Holding the lock, no other game can be writing
     // this data set, so a temporary file of ours is a killed write's.
     std::string reason;
-    const LockStatus lock = lockDataSet(lockFileName(game.dataSetSuffix), reason);
+    const std::string lockName = lockFileName(game.dataSetSuffix);
+    const LockStatus lock = lockDataSet(lockName, reason);
     if (lock == LockStatus::Busy) {
         printText(t.dataSetInUse, true);
         endWithMessage(t.dataSetInUse, 4);
     }
+    if (lock == LockStatus::NotAFile) refuseLockFile(lockName, reason);
     if (lock == LockStatus::Held) removeStaleTemporaries(writtenDataFileNames(game.dataSetSuffix));
     if (lock == LockStatus::Failed)
-        std::cerr << "nemotas: cannot lock the data set with " << lockFileName(game.dataSetSuffix) << " (" << reason
+        std::cerr << "nemotas: cannot lock the data set with " << lockName << " (" << reason
                   << "); the game plays without the lock" << std::endl;
+    // In a folder that takes no new file no save can succeed: the game plays,
+    // and says so once, instead of at every clear and at Q alone.
+    const bool scoresKept = folderTakesNewFiles(lockName);
+    if (!scoresKept) std::cerr << "nemotas: no file can be made in this folder: scores will not be kept" << std::endl;
     game.puzzle.controlledColour = 1;
     game.puzzle.controlledIndex = 1;
     fillStageNumberTexts();
@@ -124,6 +146,11 @@ void startUp(const std::string& commandLine) {
     drawFixedScreen();
     setUpStage(game.keyText);
     showNewBoard();
+    if (!scoresKept) {
+        setTextColour(4);
+        locateText(NOTICE_ROW, NOTICE_COLUMN);
+        printText(t.scoresNotKept, false);
+    }
     trapKey(KEY_STOP, abortGame, true);
     trapKey(KEY_HELP, showHelp, true);
 }

@@ -12,6 +12,7 @@
 #include "platform/costs.h"
 #include "platform/file_faults.h"
 #include "platform/host.h"
+#include "platform/internal.h"
 #include "platform/machine.h"
 #include "platform/system/files.h"
 
@@ -23,6 +24,7 @@ struct OpenWrite {
     std::string name;      // as the game names it, for the message
     std::string target;    // the file replaced: the name, or where its links lead
     std::string tempName;
+    bool noted = false;    // a temporary's name is in the lock file's note
 };
 OpenWrite w;
 bool failedWrite = false;          // the write under way failed: closeFile says so
@@ -36,23 +38,36 @@ std::string lockPath;  // the lock file, with the directory it lies in
 
 // The temporary file of the write under way is noted in the lock file, so
 // that the start after a kill in the middle of it removes exactly that file
-// and never a file of the player's that only looks like one.
-void noteTemporary(const std::string& tempName) {
-    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, tempName + "\n");
+// and never a file of the player's that only looks like one. The name is
+// noted before the file is made: at no moment does a file of ours stand
+// unnoted, wherever a kill comes. Without a lock that can be written there is
+// nothing to note in, and the write goes on.
+bool noteTemporary(const std::string& tempName, std::string& reason) {
+    return !(lockFile.open() && lockWritable) || sys::writeNote(lockFile, tempName + "\n", reason);
 }
 
 void forgetTemporary() {
-    // The next start would find the name of a file that is gone: harmless.
-    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, "");
+    // A note left behind names a file that is gone: harmless.
+    std::string reason;
+    if (lockFile.open() && lockWritable) sys::writeNote(lockFile, "", reason);
 }
 
 void dropTemp() {
     sys::close(w.file);
-    if (!w.tempName.empty()) {
-        sys::remove(w.tempName);
-        forgetTemporary();
-    }
+    if (!w.tempName.empty()) sys::remove(w.tempName);
+    // Also when the making failed after its name was noted.
+    if (w.noted) forgetTemporary();
     w = OpenWrite{};
+    holdEndWhileWriting(false);
+}
+
+// The write's own hearing of the name of its temporary file, before the file
+// is made. A note that cannot be written (a full disk, a limit of file sizes)
+// gives the write up before the file is made: the file's own bytes would not
+// fit either, and a kill could leave a file of ours that no note names.
+bool noteBeforeMaking(const std::string& tempName, std::string& reason) {
+    w.noted = true;
+    return noteTemporary(tempName, reason);
 }
 
 // The write gives up: the old file stays as it was, the rest of the write is
@@ -94,8 +109,6 @@ void resetDataFiles() {
     resetFileFaults();
 }
 
-bool fileOpenForWriting() { return w.open; }
-
 FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t limit) {
     checkPoint();
     charge(cost::FILE_OPERATION);
@@ -131,14 +144,15 @@ void createFile(const std::string& name) {
     if (w.open) dropTemp();
     failedWrite = false;
     w.open = true;
+    holdEndWhileWriting(true);
     w.name = name;
     if (!sys::finalTarget(name, w.target)) return failWrite(sys::reasonOf(sys::Failure::LinkLoop));
     // A protected file, a directory or a device of that name is never replaced.
     if (const std::string why = refusal(sys::standing(w.target)); !why.empty()) return failWrite(why);
     if (faultAt(FileFaultStep::Create, sys::Failure::NoPermission)) return;
     std::string reason;
-    if (!sys::createTemporary(w.target, w.target, w.file, w.tempName, reason)) return failWrite(reason);
-    noteTemporary(w.tempName);
+    if (!sys::createTemporary(w.target, w.target, w.file, w.tempName, reason, noteBeforeMaking))
+        return failWrite(reason);
     pauseWriteIfAt(FileFaultStep::Create, w.name);
 }
 
@@ -180,9 +194,10 @@ bool closeFile() {
         failWrite(reason);
         return outcome();
     }
-    forgetTemporary();
+    if (w.noted) forgetTemporary();
     const std::string name = w.name;
     w = OpenWrite{};
+    holdEndWhileWriting(false);
     lostFiles.erase(name);
     host().fileWritten(name);
     return true;
@@ -196,6 +211,17 @@ void abandonOpenFile() {
     if (w.open) dropTemp();
 }
 
+std::string missingFileAdvice(const std::string& name) {
+    std::string folder = sys::fullPath(".");
+    if (folder.size() > 2 && folder.back() == '.' && (folder[folder.size() - 2] == '/' || folder[folder.size() - 2] == '\\'))
+        folder.resize(folder.size() - 2);
+    return name + " is not in " + folder +
+           ": the game plays with the data files of the folder it starts in. Start it in your data folder "
+           "(tools/play.sh and nemotas-launch use ~/.local/share/nemotas and copy the shipped files there), "
+           "or copy ZUBA.CHR and the stage files (ZUBA*.STG) from the build's data folder or the installed "
+           "share/games/nemotas into this one.";
+}
+
 // ---- one live game per data set ----
 
 LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
@@ -206,7 +232,11 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
     lockPath.clear();
     sys::File file;
     bool writable = false;
-    if (!sys::openLockFile(lockFileName, file, writable, reason)) return LockStatus::Failed;
+    switch (sys::openLockFile(lockFileName, file, writable, reason)) {
+    case sys::LockOpened::Yes: break;
+    case sys::LockOpened::NotAFile: return LockStatus::NotAFile;
+    case sys::LockOpened::Failed: return LockStatus::Failed;
+    }
     switch (sys::lockExclusively(file, reason)) {
     case sys::Locked::Yes: break;
     case sys::Locked::Busy: sys::close(file); return LockStatus::Busy;
@@ -217,6 +247,8 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason) {
     lockPath = path;
     return LockStatus::Held;
 }
+
+bool folderTakesNewFiles(const std::string& name) { return sys::folderTakesNewFiles(name); }
 
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames) {
     if (!lockFile.open()) return;

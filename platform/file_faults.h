@@ -10,7 +10,9 @@ enum class FileFaultStep { None, Create, Write, Flush, Rename };
 void injectFileFault(FileFaultStep step, int passes = 0);
 
 // The write of the file of this name stops when it reaches this step and
-// waits there for a signal: at Create with the temporary file made and empty,
+// waits there for a signal: at Create the moment the temporary file has been
+// made, empty, before anything else (a kill there is the one that would find
+// a file of ours that no note names, were the note to come after the file),
 // at Write halfway through the bytes of its first writeFile, at Flush with
 // every byte written and none flushed, at Rename with the temporary file
 // flushed and closed but not renamed. First it says on standard error

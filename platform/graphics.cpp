@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/costs.h"
+#include "platform/internal.h"
 #include "platform/machine.h"
 
 namespace {

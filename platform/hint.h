@@ -7,24 +7,23 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-enum class HintKind {
-    Fewest,      // the fewest moves to the clear, proved
-    Found,       // a clear, not proved fewest
-    Unsolvable,  // proved that no clear exists from here
-    Nothing,     // nothing found within the budget ("none")
+// A rectangle of the 640 x 400 screen: corner and size.
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool meets(const ScreenRect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool onScreen() const;
 };
-const char* hintKindName(HintKind kind);  // "fewest", "found", "unsolvable", "none"
 
-// The solver's answer for a position.
-struct HintAnswer {
-    HintKind kind = HintKind::Nothing;
-    int moves = -1;        // to the clear, fewest or found
-    int lowerBound = -1;   // the fewest are at least this many
-    std::string keys;      // the whole continuation as the game logs its keys
-};
+// The strip of the screen where the host writes its lines over the picture
+// (the hint's, and any other feature's): a free place of the game's screen,
+// which the game names at its start; by default the right-hand panel's gap
+// between the move count and the score table.
+void setHostLineArea(const ScreenRect& area);
+const ScreenRect& hostLineArea();
 
 // What the picture shows of an answer: the piece to take next and the way it
 // goes, and a short line.
@@ -38,24 +37,48 @@ struct HintView {
     std::string script;          // the continuation in the key script's words
 };
 
-// What the game hands the platform: its position now as text; a solver of
-// such a text, which may run on any thread, ends soon after `cancel` is set,
-// tells `better` of each better answer before the last one and returns the
-// last (none in a program whose host works hints out elsewhere, as the page
-// does in a worker); and the view of an answer for a position.
-struct HintProvider {
-    std::string (*position)() = nullptr;
-    HintAnswer (*solve)(const std::string& position, int budgetMs, const std::atomic<bool>& cancel,
-                        const std::function<void(const HintAnswer&)>& better) = nullptr;
-    HintView (*view)(const std::string& position, const HintAnswer& answer) = nullptr;
+// A hint for one position, as the game hands it to a host that asks: the
+// position is taken then, as a value, and everything of the hint is about
+// it. A host works it out where the game never waits for it (a thread, the
+// page's worker) and shows what the task says of each answer. Answers travel
+// as the game's hint text, between threads and from the page's worker.
+class HintTask {
+public:
+    virtual ~HintTask() = default;
+    // The position as text, for a worker of another program (the page's).
+    virtual std::string position() const = 0;
+    // Whether this program works hints out itself.
+    virtual bool solvesHere() const = 0;
+    // Works the hint out, on any thread: each better answer to `better`
+    // before the last, which it returns; it ends soon after `cancel` is set.
+    virtual std::string solve(int budgetMs, const std::atomic<bool>& cancel,
+                              const std::function<void(const std::string&)>& better) const = 0;
+    // What the picture shows of an answer over this position (on the game's
+    // thread, answer after answer).
+    virtual HintView view(const std::string& answer) = 0;
+    // The answer as the runner's hint:FILE holds it.
+    virtual std::string report(const std::string& answer) = 0;
 };
-void setHintProvider(const HintProvider& provider);
-// Whether the game gave one (its position and view).
-bool hintsAvailable();
-const HintProvider& hintProvider();
+// The game hands over how it makes a task for the position now; none until then.
+using HintTaskMaker = std::unique_ptr<HintTask> (*)();
+void setHintTasks(HintTaskMaker make);
+// A task for the position now, or nullptr where the game gave none.
+std::unique_ptr<HintTask> makeHintTask();
+bool hintsGiven();
 
 // The view of a hint that is still being worked out.
 HintView thinkingView();
+
+// Where each part of a view goes: the frame around the piece, the arrow of
+// its move, the label of the presses that take it (w 0: none) and the
+// rows of the line (in the host's line area). They never meet, and all stay
+// on the screen, for a move a piece can make.
+struct HintLayout {
+    ScreenRect frame, arrow, label;
+    std::vector<ScreenRect> lineRows;
+    std::vector<std::string> lineTexts;
+};
+HintLayout layOutHint(const HintView& view);
 
 // Paints a view over a frame of 640 x 400 pixels of 0xRRGGBB.
 void drawHint(std::vector<std::uint32_t>& frame, const HintView& view);

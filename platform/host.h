@@ -43,6 +43,7 @@ struct GameNews {
     };
     Kind kind = Kind::Moved;
     int stage = 0;        // SetUp: the stage shown, 1 to 10; 0 for a random board
+    int moves = 0;        // the move count on the board now
 };
 
 class Host {
@@ -60,8 +61,13 @@ public:
     virtual void keyboardRead() {}
     // A tone or the bell has been entered in the schedule.
     virtual void toneScheduled(const ToneEvent&) {}
-    // A start-up loader's message is on the screen: keep it until a key.
-    virtual void holdMessage() {}
+    // The data file `name`, which the game cannot start without, is not
+    // there: the game ends with its message next (holdMessage), which a host
+    // that knows where the files come from may say more about.
+    virtual void startUpFileMissing(const std::string& /*name*/) {}
+    // A start-up loader's message (`message`, in UTF-8) is on the screen:
+    // keep it until a key.
+    virtual void holdMessage(const std::string& /*message*/) {}
     // The data set the game plays: empty for the standard set, else its
     // letter or digit (a window shows it in its title).
     virtual void dataSetChosen(const std::string& /*name*/) {}

@@ -215,7 +215,7 @@ void HostCore::hostFeature(keytable::Action feature) {
 void HostCore::requestHint() {
     dropHint();
     hintChanged_ = true;
-    if (!hintsAvailable()) {
+    if (!hintsGiven()) {
         HintView none;
         none.line = "Hint: none in this game";
         hint_ = none;
@@ -234,7 +234,7 @@ void HostCore::startHint() {
     hintWanted_ = false;
     hintKeys_ = keysPressed();
     hintWork_ = std::make_shared<HintWork>();
-    hintWork_->position = hintProvider().position();
+    hintWork_->task = makeHintTask();
     startHintWork(hintWork_);
 }
 
@@ -262,17 +262,16 @@ void HostCore::startHintWork(const std::shared_ptr<HintWork>& work) {
             ++it;
         }
     }
-    if (!hintProvider().solve) {
-        work->post({});
+    if (!work->task->solvesHere()) {
+        work->post("");
         work->finished = true;
         return;
     }
     hintThreads_.push_back({work, std::thread([this, work] {
-        const HintAnswer last = hintProvider().solve(work->position, HINT_BUDGET_MS, work->cancel,
-                                                     [&](const HintAnswer& a) {
-                                                         work->post(a);
-                                                         wakeForHint();
-                                                     });
+        const std::string last = work->task->solve(HINT_BUDGET_MS, work->cancel, [&](const std::string& a) {
+            work->post(a);
+            wakeForHint();
+        });
         work->post(last);
         work->finished = true;
         wakeForHint();
@@ -286,14 +285,14 @@ void HostCore::updateHint() {
         dropHint();
         return;
     }
-    HintAnswer answer;
+    std::string answer;
     {
         std::lock_guard<std::mutex> guard(hintWork_->lock);
         if (!hintWork_->fresh) return;
         hintWork_->fresh = false;
         answer = hintWork_->answer;
     }
-    hint_ = hintProvider().view(hintWork_->position, answer);
+    hint_ = hintWork_->task->view(answer);
     hintChanged_ = true;
 }
 

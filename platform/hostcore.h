@@ -98,13 +98,13 @@ private:
 // answer not yet shown, and the flag that stops it. Shared by the host and
 // the thread (or worker) that works it out.
 struct HintWork {
-    std::string position;
+    std::shared_ptr<HintTask> task;
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     std::mutex lock;
     bool fresh = false;            // an answer not yet shown; guarded by lock
-    HintAnswer answer;             // guarded by lock
-    void post(const HintAnswer& a) {
+    std::string answer;            // the hint's text; guarded by lock
+    void post(const std::string& a) {
         std::lock_guard<std::mutex> guard(lock);
         answer = a;
         fresh = true;

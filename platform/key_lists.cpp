@@ -186,20 +186,6 @@ std::string jsString(std::string_view s) {
     return out + "'";
 }
 
-const char* actionName(Action a) {
-    switch (a) {
-    case Action::Text: return "text";
-    case Action::Help: return "HELP";
-    case Action::Stop: return "STOP";
-    case Action::FullScreen: return "fullscreen";
-    case Action::Aspect: return "aspect";
-    case Action::Sound: return "sound";
-    case Action::Fill: return "fill";
-    case Action::Hint: return "hint";
-    }
-    return "";
-}
-
 // The page's copy of the table: `keyTable: [...]`, each row by its place in
 // the table (the page hands the game a row's number), with its browser keys,
 // its controller button (and how long it is held before it acts), what it
@@ -209,7 +195,7 @@ const char* actionName(Action a) {
 std::string jsTable() {
     std::string out = "    keyTable: [\n";
     for (const Key& k : keytable::keys()) {
-        out += "      {name: " + jsString(k.name) + ", action: " + jsString(actionName(k.action));
+        out += "      {name: " + jsString(k.name) + ", action: " + jsString(keytable::actionName(k.action));
         if (k.action == Action::Text) out += ", text: " + jsString(k.text);
         if (!k.token.empty()) out += ", token: " + jsString(k.token);
         if (k.action == Action::Text) out += ", logged: " + jsString(std::string(1, k.logged()));

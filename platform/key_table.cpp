@@ -109,6 +109,20 @@ bool holds(const std::array<std::string_view, 2>& names, std::string_view name) 
 
 std::span<const Key> keys() { return TABLE; }
 
+const char* actionName(Action a) {
+    switch (a) {
+    case Action::Text: return "text";
+    case Action::Help: return "HELP";
+    case Action::Stop: return "STOP";
+    case Action::FullScreen: return "fullscreen";
+    case Action::Aspect: return "aspect";
+    case Action::Sound: return "sound";
+    case Action::Fill: return "fill";
+    case Action::Hint: return "hint";
+    }
+    return "";
+}
+
 int indexOf(const Key& key) { return static_cast<int>(&key - TABLE); }
 
 const Key* byToken(std::string_view token) {

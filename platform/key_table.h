@@ -70,6 +70,10 @@ struct Key {
     char logged() const { return text.empty() ? '\0' : text.back(); }
 };
 
+// An action's name as the page's scripts and the key lists know it:
+// "text", "HELP", "STOP", or the host feature's ("fullscreen", "hint" ...).
+const char* actionName(Action action);
+
 // Every row, in a fixed order.
 std::span<const Key> keys();
 // A row's place in keys() (the page names rows by it).

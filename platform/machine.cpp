@@ -11,6 +11,7 @@
 
 #include "platform/costs.h"
 #include "platform/host.h"
+#include "platform/internal.h"
 #include "platform/local_time.h"
 #include "platform/sjis.h"
 
@@ -38,15 +39,15 @@ struct Machine {
     bool wallClock = false;               // the time of day from the system's clock
     std::uint64_t randomState = 0x9E3779B97F4A7C15ull;
     std::uint64_t keysPressed = 0;
+    bool writing = false;        // a file is open for writing: the end waits for it
+    bool keeping = false;        // keepBeforeTheEnd is at work: no check point acts
+    TextCursor cursor;
 };
 
 Machine m;
 bool lastReadEmpty = false;  // the previous readKey found nothing
 
 }  // namespace
-
-// Defined with the file operations: a file open for writing holds back STOP.
-bool fileOpenForWriting();
 
 Host& host() { return *currentHost; }
 void setHost(Host* h) { currentHost = h ? h : &idleHost; }
@@ -57,29 +58,23 @@ StateDump stateWriter = nullptr;
 void setStateDump(StateDump dump) { stateWriter = dump; }
 std::string stateDump() { return stateWriter ? stateWriter() : std::string(); }
 
-// Defined with the planes and the file operations.
-void resetGraphics();
-void resetText();
-void resetDataFiles();
-
-void resetMachine() {
+void resetMachineState() {
     m = Machine{};
     lastReadEmpty = false;
-    resetGraphics();
-    resetText();
-    resetDataFiles();
 }
+
+TextCursor& textCursor() { return m.cursor; }
+void holdEndWhileWriting(bool writing) { m.writing = writing; }
 
 // ---- check points and traps ----
 
-// The text cursor and colour, kept across a trap handler.
-void saveTextState(int& row, int& column, int& colour);
-void restoreTextState(int row, int column, int colour);
-
 void checkPoint() {
+    // What the end of a session keeps is written straight through, nested in
+    // whatever the game was doing: no host, trap or close acts meanwhile.
+    if (m.keeping) return;
     currentHost->checkPoint();
     // A write finishes before the program may end; the key list may still open.
-    const bool writing = fileOpenForWriting();
+    const bool writing = m.writing;
     if (m.closeRequested && !writing) {
         m.closeRequested = false;
         if (m.armed) throw CloseRequest{};
@@ -96,14 +91,14 @@ void checkPoint() {
     if (m.help.pending) {
         m.help.pending = false;
         if (m.help.on && m.help.handler && !m.inHandler) {
-            int row = 0, column = 0, colour = 0;
-            saveTextState(row, column, colour);
+            // The text cursor and colour as the interrupted work left them.
+            const TextCursor kept = m.cursor;
             m.inHandler = true;
             struct Leave {
                 ~Leave() { m.inHandler = false; }
             } leave;
             m.help.handler();
-            restoreTextState(row, column, colour);
+            m.cursor = kept;
         }
     }
 }
@@ -126,6 +121,23 @@ void pressTrappedKey(TrappedKey key) {
 }
 
 void requestClose() { m.closeRequested = true; }
+
+namespace {
+CloseKeeper closeKeeper = nullptr;
+}
+void setCloseKeeper(CloseKeeper keeper) { closeKeeper = keeper; }
+
+void keepBeforeTheEnd() {
+    requestClose();
+    if (!closeKeeper || m.keeping || !m.armed) return;
+    m.keeping = true;
+    try {
+        closeKeeper();
+    } catch (...) {
+        // Nothing may leave a window system's callback; what failed has said so.
+    }
+    m.keeping = false;
+}
 bool trapsArmed() { return m.armed; }
 
 // ---- time ----
@@ -342,7 +354,8 @@ double randomUnit() {
 void endProgram(int status) { throw ProgramEnd{status}; }
 
 void endWithMessage(std::string_view sjisMessage, int status) {
-    std::cerr << sjisToUtf8(sjisMessage) << std::endl;
-    currentHost->holdMessage();
+    const std::string message = sjisToUtf8(sjisMessage);
+    std::cerr << message << std::endl;
+    currentHost->holdMessage(message);
     throw ProgramEnd{status};
 }

@@ -110,10 +110,16 @@ FileRead readDataFile(const std::string& name, std::string& bytes, std::size_t l
 
 // One live game per data set: a lock on a file of this name, held until the
 // program ends (the system lets it go when the process dies, however it dies).
-// Busy: another game holds it. Failed: the lock file could not be made or
-// locked (reason says why).
-enum class LockStatus { Held, Busy, Failed };
+// Busy: another game holds it. NotAFile: what stands at the name is no regular
+// file (a directory, a pipe, a device, a symbolic link, which is never
+// followed), so the data set cannot be guarded; reason says which. Failed: the
+// lock file could not be made or locked (reason says why: the first cause).
+enum class LockStatus { Held, Busy, NotAFile, Failed };
 LockStatus lockDataSet(const std::string& lockFileName, std::string& reason);
+
+// Whether a new file can be made in the folder of this file: where none can
+// (a folder the player may not write, a read-only disk), no save can succeed.
+bool folderTakesNewFiles(const std::string& name);
 
 // Removes the temporary file NAME.XXXXXX that a write of one of these files
 // left behind when the program was killed in the middle of it: the one the
@@ -121,6 +127,11 @@ LockStatus lockDataSet(const std::string& lockFileName, std::string& reason);
 // like one (ZUBA.SCR.backup). Only while the data set's lock is held: no other
 // game can be writing it.
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames);
+
+// What a player is told, in English, of a start-up file that is missing
+// (the game's own message is Japanese): the file, the folder the game looked
+// in, and where its data files are to be found.
+std::string missingFileAdvice(const std::string& name);
 
 // Writing: to a temporary file in the same directory, flushed and renamed over
 // the old file when closed. A name that is a symbolic link is written through:

@@ -6,18 +6,14 @@
 
 #include "platform/costs.h"
 #include "platform/font.h"
+#include "platform/internal.h"
 #include "platform/machine.h"
 #include "platform/sjis.h"
 
-void clearPixels();
-const std::uint8_t* graphicsPlane();
 
 namespace {
 
 std::array<std::array<TextCell, TEXT_COLUMNS + 1>, TEXT_ROWS + 1> cells{};  // [row][column], from 1
-int cursorRow = 1;
-int cursorColumn = 1;
-int textColour = 7;
 
 // The text colours are the machine's fixed eight, not the graphics palette.
 constexpr std::uint32_t TEXT_RGB[8] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF,
@@ -38,50 +34,37 @@ void clearCell(int row, int column) {
 }
 
 void newLine() {
-    cursorColumn = 1;
-    ++cursorRow;
+    textCursor().column = 1;
+    ++textCursor().row;
 }
 
 void putHalf(std::uint8_t code) {
-    if (cursorColumn > TEXT_COLUMNS) newLine();
-    if (inPlane(cursorRow, cursorColumn)) {
-        clearCell(cursorRow, cursorColumn);
-        cells[cursorRow][cursorColumn] = TextCell{code, static_cast<std::uint8_t>(textColour), false};
+    if (textCursor().column > TEXT_COLUMNS) newLine();
+    if (inPlane(textCursor().row, textCursor().column)) {
+        clearCell(textCursor().row, textCursor().column);
+        cells[textCursor().row][textCursor().column] = TextCell{code, static_cast<std::uint8_t>(textCursor().colour), false};
     }
-    ++cursorColumn;
+    ++textCursor().column;
 }
 
 void putFull(std::uint16_t jis) {
-    if (cursorColumn + 1 > TEXT_COLUMNS) newLine();  // a full-width character never splits
-    if (inPlane(cursorRow, cursorColumn) && inPlane(cursorRow, cursorColumn + 1)) {
-        clearCell(cursorRow, cursorColumn);
-        clearCell(cursorRow, cursorColumn + 1);
-        const auto colour = static_cast<std::uint8_t>(textColour);
-        cells[cursorRow][cursorColumn] = TextCell{jis, colour, false};
-        cells[cursorRow][cursorColumn + 1] = TextCell{jis, colour, true};
+    if (textCursor().column + 1 > TEXT_COLUMNS) newLine();  // a full-width character never splits
+    if (inPlane(textCursor().row, textCursor().column) && inPlane(textCursor().row, textCursor().column + 1)) {
+        clearCell(textCursor().row, textCursor().column);
+        clearCell(textCursor().row, textCursor().column + 1);
+        const auto colour = static_cast<std::uint8_t>(textCursor().colour);
+        cells[textCursor().row][textCursor().column] = TextCell{jis, colour, false};
+        cells[textCursor().row][textCursor().column + 1] = TextCell{jis, colour, true};
     }
-    cursorColumn += 2;
+    textCursor().column += 2;
 }
 
 }  // namespace
 
 void resetText() {
     for (auto& row : cells) row.fill(TextCell{});
-    cursorRow = cursorColumn = 1;
-    textColour = 7;
+    textCursor() = TextCursor{};
     markScreenChanged();
-}
-
-void saveTextState(int& row, int& column, int& colour) {
-    row = cursorRow;
-    column = cursorColumn;
-    colour = textColour;
-}
-
-void restoreTextState(int row, int column, int colour) {
-    cursorRow = row;
-    cursorColumn = column;
-    textColour = colour;
 }
 
 const std::array<std::array<TextCell, TEXT_COLUMNS + 1>, TEXT_ROWS + 1>& textPlane() { return cells; }
@@ -95,14 +78,14 @@ void clearScreen() {
 
 void setTextColour(int colour) {
     checkPoint();
-    textColour = colour & 7;
+    textCursor().colour = colour & 7;
     charge(cost::TEXT_SETTING);
 }
 
 void locateText(int row, int column) {
     checkPoint();
-    cursorRow = row;
-    cursorColumn = column;
+    textCursor().row = row;
+    textCursor().column = column;
     charge(cost::TEXT_SETTING);
 }
 
@@ -114,7 +97,7 @@ void printText(std::string_view s, bool endLine) {
             putFull(sjisToJis(b, static_cast<std::uint8_t>(s[i + 1])));
             ++i;
         } else if (b == '\r') {
-            cursorColumn = 1;
+            textCursor().column = 1;
         } else if (b == '\n') {
             newLine();
         } else {

@@ -41,3 +41,17 @@ constexpr Rect slideArea(Cell c) {
 // The text position of a cell's goal mark: its inner 4 x 2 text cells.
 constexpr int goalMarkRow(Cell c) { return 3 * c.y - 1; }
 constexpr int goalMarkColumn(Cell c) { return 6 * c.x - 3; }
+
+// The right-hand panel: its texts start at PANEL_COLUMN; the best-score
+// table's heading stands on TABLE_HEADING_ROW and stage n's best on the row
+// below it by n; "HELPで操作説明" on the bottom row.
+constexpr int PANEL_COLUMN = 54;
+constexpr int TABLE_HEADING_ROW = 14;
+constexpr int tableRowOf(int stage) { return TABLE_HEADING_ROW + stage; }
+constexpr int HELP_CAPTION_ROW = 25;
+
+// The right-hand panel's gap between the move count's box (down to y 162)
+// and the score table's (from y 209), as wide as the panels' boxes: free for
+// the whole run, where a host writes its lines over the picture (two rows of
+// 23 letters).
+constexpr Rect PANEL_GAP{418, 164, 194, 41};

@@ -39,7 +39,7 @@ void drawFixedScreen() {
     locateText(3, 62);
     printText(t.title, false);
     setTextColour(0);
-    locateText(25, 54);
+    locateText(HELP_CAPTION_ROW, PANEL_COLUMN);
     printText(t.helpHint, false);
     setTextColour(1);
     locateText(25, 72);
@@ -92,18 +92,20 @@ void redrawBoard() {
 
 void drawBestScoreTable() {
     setTextColour(3);
-    locateText(14, 54);
+    locateText(TABLE_HEADING_ROW, PANEL_COLUMN);
     printText(texts().tableHeading, true);
     for (int n = 1; n <= STAGE_COUNT; ++n) {
         drawLine(418, 16 * n + 207, 194, 0, 0);
-        locateText(14 + n, 54);
+        locateText(tableRowOf(n), PANEL_COLUMN);
         printText("No." + rightBytes(decimalText(n), 2), false);
-        locateText(14 + n, 59);
+        locateText(tableRowOf(n), PANEL_COLUMN + 5);
         const std::string moves = rightBytes(toFullWidth("        " + decimalText(game.bestScores.bestMoves[n])), 8);
         const std::string& date = game.bestScores.bestDate[n];
         printFormatted(texts().tableRowFormat, {moves, date.size() > 2 ? date.substr(2, 8) : std::string()}, false);
     }
 }
+
+void tellHost(GameNews::Kind kind, int stage) { host().gameChanged({kind, stage, game.puzzle.moveCount}); }
 
 void fillControlledBox() { fillRect(pieceBox(controlledCell(game.puzzle)), game.puzzle.controlledColour); }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "platform/host.h"
 #include "rules/puzzle.h"
 
 void drawFixedScreen();
@@ -23,6 +24,10 @@ void showMoveCount();        // row 10
 void showLogPosition();      // row 25: the move log's write index
 void showStageLine(int stage);
 void showRandomStageLine();
+
+// The host hears of a change of the position (GameNews), with the move count
+// as it stands; stage: the board a SetUp shows (0 for a random board).
+void tellHost(GameNews::Kind kind, int stage = 0);
 
 // A key's outcome: the selection with its tones; a move's slide with its
 // tones, or the beep of a refusal.

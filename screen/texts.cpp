@@ -20,12 +20,14 @@ Texts build() {
     t.noSpriteData = j("キャラクタデータがありません");
     t.noStageData = j("ステージデータがありません");
     t.scoreFileRefused = j("スコアファイルが認識できまへん");
-    t.scoreFileDelete = j("削除の後、再実行して下さい");
+    t.deleteAndRunAgain = j("削除の後、再実行して下さい");
     t.noProcedureFile = j("手順ファイルがありません");
     t.hitAnyKey = "      Hit Any Key";
     t.cannotRead = j("ファイルを読めません: ");
     t.cannotWrite = j("ファイルに書き込めません: ");
     t.dataSetInUse = j("このデータセットのゲームは既に動いています");
+    t.lockNotAFile = j("ロックファイルが普通のファイルではありません: ");
+    t.scoresNotKept = "Read-only: scores not kept";
 
     t.title = j("ネモタス");
     t.helpHint = j("HELPで操作説明");

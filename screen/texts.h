@@ -10,12 +10,14 @@ struct Texts {
     std::string noSpriteData;
     std::string noStageData;
     std::string scoreFileRefused;
-    std::string scoreFileDelete;
+    std::string deleteAndRunAgain;  // below a file the game refuses to take
     std::string noProcedureFile;
     std::string hitAnyKey;
     std::string cannotRead;     // followed by the file's name and the reason
     std::string cannotWrite;    // the same
     std::string dataSetInUse;
+    std::string lockNotAFile;   // followed by the lock file's name and what it is
+    std::string scoresNotKept;  // in a folder that takes no new file
 
     std::string title;
     std::string helpHint;

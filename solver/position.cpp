@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "files/formats/board_code.h"
 #include "files/formats/board_picture.h"
 
 namespace solver {
@@ -204,6 +205,17 @@ bool readPosition(const std::string& text, Position& position, std::string& erro
     }
     if (text[first] == '{') return readDump(text, position, error);
     std::size_t end = text.find_first_of(" \t\r\n", first);
+    // A board's code: letters, digits, - and _ only, where a board in the
+    // notation always has its rows' slashes.
+    if (text.find('/') == std::string::npos) {
+        const BoardCodeRead read = readBoardCode(text);
+        if (!read.accepted) {
+            error = "the board's code: " + read.reason;
+            return false;
+        }
+        position = Position{read.board.layout, read.board.selected};
+        return true;
+    }
     const std::string board = text.substr(first, end == std::string::npos ? std::string::npos : end - first);
     std::string selection;
     if (end != std::string::npos) {

@@ -17,7 +17,8 @@ struct Position {
 //    "board", "goalGrid", "piecePos", "goalTotal", "controlledColour" and
 //    "controlledIndex";
 //  - a board in the --board notation, optionally followed by a blank and the
-//    selected piece as COLOUR,INDEX (default 1,1).
+//    selected piece as COLOUR,INDEX (default 1,1);
+//  - a board's code (files/formats/board_code.h), selection and all.
 bool readPosition(const std::string& text, Position& position, std::string& error);
 
 // The stage codes of a board in the --board notation; on a fault, false with

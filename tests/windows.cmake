@@ -8,7 +8,10 @@
 #   Windows runner through a wrapper);
 # - the window of nemotas.exe under Xvfb (tests/windows/window_test.sh), and
 #   its size on screens of a few sizes (tests/windows/window_size_test.sh);
-# - the program's resources (tests/windows/resources_test.sh).
+# - the installer: install, play from the Start menu, install again,
+#   uninstall (tests/windows/installer_test.sh);
+# - the programs' resources (tests/windows/resources_test.sh);
+# - the command-line programs' messages in a console (tests/windows/console_test.sh).
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(NEMOTAS_WINE wine)
 if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
@@ -61,14 +64,18 @@ target_compile_definitions(nemotas_windows_scenarios PRIVATE
   NEMOTAS_DATA_DIR="${NEMOTAS_DATA_DIR}"
   NEMOTAS_HEADLESS="${windows_wine}/nemotas-headless")
 add_dependencies(nemotas_windows_scenarios nemotas_data)
-# Five tests ask what Windows has not or Wine cannot show: Unix permission
-# bits (also of a player without privileges, the user nobody); a data file that is a Unix symbolic link (Wine shows none as a link,
+# Six tests ask what Windows has not or Wine cannot show: Unix permission
+# bits (also of a player without privileges, the user nobody, and a folder
+# that takes no new file); a data file that is a Unix symbolic link (Wine shows none as a link,
 # so a link to a file not there yet is replaced like a file; one to a file
 # that is there is written through); and a run under a limit of 1 GB of
 # address space, below what Wine itself takes (the reads' limits are tested
-# by tests/windows/file_layer_test.cpp).
+# by tests/windows/file_layer_test.cpp). One more plays the game once for
+# every check point of a stage's clear, thousands of runs, which Wine would
+# take an hour for: the same game code is tried natively, and the Windows
+# window's own close at the end of a session has its own test.
 gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
-  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile"
+  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*:Files.ClosingTheWindowAtAnyPointOfAClearKeepsTheBestAndItsReplay"
   PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 
 # The window: a virtual X display, xdotool for the keys, ImageMagick for the captures.
@@ -98,13 +105,28 @@ exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}
     set_tests_properties(windows_window_size_${screen_size} PROPERTIES FIXTURES_REQUIRED nemotas_windows
       TIMEOUT 300 ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
   endforeach()
+  # The end of the player's session with the game open (a log-off), sent as
+  # Windows sends it by a stand-in of its own (tests/windows/end_session.cpp).
+  add_test(NAME windows_session_end
+    COMMAND bash -c "cmake --build '${windows_build}' --target nemotas-end-session > /dev/null && \
+exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/session_end_test.sh' '${windows_build}/bin' \
+'${windows_build}/end-session/end_session.exe' '${NEMOTAS_DATA_DIR}/ZUBA.CHR'")
+  set_tests_properties(windows_session_end PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300
+    ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
+  # The installer (tests/windows/installer_test.sh): skipped where build.sh
+  # built none (no makensis).
+  add_test(NAME windows_installer
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh ${windows_build}/nemotas-setup.exe
+            ${windows_build}/nemotas-windows.zip)
+  set_tests_properties(windows_installer PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600
+    ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 else()
-  message(STATUS "Windows window test off: it needs Xvfb, xdotool and ImageMagick's import")
+  message(STATUS "Windows window and installer tests off: they need Xvfb, xdotool and ImageMagick's import")
 endif()
 
-# nemotas.exe's icon, version and manifest, read back with the MinGW binutils.
+# The programs' icon, versions and manifest, read back with the MinGW binutils.
 add_test(NAME windows_resources
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin/nemotas.exe
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/resources_test.sh ${windows_build}/bin
           ${CMAKE_BINARY_DIR}/icons/nemotas.ico ${PROJECT_VERSION})
 set_tests_properties(windows_resources PROPERTIES FIXTURES_REQUIRED nemotas_windows)
 
@@ -119,6 +141,17 @@ add_test(NAME windows_solver
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/solve_test.sh ${windows_wine}/nemotas-solve
           $<TARGET_FILE:nemotas-solve> ${NEMOTAS_DATA_DIR}/ZUBA.STG)
 set_tests_properties(windows_solver PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
+
+# The command-line programs' messages in a console (tests/windows/console_test.sh).
+find_program(NEMOTAS_SCRIPT script)
+if(NEMOTAS_SCRIPT)
+  add_test(NAME windows_console
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/console_test.sh ${windows_build}/bin ${NEMOTAS_DATA_DIR}/ZUBA.STG)
+  set_tests_properties(windows_console PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300
+    ENVIRONMENT "${windows_env}")
+else()
+  message(STATUS "Windows console test off: it needs script (bsdutils)")
+endif()
 
 # The Windows file layer on its own (tests/windows/file_layer_test.cpp): built
 # in the Windows build, run in an empty folder.

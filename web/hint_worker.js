@@ -8,8 +8,8 @@ self.onmessage = function(event) {
   var request = event.data;
   ready.then(function(program) {
     program.hintNumber = request.number;
-    var answer = JSON.parse(program.ccall('nemotas_hint', 'string', ['string', 'number'],
-                                          [request.position, request.budget]));
+    // The game's hint text, which the game reads itself.
+    var answer = program.ccall('nemotas_hint', 'string', ['string', 'number'], [request.position, request.budget]);
     self.postMessage({number: request.number, answer: answer, last: true});
   });
 };

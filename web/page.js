@@ -14,10 +14,13 @@
   var $ = function(id) { return document.getElementById(id); };
   var status = $('status'), screen = $('screen');
 
-  // The data set as the game takes it from its command line: the first
-  // character after blanks, made a capital; none is the standard set.
-  var setChar = set.replace(/^ +/, '').charAt(0).toUpperCase();
-  var setValid = setChar === '' || /^[A-Z0-9]$/.test(setChar);
+  // The data set as the game takes it from its command line (the game's own
+  // rule, NEMOTAS_FACTS before this script): the first character after
+  // blanks, by the letter the game names it; none is the standard set.
+  var FACTS = window.NEMOTAS_FACTS;
+  var typedChar = set.replace(/^ +/, '').charAt(0);
+  var setChar = typedChar === '' ? '' : FACTS.dataSets[typedChar] || typedChar;
+  var setValid = typedChar === '' || FACTS.dataSets.hasOwnProperty(typedChar);
   var setName = setChar === '' ? 'the standard data set' : 'data set ' + setChar;
   var lockName = 'nemotas data set ' + setChar;
 
@@ -205,11 +208,8 @@
   }
   function stageKey(stage) { return stage === null || stage === 1 ? null : String(stage % 10); }
 
-  // The stage the screen shows: a number, 'random', or null (no board shown).
-  function shownStage() {
-    var m = /Challenge +(?:No\. *(\d+)|(RANDOM)) +Stage!/.exec(game.text());
-    return !m ? null : m[2] ? 'random' : Number(m[1]);
-  }
+  // The stage the game shows: a number, 'random', or null (no board shown).
+  function shownStage() { return game.status.stage; }
 
   function followStage(s) {
     var shown = shownStage();
@@ -352,6 +352,20 @@
 
   // ---- the on-screen keys ----
 
+  // The host features' on-screen keys, as the key table gives them (a hint
+  // and whatever the table adds), beside the game's own.
+  FACTS.padKeys.forEach(function(k) {
+    var b = document.createElement('button');
+    b.type = 'button';
+    b.setAttribute('data-key', k.key);
+    b.setAttribute('aria-label', k.label + ' (' + k.key + ')');
+    b.title = k.does;
+    b.innerHTML = '<span class="do"></span><span class="key"></span>';
+    b.firstChild.textContent = k.label;
+    b.lastChild.textContent = k.key;
+    $('pad-more-keys').appendChild(b);
+  });
+
   // Each button is the key of its data-key: pressed while the pointer is
   // down, repeated while held as a held key repeats (HELP and STOP once).
   var REPEAT_DELAY = 500, REPEAT_EVERY = 50;
@@ -427,9 +441,8 @@
   // Nemo-chan over, a cursor key to move), so the moves, their count and the
   // replay log are what those keys make. While the key list or "Hit Any Key"
   // shows, a tap closes it (ESC, a key of no other use there).
-  var BOARD = {left: 8, top: 8, cell: 48, cells: 8};     // the board on the 640 x 400 screen
-  var TEXT = {height: 16, right: 400};                   // the text lines; the table right of x = 400
-  var STAGE_LINES = {first: 15, last: 24}, HELP_LINE = 25;  // lines (1 … 25) of stages 1 … 10 and of HELP
+  var BOARD = FACTS.board;    // the board's cells on the 640 x 400 screen
+  var PANEL_X = BOARD.left + BOARD.cells * BOARD.cell;   // taps right of the board are the panel's
   var HAND_OVER_KEYS = 8;     // more than any piece needs
   var tapStart = null, handing = false;
 
@@ -451,18 +464,17 @@
 
   function tapAt(x, y) {
     if (!running() || !game.status.waiting || handing) return;
-    var text = game.text();
-    if (/Key Operation|Hit Any Key/.test(text)) {
+    if (game.status.dialog) {
       game.press('Escape');
       return;
     }
     if (shownStage() === null) return;
-    var line = Math.floor(y / TEXT.height) + 1;
-    if (x >= TEXT.right && line >= STAGE_LINES.first && line <= STAGE_LINES.last) {
-      game.press(String((line - STAGE_LINES.first + 1) % 10));
+    var line = Math.floor(y / FACTS.text.height) + 1;
+    if (x >= PANEL_X && line >= FACTS.table.firstRow && line <= FACTS.table.lastRow) {
+      game.press(String((line - FACTS.table.firstRow + 1) % 10));
       return;
     }
-    if (x >= TEXT.right && line === HELP_LINE) {
+    if (x >= PANEL_X && line === FACTS.helpRow) {
       game.press('F1');
       return;
     }

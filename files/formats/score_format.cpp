@@ -63,6 +63,15 @@ double checkValue(const BestScores& scores) {
     return static_cast<double>(converted % static_cast<std::int32_t>(CHECK_MODULUS));
 }
 
+bool endsBeforeFirstBest(std::string_view bytes) {
+    for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (bytes.substr(0, mark.size()) == mark) {
+            bytes.remove_prefix(mark.size());
+            break;
+        }
+    return bytes.find_first_not_of(std::string_view(" \"\r\n\0", 5)) == std::string_view::npos;
+}
+
 BestScores defaultBestScores() {
     BestScores scores;
     for (int n = 1; n <= STAGE_COUNT; ++n) {

@@ -28,6 +28,13 @@ struct ScoreFileRead {
 // byte-order mark is skipped.
 ScoreFileRead readScoreFile(std::string_view bytes, const BestScores& start);
 
+// Whether the file ends before its first best: past a byte-order mark (UTF-8's
+// or UTF-16's), nothing but blanks, double quotes, line ends and NUL bytes (an
+// empty file, one that a crash left zeroed, one that an editor left with a
+// line end). It holds no score at all and is taken as no score file, never as
+// ten bests of 0, which no clear could ever beat again.
+bool endsBeforeFirstBest(std::string_view bytes);
+
 // Every stage as with no score file: 1999 moves, no date.
 BestScores defaultBestScores();
 

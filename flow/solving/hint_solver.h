@@ -1,8 +1,18 @@
-// The solver's side of the game's hint, for the programs that work hints out
-// themselves (the desktop, Windows and the runner; the page's worker has a
-// program of its own): a position written out by the game, solved.
+// The hint worked out by the solver here, for the programs that do it
+// themselves (the desktop, Windows and the runner; the page's worker is a
+// program of its own).
 #pragma once
-#include "platform/hint.h"
+#include <memory>
 
-HintAnswer solveHint(const std::string& position, int budgetMs, const std::atomic<bool>& cancel,
-                     const std::function<void(const HintAnswer&)>& better);
+#include "flow/hint.h"
+
+class SolvingHint : public GameHint {
+public:
+    using GameHint::GameHint;
+    bool solvesHere() const override { return true; }
+    std::string solve(int budgetMs, const std::atomic<bool>& cancel,
+                      const std::function<void(const std::string&)>& better) const override;
+};
+
+// A task for the position in play that works itself out.
+std::unique_ptr<HintTask> solvingHintTask();

@@ -2,7 +2,7 @@
 // goes to a canvas, keys come from the page, tones go to WebAudio; the
 // current directory is in the page's memory, and every file the game writes
 // is kept in IndexedDB, from where the next visit starts. The page side lives
-// in platform/hosts/host_browser.js.
+// in platform/hosts/host_browser*.js.
 //
 // As on the desktop there is no loop of our own: the game runs as it always
 // does and every host duty happens inside its check points. Where the desktop
@@ -30,7 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/arguments.h"
 #include "platform/costs.h"
+#include "platform/delivery.h"
 #include "platform/host.h"
 #include "platform/hostcore.h"
 #include "platform/key_table.h"
@@ -56,17 +58,23 @@ void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
 // Copies the file NAME of the directory into the browser's keeping (waits); 0 on success, 1
 // when the browser refused it or keeps no files.
 int nemotas_web_persist(const char* name);
-void nemotas_web_status(int keysTaken, int waiting, int frameCurrent);
-// Hands the position (the game's state dump) to the page's hint worker, which
-// answers through nemotas_web_hint_answer with the same number.
+// The status the page reads: the keys taken, whether the game waits for a
+// key, whether the frame shown is the screen as it is, the board shown (its
+// stage, 0 for a random board, -1 before the first), its move count, and
+// whether a dialog of the game (the key list, a message, a clear) waits for a key.
+void nemotas_web_status(int keysTaken, int waiting, int frameCurrent, int stage, int moves, int dialog);
+// A host feature the page acts on, by its action's name ("aspect", "fullscreen", "sound" ...).
+void nemotas_web_feature(const char* name);
+// Hands the position (as the game's hint task writes it) to the page's hint
+// worker, which answers through nemotas_web_hint_answer with the same number.
 void nemotas_web_hint(const char* position, int number, int budgetMs);
 void nemotas_web_finish(int status);
 
 // For the page and its tests: the text plane as 25 lines of UTF-8.
 const char* nemotas_web_text_plane(void);
-// The hint worker's answer for the request of this number: kind 0 fewest,
-// 1 found, 2 unsolvable, 3 none; keys as the game logs them (UTF-8, ASCII).
-void nemotas_web_hint_answer(int number, int kind, int moves, int lowerBound, const char* keys);
+// The hint worker's answer for the request of this number: the game's hint
+// text, which the hint task reads.
+void nemotas_web_hint_answer(int number, const char* answer);
 // For the page: the game's state as JSON (the runner's state dump).
 const char* nemotas_web_state(void);
 // For the page: the last frame scaled to width x height by the sharp fill
@@ -82,77 +90,17 @@ using hostcore::MS;
 
 constexpr hostcore::Pacing PACING{8 * MS, 50 * MS, 100 * MS, 50 * MS};
 
-// Event codes of host_browser.js.
-constexpr int EVENT_SPECIAL = 0x100;  // + the code letter of a special key
-constexpr int EVENT_HELP = 0x200;
-constexpr int EVENT_STOP = 0x201;
-constexpr int EVENT_CLOSE = 0x202;    // the page is going away
-constexpr int EVENT_OTHER = 0x203;    // a key of no meaning to the game
-constexpr int EVENT_HINT = 0x204;     // the page's hint key
+// Event codes of host_browser.js and host_browser_keys.js: a typed
+// character is its own code; a row of the key table ROW + its place, with
+// REPEAT while the key is held.
+constexpr int EVENT_ROW = 0x1000;
+constexpr int EVENT_REPEAT = 0x800;
+constexpr int EVENT_CLOSE = 0x2000;   // the page is going away
+constexpr int EVENT_OTHER = 0x2001;   // a key of no meaning to the game
 
 const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // the data files as the page ships them
 
-
-// The desktop's sharp fill (the axis maps of view::sharpAxis: every game
-// pixel a block of the largest whole multiple, each pixel left over a
-// half-and-half blend of its neighbours; across, then down), made straight
-// in the canvas's byte order, fast enough for every frame.
-class CanvasFill {
-public:
-    // The frame (640 x 400 words as the canvas takes them) at width x height.
-    const std::vector<std::uint32_t>& scale(const std::vector<std::uint32_t>& frame, int width, int height);
-
-private:
-    int width_ = 0, height_ = 0;
-    view::AxisMap xs_, ys_;
-    std::vector<std::uint32_t> across_, out_;
-};
-
-// Two pixels mixed by the share of the second (of 256), in each byte; the
-// fill's half-and-half blend, (a + b + 1) / 2, in one step for all bytes.
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int ofB) {
-    if (ofB == 0) return a;
-    if (ofB == 128) return (a | b) - ((a ^ b) & 0xFEFEFEFEu) / 2;
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t ca = a >> shift & 0xFFu, cb = b >> shift & 0xFFu;
-        out |= (ca * static_cast<std::uint32_t>(256 - ofB) + cb * static_cast<std::uint32_t>(ofB) + 128) >> 8 << shift;
-    }
-    return out;
-}
-
-const std::vector<std::uint32_t>& CanvasFill::scale(const std::vector<std::uint32_t>& frame, int width, int height) {
-    if (width != width_ || height != height_) {
-        width_ = width;
-        height_ = height;
-        xs_ = view::sharpAxis(SCREEN_WIDTH, width);
-        ys_ = view::sharpAxis(SCREEN_HEIGHT, height);
-    }
-    const auto w = static_cast<std::size_t>(width);
-    across_.resize(w * SCREEN_HEIGHT);
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * SCREEN_WIDTH;
-        std::uint32_t* to = across_.data() + y * w;
-        for (std::size_t x = 0; x < w; ++x) {
-            const int i = xs_.index[x];
-            to[x] = blend(from[i], from[std::min(i + 1, SCREEN_WIDTH - 1)], xs_.next[x]);
-        }
-    }
-    out_.resize(w * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const int j = ys_.index[y], ofB = ys_.next[y];
-        const std::uint32_t* a = across_.data() + j * w;
-        std::uint32_t* to = out_.data() + y * w;
-        if (ofB == 0) {
-            std::copy(a, a + w, to);
-            continue;
-        }
-        const std::uint32_t* b = across_.data() + std::min(j + 1, SCREEN_HEIGHT - 1) * w;
-        for (std::size_t x = 0; x < w; ++x) to[x] = blend(a[x], b[x], ofB);
-    }
-    return out_;
-}
 
 class BrowserHost;
 BrowserHost* theHost = nullptr;   // the running game's host: the page's hooks find it here
@@ -168,19 +116,22 @@ public:
     void beforeRead(bool followsEmptyRead) override {
         // A poll of the key-wait loop that finds nothing: the game waits for a key.
         waiting_ = followsEmptyRead && !keyPending();
+        HostCore::beforeRead(followsEmptyRead);
     }
     void waitingForKey() override {
         waiting_ = true;
         HostCore::waitingForKey();
     }
     void toneScheduled(const ToneEvent& e) override;
-    void holdMessage() override;
+    void holdMessage(const std::string& message) override;
     void shippedFileWanted(const std::string& name, const std::string& standIn, const std::string& playedMark) override;
     void fileWritten(const std::string& name) override;
     void finish(int status) override;
+    void hostFeature(keytable::Action feature) override;
+    void gameChanged(const GameNews& news) override;
     // The page's worker works hints out.
     void startHintWork(const std::shared_ptr<hostcore::HintWork>& work) override;
-    void hintAnswered(int number, const HintAnswer& answer);
+    void hintAnswered(int number, const std::string& answer);
 
     const std::uint8_t* sharpFill(int width, int height);
 
@@ -203,10 +154,13 @@ private:
     void publish();
 
     std::vector<std::uint32_t> rgba_;       // the last frame, as the canvas takes it
-    CanvasFill fill_;
+    view::SharpScaler fill_;
+    std::vector<std::uint32_t> filled_;     // the last frame by the sharp fill
     bool persistent_ = false;         // the browser keeps the files
     bool waiting_ = false;            // the game waits for a key
-    int keysTaken_ = 0;
+    int stage_ = -1;                  // the board shown (GameNews), -1 before the first
+    int moves_ = 0;                   // its move count
+    bool dialog_ = false;             // a dialog of the game waits for a key
     std::shared_ptr<hostcore::HintWork> hintWork_;  // the hint the worker works on
     int hintNumber_ = 0;
 };
@@ -229,21 +183,48 @@ bool BrowserHost::takeEvents() {
             continue;
         }
         if (e == EVENT_OTHER) continue;
-        if (e == EVENT_HINT) {
-            requestHint();
-            continue;
+        const int row = (e - EVENT_ROW) & (EVENT_REPEAT - 1);
+        if (e >= EVENT_ROW && row < static_cast<int>(keytable::keys().size())) {
+            const keytable::Key& key = keytable::keys()[row];
+            if (key.reachesGame()) waiting_ = false;
+            deliverKey(key, (e & EVENT_REPEAT) != 0);
+        } else if (e < EVENT_ROW) {
+            waiting_ = false;
+            deliverTyped(static_cast<char>(e));
         }
-        ++keysTaken_;
-        waiting_ = false;
-        if (e == EVENT_HELP) pressTrappedKey(KEY_HELP);
-        else if (e == EVENT_STOP) pressTrappedKey(KEY_STOP);
-        else if (e >= EVENT_SPECIAL) pressKey(keytable::specialText(static_cast<char>(e - EVENT_SPECIAL)));
-        else pressKey(std::string(1, static_cast<char>(e)));
     }
     return any;
 }
 
-void BrowserHost::publish() { nemotas_web_status(keysTaken_, waiting_ && !keyPending(), frameCurrent()); }
+void BrowserHost::publish() {
+    nemotas_web_status(static_cast<int>(keysPressed()), waiting_ && !keyPending(), frameCurrent(), stage_, moves_,
+                       dialog_);
+}
+
+// The core's features (the hint) here, the others the page's, by their names.
+void BrowserHost::hostFeature(keytable::Action feature) {
+    if (feature == keytable::Action::Hint) HostCore::hostFeature(feature);
+    else nemotas_web_feature(keytable::actionName(feature));
+}
+
+// The page learns which board shows and whether a dialog waits, so that it
+// never reads the game's screen for it.
+void BrowserHost::gameChanged(const GameNews& news) {
+    HostCore::gameChanged(news);
+    moves_ = news.moves;
+    switch (news.kind) {
+    case GameNews::Kind::SetUp:
+        stage_ = news.stage;
+        dialog_ = false;
+        break;
+    case GameNews::Kind::Cleared:
+    case GameNews::Kind::HelpShown:
+    case GameNews::Kind::Message: dialog_ = true; break;
+    case GameNews::Kind::HelpGone:
+    case GameNews::Kind::MessageGone: dialog_ = false; break;
+    case GameNews::Kind::Moved: break;
+    }
+}
 
 // ---- frames ----
 
@@ -273,7 +254,8 @@ const std::uint8_t* BrowserHost::sharpFill(int width, int height) {
     constexpr int MOST = 8192;
     if (rgba_.empty() || width < SCREEN_WIDTH || height < SCREEN_HEIGHT || width > MOST || height > MOST)
         return nullptr;
-    return bytesOf(fill_.scale(rgba_, width, height));
+    fill_.scale(rgba_, width, height, filled_);
+    return bytesOf(filled_);
 }
 
 // ---- sound ----
@@ -327,17 +309,17 @@ void BrowserHost::fileWritten(const std::string& name) {
 
 void BrowserHost::startHintWork(const std::shared_ptr<hostcore::HintWork>& work) {
     hintWork_ = work;
-    nemotas_web_hint(work->position.c_str(), ++hintNumber_, HINT_BUDGET_MS);
+    nemotas_web_hint(work->task->position().c_str(), ++hintNumber_, HINT_BUDGET_MS);
 }
 
-void BrowserHost::hintAnswered(int number, const HintAnswer& answer) {
+void BrowserHost::hintAnswered(int number, const std::string& answer) {
     // An answer for a request given up (a key came, a newer request) is dropped.
     if (number == hintNumber_ && hintWork_) hintWork_->post(answer);
 }
 
 // ---- the end ----
 
-void BrowserHost::holdMessage() {
+void BrowserHost::holdMessage(const std::string& /*message*/) {
     presentNow();
     publish();
     // Whether a key came (or the page goes away); keys typed before the
@@ -372,14 +354,8 @@ void printUsage() {
 
 }  // namespace
 
-void nemotas_web_hint_answer(int number, int kind, int moves, int lowerBound, const char* keys) {
-    static const HintKind kinds[] = {HintKind::Fewest, HintKind::Found, HintKind::Unsolvable, HintKind::Nothing};
-    HintAnswer a;
-    a.kind = kind >= 0 && kind < 4 ? kinds[kind] : HintKind::Nothing;
-    a.moves = moves;
-    a.lowerBound = lowerBound;
-    a.keys = keys ? keys : "";
-    if (theHost) theHost->hintAnswered(number, a);
+void nemotas_web_hint_answer(int number, const char* answer) {
+    if (theHost) theHost->hintAnswered(number, answer ? answer : "");
 }
 
 const char* nemotas_web_text_plane() {

@@ -39,6 +39,7 @@ public:
     long long errorAtStep = -1;  // for the tests: an unexpected error at this check point
     int hintBudgetMs = 1000;      // of real time, for hint:FILE
     bool finalOutputsWritten = false;
+    bool failedStart = false;     // a data file the game needs is missing
     std::string screenFile, textFile, coloursFile, stateFile, tonesFile;
     std::vector<ToneEvent> tones;
     std::vector<Token> deferred;  // outputs due at the next keyboard read
@@ -88,24 +89,10 @@ public:
     // The hint for the position now, worked out here and now: virtual time
     // does not move meanwhile.
     std::string hintJson() const {
-        if (!hintsAvailable() || !hintProvider().solve) return "{\"kind\": \"none\"}\n";
-        const HintProvider& p = hintProvider();
-        const std::string position = p.position();
+        const std::unique_ptr<HintTask> task = makeHintTask();
+        if (!task || !task->solvesHere()) return "{\"kind\": \"none\"}\n";
         const std::atomic<bool> never{false};
-        const HintAnswer a = p.solve(position, hintBudgetMs, never, [](const HintAnswer&) {});
-        const HintView v = p.view(position, a);
-        auto quoted = [](const std::string& text) {
-            std::string out = "\"";
-            for (const char c : text) {
-                if (c == '"' || c == '\\') out += std::string("\\") + c;
-                else if (c == '\r') out += "\\r";
-                else out += c;
-            }
-            return out + "\"";
-        };
-        return std::string("{\n  \"kind\": \"") + hintKindName(a.kind) + "\",\n  \"moves\": " + std::to_string(a.moves) +
-               ",\n  \"lowerBound\": " + std::to_string(a.lowerBound) + ",\n  \"keys\": " + quoted(a.keys) +
-               ",\n  \"script\": " + quoted(v.script) + ",\n  \"line\": " + quoted(v.line) + "\n}\n";
+        return task->report(task->solve(hintBudgetMs, never, [](const std::string&) {})) + "\n";
     }
 
     void writeFinalOutputs() {
@@ -236,7 +223,16 @@ public:
 
     void toneScheduled(const ToneEvent& e) override { tones.push_back(e); }
 
-    void finish(int) override { writeFinalOutputs(); }
+    // A start that a missing data file ended: said in English too, and no
+    // state is written of a game that never began.
+    void startUpFileMissing(const std::string& name) override {
+        std::cerr << "nemotas-headless: " << missingFileAdvice(name) << std::endl;
+        failedStart = true;
+    }
+    void finish(int) override {
+        if (failedStart) stateFile.clear();
+        writeFinalOutputs();
+    }
 };
 
 void usage(std::ostream& o) {

@@ -12,10 +12,8 @@
 // each monitor's DPI: the window is measured in whole screen pixels, and
 // moved to a monitor of another DPI it takes the size the system proposes.
 //
-// Started by a double click, the program's current directory is its own
-// folder (or a folder it may not write): the game then plays in
-// %APPDATA%\nemotas, where the shipped ZUBA.CHR and ZUBA.STG are copied
-// when missing, never over the player's files, as the Linux launcher does.
+// Where the game plays and what a player is told when a data file is not
+// there are the data folder's (platform/hosts/data_folder_win32.h).
 #include <windows.h>
 #include <mmsystem.h>
 #include <xinput.h>
@@ -31,6 +29,7 @@
 #include "platform/arguments.h"
 #include "platform/delivery.h"
 #include "platform/host.h"
+#include "platform/hosts/data_folder_win32.h"
 #include "platform/hosts/gamepad.h"
 #include "platform/hosts/view.h"
 #include "platform/hosts/window_host.h"
@@ -48,6 +47,7 @@ constexpr int AUDIO_BUFFER = 512;   // samples a buffer: 10.7 ms at 48 kHz
 constexpr int AUDIO_BUFFERS = 4;    // queued at the device
 
 constexpr wchar_t WINDOW_CLASS[] = L"nemotas";
+constexpr wchar_t MISSING_FILES_TITLE[] = L"nemotas: data files missing";
 
 // Windows 10 1803 and later; older systems refuse it and get a plain timer.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -194,19 +194,20 @@ private:
 
 class WindowsHost final : public desktop::WindowHost {
 public:
-    // shippedDir: the program's own folder when the game plays in a folder
-    // of its own choosing, which the shipped data files are copied into;
-    // empty when it plays in the player's folder.
-    explicit WindowsHost(std::wstring shippedDir) : shippedDir_(std::move(shippedDir)) {}
+    // folder: where the game plays, chosen and entered.
+    explicit WindowsHost(DataFolder folder) : folder_(std::move(folder)) {}
     ~WindowsHost() override { close(); }
     bool open(bool fullscreen, bool mute, std::string& error);
 
-    void shippedFileWanted(const std::string& name, const std::string& standIn, const std::string& playedMark) override;
+    void shippedFileWanted(const std::string& name, const std::string& standIn, const std::string& playedMark) override {
+        folder_.fileWanted(name, standIn, playedMark);
+    }
+    void startUpFileMissing(const std::string& name) override { missingFile_ = name; }
 
     void toneScheduled(const ToneEvent& e) override {
         if (audio_.on()) synth().schedule(e);
     }
-    void holdMessage() override;
+    void holdMessage(const std::string& message) override;
     void finish(int) override { close(); }
     // An answer came: the wait for messages ends, so that it shows. The
     // threads are stopped before the window goes, so the handle stands.
@@ -244,7 +245,8 @@ private:
     RECT workArea() const;
     void close();
 
-    const std::wstring shippedDir_;
+    DataFolder folder_;
+    std::string missingFile_;  // a data file the game could not start without
 
     HWND window_ = nullptr;
     HANDLE timer_ = nullptr;
@@ -252,10 +254,6 @@ private:
     const std::vector<std::uint32_t>* frame_ = nullptr;  // the core's last frame
     bool fullscreen_ = false;
     bool quitSeen_ = false;
-    // Alt held, a key of ours was taken with it (Alt+Enter): its release is
-    // ours too, or the system, not having seen the key, would take Alt as
-    // pressed alone and enter the window menu, which then keeps every key.
-    bool altTaken_ = false;
     WINDOWPLACEMENT placement_{};  // of the window before full screen
     view::WindowSize windowSize_;  // across F10
 
@@ -410,22 +408,30 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
             requestClose();
         }
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;  // the session may end: what a close keeps is kept at its end
+    case WM_ENDSESSION:
+        // The system may end the program as soon as this returns: what a close
+        // keeps (a clear under way, the scores) is written now, then the game
+        // ends at its next check point.
+        if (w) {
+            quitSeen_ = true;
+            setClosing();
+            keepBeforeTheEnd();
+        }
+        return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (w == VK_MENU && !(l & (1 << 30))) altTaken_ = false;  // Alt comes down anew
-        if (handleKey(w, l)) {
-            if (l & (1 << 29)) altTaken_ = true;
-            return 0;
-        }
+        if (handleKey(w, l)) return 0;
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        // Alt let go after a key of ours taken with it (it comes as either
-        // message): never the window menu.
-        if (w == VK_MENU && altTaken_) {
-            altTaken_ = false;
-            return 0;
-        }
+        // Alt let go (it comes as either message), alone or after a key taken
+        // with it (Alt+Enter): never the menu mode, in which the next cursor
+        // key would open the window menu and every key would be the menu's
+        // until Escape. Alt's combinations with the system's keys (Alt+F4,
+        // Alt+Space, Alt+Tab) come down while it is held and stay the system's.
+        if (w == VK_MENU) return 0;
         // The release of F10 would open the window menu: the key was ours.
         if (const keytable::Key* key = keytable::byWindows(static_cast<int>(w), (l & (1 << 29)) != 0);
             message == WM_SYSKEYUP && key && !key->reachesGame())
@@ -433,6 +439,12 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
         break;
     case WM_SYSCHAR:
         if (w == '\r') return 0;  // Alt+Enter, taken as a key: no beep for a missing menu
+        break;
+    case WM_SYSCOMMAND:
+        // The menu mode asked for by a key without a character (Alt or F10
+        // let go alone, however it reached the system): never entered.
+        // Alt+Space (the character ' ') still opens the window menu.
+        if ((w & 0xFFF0) == SC_KEYMENU && l == 0) return 0;
         break;
     case WM_CHAR: {
         // Letters, digits and signs as typed, with Shift and the keyboard layout.
@@ -661,12 +673,22 @@ void WindowsHost::pollControllers() {
 
 // ---- the loader's message ----
 
-void WindowsHost::holdMessage() {
+void WindowsHost::holdMessage(const std::string& message) {
     if (!window_) return;
     presentNow();
     // Keys already typed before the message came do not dismiss it.
     MSG m;
     while (PeekMessageW(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    // A data file was not there (as when the program was started inside the
+    // zip, which gives it no data): a box over the game's line says, in
+    // English, which files the game needs, where it looked and what to do;
+    // standard error has the same words. Its OK ends the program.
+    if (!missingFile_.empty()) {
+        const std::string text = folder_.missingFileMessage(missingFile_, message);
+        std::fprintf(stderr, "nemotas: %s\n", text.c_str());
+        MessageBoxW(window_, wideFromUtf8(text).c_str(), MISSING_FILES_TITLE, MB_ICONERROR | MB_OK);
+        return;
     }
     while (!quitSeen_ && window_) {
         if (GetMessageW(&m, nullptr, 0, 0) <= 0) break;
@@ -674,87 +696,6 @@ void WindowsHost::holdMessage() {
         TranslateMessage(&m);
         DispatchMessageW(&m);
     }
-}
-
-// ---- where the game plays ----
-
-std::wstring directoryOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring fullPath(const std::wstring& path) {
-    wchar_t buffer[MAX_PATH * 4];
-    const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(buffer)), buffer, nullptr);
-    std::wstring out = n > 0 && n < std::size(buffer) ? std::wstring(buffer, n) : path;
-    while (out.size() > 3 && (out.back() == L'\\' || out.back() == L'/')) out.pop_back();
-    return out;
-}
-
-bool samePath(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
-// Whether a file can be made in the directory (and is gone again at once).
-bool writable(const std::wstring& directory) {
-    const std::wstring probe = directory + L"\\nemotas-write-test.tmp";
-    const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
-}
-
-// Started in its own folder or in one it may not write, the game plays in
-// %APPDATA%\nemotas, with the shipped files copied there when missing
-// (shippedDir, the program's folder, says where from; empty when the game
-// plays in the current folder). False with a reason when that directory
-// cannot be made or entered.
-bool chooseDataDirectory(std::wstring& shippedDir, std::string& error) {
-    wchar_t buffer[MAX_PATH * 4];
-    const DWORD exeLength = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-    if (exeLength == 0 || exeLength >= std::size(buffer)) return true;
-    const std::wstring exeDir = fullPath(directoryOf(std::wstring(buffer, exeLength)));
-    const DWORD cwdLength = GetCurrentDirectoryW(static_cast<DWORD>(std::size(buffer)), buffer);
-    const std::wstring cwd = cwdLength > 0 && cwdLength < std::size(buffer) ? fullPath(std::wstring(buffer, cwdLength))
-                                                                            : std::wstring();
-    if (!cwd.empty() && !samePath(cwd, exeDir) && writable(cwd)) return true;
-
-    const DWORD appLength = GetEnvironmentVariableW(L"APPDATA", buffer, static_cast<DWORD>(std::size(buffer)));
-    if (appLength == 0 || appLength >= std::size(buffer)) {
-        error = "cannot find the folder for your files (%APPDATA% is not set)";
-        return false;
-    }
-    const std::wstring dir = std::wstring(buffer, appLength) + L"\\nemotas";
-    if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-        error = "cannot make " + utf8FromWide(dir) + ": " + systemReason(GetLastError());
-        return false;
-    }
-    if (!SetCurrentDirectoryW(dir.c_str())) {
-        error = "cannot enter " + utf8FromWide(dir) + ": " + systemReason(GetLastError());
-        return false;
-    }
-    shippedDir = exeDir;
-    return true;
-}
-
-bool fileThere(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// In the folder of the game's choosing, a missing data file is copied from
-// the program's folder, never over the player's own (CopyFileW's last
-// argument): the shipped file of its name, else its stand-in (a data set that
-// ships no stages starts on a copy of the standard ones, as does one whose
-// scores were kept without stages).
-void WindowsHost::shippedFileWanted(const std::string& name, const std::string& standIn,
-                                    const std::string& playedMark) {
-    const std::wstring to = wideFromUtf8(name);
-    if (shippedDir_.empty() || fileThere(to)) return;
-    const auto shippedPath = [&](const std::string& n) { return shippedDir_ + L"\\" + wideFromUtf8(n); };
-    const std::string from = shippedSource(
-        name, standIn, playedMark, [&](const std::string& n) { return fileThere(shippedPath(n)); },
-        [&](const std::string& n) { return fileThere(wideFromUtf8(n)); });
-    if (!from.empty()) CopyFileW(shippedPath(from).c_str(), to.c_str(), TRUE);
 }
 
 // A program without a console says so in a message box; one started from a
@@ -799,13 +740,13 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     }
 
     std::string error;
-    std::wstring shippedDir;
-    if (!chooseDataDirectory(shippedDir, error)) {
+    DataFolder folder;
+    if (!folder.choose(error)) {
         complain(error);
         exitStatus = 1;
         return nullptr;
     }
-    auto* h = new WindowsHost(shippedDir);
+    auto* h = new WindowsHost(std::move(folder));
     if (!h->open(options.fullscreen, options.mute, error)) {
         complain(error);
         delete h;

@@ -90,13 +90,17 @@ AxisMap sharpAxis(int source, int target) {
 
 namespace {
 
+// Two pixels mixed by the share of the second (of 256), in each of the four
+// bytes, so that it serves any byte order (0xRRGGBB, a canvas's R, G, B, A);
+// the fill's half-and-half blend, (a + b + 1) / 2, in one step for all bytes.
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, int ofB) {
     if (ofB == 0) return a;
-    const int ofA = 256 - ofB;
+    if (ofB == 128) return (a | b) - ((a ^ b) & 0xFEFEFEFEu) / 2;
+    const auto ofA = static_cast<std::uint32_t>(256 - ofB);
     std::uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
+    for (int shift = 0; shift < 32; shift += 8) {
         const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= ((ca * ofA + cb * ofB + 128) >> 8) << shift;
+        out |= ((ca * ofA + cb * static_cast<std::uint32_t>(ofB) + 128) >> 8) << shift;
     }
     return out;
 }

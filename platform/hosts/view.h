@@ -65,8 +65,8 @@ private:
     Size set_{-1, -1};        // the size given last
 };
 
-// Scales a 640 x 400 frame (0xRRGGBB) to width x height by the sharp fill,
-// into out (width x height, row by row). The maps are cached for the last size.
+// Scales a 640 x 400 frame (words of four bytes, in any byte order) to width x
+// height by the sharp fill, into out (row by row). The maps are cached for the last size.
 class SharpScaler {
 public:
     void scale(const std::vector<std::uint32_t>& frame, int width, int height, std::vector<std::uint32_t>& out);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -24,7 +25,7 @@ struct File {
 // Failures the file layer names itself (a fault a test injects, a loop of
 // links, a file it will not replace), in the same words as the system's own.
 enum class Failure {
-    NoPermission, DiskFull, InputOutput, CrossDevice, LinkLoop, IsDirectory, NotRegular, TooLarge
+    NoPermission, DiskFull, InputOutput, CrossDevice, LinkLoop, IsDirectory, IsLink, NotRegular, TooLarge, Exists
 };
 std::string reasonOf(Failure failure);
 
@@ -53,8 +54,22 @@ Standing standing(const std::string& target);
 // Makes a new file NAME.XXXXXX (six letters or digits) beside `name`, open
 // for writing; its name in `temporary`. A file that replaces `replacing`
 // keeps that file's permission bits; a new one is readable by all.
+// `beforeMaking`, when given, hears each name before a file of that name is
+// made (the lock's note: so there is never a moment when a file of ours
+// stands unnoted); when it fails, no file is made and its reason is the
+// write's. A name where a regular file stands already (one that the start
+// after a kill would take for ours) is never handed to it. Written once for
+// every system (files_common.cpp) over makeNew.
+using BeforeMaking = bool (*)(const std::string& temporary, std::string& reason);
 bool createTemporary(const std::string& name, const std::string& replacing, File& file, std::string& temporary,
-                     std::string& reason);
+                     std::string& reason, BeforeMaking beforeMaking = nullptr);
+// NAME.XXXXXX with six letters and digits drawn afresh each time.
+std::string temporaryName(const std::string& name);
+// Makes the file `name`, which must not exist yet, open for writing, with the
+// permission bits of `replacing` (when that is a regular file) or readable by
+// all. Exists: something of that name is there already.
+enum class Made { Yes, Exists, Failed };
+Made makeNew(const std::string& name, const std::string& replacing, File& file, std::string& reason);
 bool writeAll(File file, std::string_view bytes, std::string& reason);
 // Flushes what was written to the disk.
 bool flushToDisk(File file, std::string& reason);
@@ -70,16 +85,36 @@ bool isRegularFile(const std::string& name);
 // ---- the lock of a data set ----
 
 // Opens (or makes) the lock file for reading and writing, or else an existing
-// one for reading alone (writable false).
-bool openLockFile(const std::string& name, File& file, bool& writable, std::string& reason);
+// one for reading alone (writable false). NotAFile: what stands at the name is
+// no regular file (a directory, a pipe, a device, or a symbolic link, which is
+// never followed: the note written into the lock file would empty what it
+// leads to); reason says which. Failed: it could not be opened or made; reason
+// gives the first cause (a folder that takes no new file: "Permission denied").
+enum class LockOpened { Yes, NotAFile, Failed };
+LockOpened openLockFile(const std::string& name, File& file, bool& writable, std::string& reason);
+// Whether a new file can be made in the folder the name lies in (false for a
+// folder the player may not write and for a read-only disk).
+bool folderTakesNewFiles(const std::string& name);
 enum class Locked { Yes, Busy, Failed };
 // Takes the lock without waiting; the system lets it go when the process
 // ends, however it ends.
 Locked lockExclusively(File file, std::string& reason);
-// The lock file's note: its text replaced, or read.
-void writeNote(File file, std::string_view text);
+// The lock file's note: its text replaced (never emptied on the way, so that
+// a kill in the middle leaves the old note or the new one), or read.
+bool writeNote(File file, std::string_view text, std::string& reason);
 std::string readNote(File file);
 // The name with the directory it lies in.
 std::string fullPath(const std::string& name);
+
+// ---- the record of the calls, for the tests ----
+
+// While a record is given, every call above that makes, writes, flushes to
+// disk, closes, replaces or removes a file, and every note of the lock, adds
+// one line to it as the call is made: "make NAME", "write N" (bytes), "flush",
+// "close", "replace FROM TO", "remove NAME", "note TEXT". The order that a
+// save keeps is tested on it. nullptr ends the record.
+void recordCalls(std::vector<std::string>* record);
+// For the system files: adds the line when a record is on.
+void recordCall(const std::string& line);
 
 }  // namespace sys

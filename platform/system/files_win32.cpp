@@ -27,24 +27,10 @@ bool fail(std::string& reason, DWORD error) {
     return false;
 }
 
-// Six letters and digits after the name's own, as mkstemp makes them on the
-// other systems: the start after a kill knows the temporary file by this.
-std::string temporaryName(const std::string& name) {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::uint64_t state = [] {
-        LARGE_INTEGER t{};
-        QueryPerformanceCounter(&t);
-        return static_cast<std::uint64_t>(t.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^
-               0x9E3779B97F4A7C15ull;
-    }();
-    std::string out = name + ".";
-    for (int i = 0; i < 6; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        out += letters[state % (sizeof letters - 1)];
-    }
-    return out;
+// The folder a name lies in, with its separator: empty for the current one.
+std::wstring folderOf(const std::wstring& name) {
+    const std::size_t cut = name.find_last_of(L"\\/:");
+    return cut == std::wstring::npos ? std::wstring() : name.substr(0, cut + 1);
 }
 
 }  // namespace
@@ -57,8 +43,10 @@ std::string reasonOf(Failure failure) {
     case Failure::CrossDevice: return systemReason(ERROR_NOT_SAME_DEVICE);
     case Failure::LinkLoop: return systemReason(ERROR_CANT_RESOLVE_FILENAME);
     case Failure::IsDirectory: return systemReason(ERROR_DIRECTORY);
+    case Failure::IsLink: return "Is a symbolic link";
     case Failure::NotRegular: return "Not a regular file";
     case Failure::TooLarge: return "File too large";
+    case Failure::Exists: return systemReason(ERROR_FILE_EXISTS);
     }
     return systemReason(ERROR_IO_DEVICE);
 }
@@ -130,24 +118,21 @@ Standing standing(const std::string& target) {
     return Standing::Replaceable;
 }
 
-bool createTemporary(const std::string& name, const std::string&, File& file, std::string& temporary,
-                     std::string& reason) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = temporaryName(name);
-        const HANDLE h = CreateFileW(wideFromUtf8(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            file = fileOf(h);
-            temporary = temp;
-            return true;
-        }
+Made makeNew(const std::string& name, const std::string&, File& file, std::string& reason) {
+    const HANDLE h =
+        CreateFileW(wideFromUtf8(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return fail(reason, error);
+        reason = systemReason(error);
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Made::Exists : Made::Failed;
     }
-    return fail(reason, ERROR_FILE_EXISTS);
+    recordCall("make " + name);
+    file = fileOf(h);
+    return Made::Yes;
 }
 
 bool writeAll(File file, std::string_view bytes, std::string& reason) {
+    recordCall("write " + std::to_string(bytes.size()));
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD wrote = 0;
@@ -160,27 +145,36 @@ bool writeAll(File file, std::string_view bytes, std::string& reason) {
 }
 
 bool flushToDisk(File file, std::string& reason) {
+    recordCall("flush");
     return FlushFileBuffers(handleOf(file)) || fail(reason, GetLastError());
 }
 
 bool close(File& file, std::string& reason) {
+    recordCall("close");
     const HANDLE h = handleOf(file);
     file = File{};
     return CloseHandle(h) || fail(reason, GetLastError());
 }
 
 void close(File& file) {
-    if (file.open()) CloseHandle(handleOf(file));
+    if (file.open()) {
+        recordCall("close");
+        CloseHandle(handleOf(file));
+    }
     file = File{};
 }
 
 bool replace(const std::string& from, const std::string& to, std::string& reason) {
+    recordCall("replace " + from + " " + to);
     return MoveFileExW(wideFromUtf8(from).c_str(), wideFromUtf8(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
            fail(reason, GetLastError());
 }
 
-void remove(const std::string& name) { DeleteFileW(wideFromUtf8(name).c_str()); }
+void remove(const std::string& name) {
+    recordCall("remove " + name);
+    DeleteFileW(wideFromUtf8(name).c_str());
+}
 
 bool isRegularFile(const std::string& name) {
     const DWORD attributes = GetFileAttributesW(wideFromUtf8(name).c_str());
@@ -188,27 +182,64 @@ bool isRegularFile(const std::string& name) {
            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
 }
 
-bool openLockFile(const std::string& name, File& file, bool& writable, std::string& reason) {
+namespace {
+
+// What stands at the name when it is no file on the disk, as the reason says it.
+std::string kindOf(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return reasonOf(Failure::IsLink);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return reasonOf(Failure::IsDirectory);
+    return reasonOf(Failure::NotRegular);
+}
+
+}  // namespace
+
+LockOpened openLockFile(const std::string& name, File& file, bool& writable, std::string& reason) {
     const std::wstring wide = wideFromUtf8(name);
     HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     writable = h != INVALID_HANDLE_VALUE;
+    const DWORD firstError = GetLastError();
     // An existing lock file in a folder we may not write locks as well read-only.
     if (!writable)
         h = CreateFileW(wide.c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(reason, GetLastError());
+    if (h == INVALID_HANDLE_VALUE) {
+        // A folder of that name cannot be opened as a file: it is there all the same.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))) {
+            reason = kindOf(attributes);
+            return LockOpened::NotAFile;
+        }
+        // The first cause: a folder that takes no new file says "Permission denied".
+        reason = systemReason(firstError);
+        return LockOpened::Failed;
+    }
     // Never through a link, and never anything but a file on the disk: the
     // note written into the lock file would empty what it stands for.
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
         CloseHandle(h);
-        reason = reasonOf(Failure::NotRegular);
-        return false;
+        reason = kindOf(info.dwFileAttributes);
+        return LockOpened::NotAFile;
     }
     file = fileOf(h);
-    return true;
+    return LockOpened::Yes;
+}
+
+bool folderTakesNewFiles(const std::string& name) {
+    // A file that the system removes as its handle closes, also when the
+    // program is killed: nothing is ever left of the trial.
+    const std::wstring trial = folderOf(wideFromUtf8(name)) + wideFromUtf8(temporaryName("nemotas-trial"));
+    const HANDLE h = CreateFileW(trial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
 }
 
 Locked lockExclusively(File file, std::string& reason) {
@@ -221,14 +252,17 @@ Locked lockExclusively(File file, std::string& reason) {
     return Locked::Failed;
 }
 
-void writeNote(File file, std::string_view text) {
+bool writeNote(File file, std::string_view text, std::string& reason) {
+    recordCall("note " + std::string(text));
     const HANDLE h = handleOf(file);
     LARGE_INTEGER start{};
     DWORD wrote = 0;
-    // Unnoted, a leftover of a kill stays: nothing is lost.
-    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) return;
-    if (!text.empty()) WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
-    SetEndOfFile(h);
+    // The new text over the old, then the old one's rest cut off.
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) return fail(reason, GetLastError());
+    if (!text.empty() && !WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr))
+        return fail(reason, GetLastError());
+    if (wrote != text.size()) return fail(reason, ERROR_DISK_FULL);
+    return SetEndOfFile(h) || fail(reason, GetLastError());
 }
 
 std::string readNote(File file) {

@@ -21,6 +21,41 @@ const bool binaryStandardStreams = [] {
     return true;
 }();
 
+bool isConsole(DWORD stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+
+// The messages are UTF-8 (the game's Japanese ones too): a console shows them
+// as such only in its UTF-8 code page, which it is set to while the program
+// runs and given back at the end, so that the console's other programs find
+// their own again. A stream to a console is given a buffer, which the
+// C library leaves it without: unbuffered, it hands the console one byte at
+// a time, and a character cut in its bytes shows as three wrong ones. Without
+// a console (a window's program, output to a file or a pipe) nothing changes.
+class Utf8Console {
+public:
+    Utf8Console() : before_(GetConsoleOutputCP()) {
+        if (before_ == 0) return;
+        if (isConsole(STD_OUTPUT_HANDLE)) std::setvbuf(stdout, nullptr, _IOFBF, CONSOLE_BUFFER);
+        if (isConsole(STD_ERROR_HANDLE)) std::setvbuf(stderr, nullptr, _IOFBF, CONSOLE_BUFFER);
+        if (before_ != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) set_ = true;
+    }
+    ~Utf8Console() {
+        if (!set_) return;
+        std::fflush(nullptr);  // what is written goes out in UTF-8
+        SetConsoleOutputCP(before_);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    static constexpr std::size_t CONSOLE_BUFFER = 1 << 16;  // longer than any message, the usages too
+    UINT before_;
+    bool set_ = false;
+};
+const Utf8Console utf8Console;
+
 }  // namespace
 
 std::wstring wideFromUtf8(const std::string& utf8) {

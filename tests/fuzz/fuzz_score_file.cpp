@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = scoreFileBytes(read.scores);
     const ScoreFileRead again = readScoreFile(saved, BestScores{});
     FUZZ_CHECK(again.accepted, "the game's own score file is taken");
+    FUZZ_CHECK(!endsBeforeFirstBest(saved), "the game's own score file holds its scores");
     FUZZ_CHECK(again.itemsRead == SCORE_FILE_ITEMS, "every item of the game's own file is read");
     for (int n = 1; n <= STAGE_COUNT; ++n) {
         FUZZ_CHECK(again.scores.bestMoves[n] == read.scores.bestMoves[n], "move counts come back the same");

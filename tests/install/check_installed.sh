@@ -28,7 +28,19 @@ for p in $programs; do
     title=$(gzip -dc "$page" | sed -n 's/^\.TH \([^ ]*\) 6 .*/\1/p' | sed 's/\\-/-/g')
     [ "$title" = "$(echo "$p" | tr '[:lower:]' '[:upper:]')" ] || fail "the manual page of $p is titled '$title'"
 done
-[ -f "$prefix/share/doc/nemotas/copyright" ] || fail "no share/doc/nemotas/copyright"
+copyright="$prefix/share/doc/nemotas/copyright"
+[ -f "$copyright" ] || fail "no share/doc/nemotas/copyright"
+# The MIT licence for everything, its text that of LICENSE, and the fonts' own notice.
+licence=$(dirname "$0")/../../LICENSE
+sed -n '/^Files: \*$/,/^$/p' "$copyright" > "$work/all-files"
+grep -qx 'License: Expat' "$work/all-files" || fail "the copyright's Files: * paragraph is not under License: Expat"
+sed -n '/^License: Expat$/,/^$/p' "$work/all-files" | sed -e '1d' -e '/^$/d' -e 's/^ //' -e 's/^\.$//' > "$work/expat"
+sed -n '/^Permission is hereby granted/,$p' "$licence" > "$work/licence-text"
+cmp -s "$work/expat" "$work/licence-text" || fail "the copyright's Expat text is not the one of LICENSE"
+grep -q '^Copyright (c) 2026 nemotas developers$' "$licence" || fail "LICENSE names no copyright of the nemotas developers"
+sed -n '/^Files: .*font_glyphs/,/^$/p' "$copyright" > "$work/font-files"
+grep -qx 'License: public-domain' "$work/font-files" || fail "the copyright has no public-domain paragraph of the Shinonome glyphs"
+grep -q 'Shinonome' "$work/font-files" || fail "the fonts' paragraph does not name the Shinonome fonts"
 gzip -t "$prefix/share/doc/nemotas/changelog.gz" || fail "no share/doc/nemotas/changelog.gz"
 # The shipped data: every stage file and the pictures of the build, nothing else.
 (cd "$build/data" && for f in ZUBA.CHR ZUBA*.STG; do if [ -f "$f" ]; then echo "$f"; fi; done) | sort > "$work/built"
@@ -55,6 +67,8 @@ set -- "$prefix"/share/metainfo/*.metainfo.xml
 metainfo=$1
 grep -q '<launchable type="desktop-id">nemotas.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not name the desktop entry"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT project licence"
+grep -q '<metadata_license>[A-Za-z0-9.-]*</metadata_license>' "$metainfo" || fail "the metainfo names no metadata licence"
 if command -v appstreamcli > /dev/null; then
     appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 ||
         { cat "$work/appstream.log" >&2; fail "the AppStream metainfo is not valid"; }

@@ -83,13 +83,13 @@ done <<< "$cases"
 seen="
 rules/ : rules/
 platform/system/ : platform/system/
-platform/hosts/ : platform/
+platform/hosts/ : platform/ !platform/internal.h
 platform/ : platform/ !platform/hosts/
 files/formats/ : files/formats/ rules/ !rules/game_state.h
 screen/ : screen/ rules/ platform/ !platform/hosts/
 files/ : files/ screen/ rules/ platform/ !platform/hosts/
-flow/solving/ : flow/solving/ solver/ platform/ !platform/hosts/ !solver/internal.h
-flow/ : flow/ files/ screen/ rules/ platform/ !platform/hosts/
+flow/solving/ : flow/ solver/ platform/ !platform/hosts/ !solver/internal.h
+flow/ : flow/ files/ screen/ rules/ platform/ solver/position.h solver/hint_codec.h solver/hint.h !platform/hosts/
 solver/ : solver/ files/formats/ rules/ !rules/game_state.h
 tools/solver/ : tools/solver/ solver/ tools/stages/ files/formats/ rules/ platform/ !platform/hosts/ !solver/internal.h
 tools/stages/stage_source : tools/stages/ files/formats/ rules/ !rules/game_state.h

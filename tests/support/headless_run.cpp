@@ -1,11 +1,22 @@
 // Scratch directories, small data files and runs of the headless game.
 #include "tests/support/headless_run.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 #include <zlib.h>
 
@@ -99,6 +110,109 @@ Result Scenario::run(const std::string& script, const std::string& extra) {
     r.colours = readFile("out.colours");
     r.state = readFile("out.state");
     r.tones = readFile("out.tones");
+    return r;
+}
+
+Child startRunner(const fs::path& dir, const std::vector<std::string>& args, long long fileSizeLimit) {
+#if defined(__linux__)
+    // A process that the runner starts and leaves behind comes to this one,
+    // not to the system's first process, which may never reap it: killRunner
+    // then sees the group end.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+#endif
+    int out[2], err[2];
+    if (::pipe(out) != 0) return {};
+    if (::pipe(err) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (const int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        std::string program = headlessProgram();
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv{program.data()};
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    // Also here, so that a kill right after the start finds the group.
+    if (pid > 0) ::setpgid(pid, pid);
+    ::close(out[1]);
+    ::close(err[1]);
+    return {pid, out[0], err[0]};
+}
+
+int killRunner(Child& c) {
+    ::kill(-c.pid, SIGKILL);
+    ::kill(c.pid, SIGKILL);
+    int raw = 0;
+    ::waitpid(c.pid, &raw, 0);
+    // The group is gone when no process of it is left, the runner's own
+    // children included. The long bound only keeps a stuck one from hanging the suite.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::kill(-c.pid, 0) == 0 && std::chrono::steady_clock::now() < giveUp) {
+        ::kill(-c.pid, SIGKILL);
+        while (::waitpid(-c.pid, nullptr, WNOHANG) > 0) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(c.out);
+    ::close(c.err);
+    c = Child{};
+    return raw;
+}
+
+int finishRunner(Child& c, std::string& out, std::string& err) {
+    pollfd fds[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
+    std::string* into[2] = {&out, &err};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[i]->append(buf, static_cast<std::size_t>(n));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int raw = 0;
+    ::waitpid(c.pid, &raw, 0);
+    ::close(c.out);
+    ::close(c.err);
+    c = Child{};
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+}
+
+Result Scenario::runWithFileSizeLimit(const std::string& script, long long limit) {
+    writeFile("keys.txt", script);
+    Child child = startRunner(dir, {"--keys", "keys.txt", "--text", "/dev/stdout"}, limit);
+    Result r;
+    if (child.pid <= 0) {
+        ADD_FAILURE() << "cannot start the runner";
+        return r;
+    }
+    r.status = finishRunner(child, r.text, r.err);
     return r;
 }
 

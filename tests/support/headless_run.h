@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 namespace testrun {
@@ -31,6 +33,26 @@ std::string stageFileText(const std::vector<StageSpec>& stages);
 // The runner these tests play: nemotas-headless, natively or under Wine.
 const char* headlessProgram();
 
+// A runner started in the background in a directory, in a process group of
+// its own, its standard output and standard error read through pipes (which,
+// unlike files, no limit of file sizes stops).
+struct Child {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+// fileSizeLimit: the most bytes that any file the runner writes may grow to
+// (the player's ulimit -f); negative for none.
+Child startRunner(const fs::path& dir, const std::vector<std::string>& args, long long fileSizeLimit = -1);
+// SIGKILL to the runner's whole process group: the game's own process too,
+// also where the runner is a wrapper that starts it (as Wine's is, which may
+// hand the game to a process of its own), and the wait until every process of
+// the group is gone. The status the runner ended with, as waitpid gives it.
+int killRunner(Child& c);
+// Reads the child's output and error to their end and waits for it; its exit
+// status, or 128 + the signal that ended it (as a shell says it).
+int finishRunner(Child& c, std::string& out, std::string& err);
+
 struct Result {
     int status = -1;
     std::string err;
@@ -55,6 +77,9 @@ protected:
     // Runs the game with this key script and extra arguments (after the
     // options: "-- WORD" for a command line). Reads back every output.
     Result run(const std::string& script, const std::string& extra = "");
+    // The same with a limit of file sizes (ulimit -f): the final text plane
+    // comes through a pipe, in text; no other output is asked for.
+    Result runWithFileSizeLimit(const std::string& script, long long limit);
 
     fs::path dir;
     // Run as a player without privileges: root reads and writes whatever the

@@ -213,32 +213,42 @@ TEST(HostArguments, OptionsWordsAndValues) {
 
 namespace hinting {
 
-// A solver the test holds back until it lets it go; the position is a count
-// of the times it was asked for.
+// A solver the test holds back until it lets it go; each task is a position
+// of its own, numbered by the times a task was made.
 std::mutex lock;
 std::condition_variable changed;
 bool released = false;
-int asked = 0;
+int made = 0;
 
-std::string position() { return "position " + std::to_string(++asked); }
-HintAnswer solve(const std::string&, int, const std::atomic<bool>& cancel,
-                 const std::function<void(const HintAnswer&)>&) {
-    std::unique_lock<std::mutex> hold(lock);
-    changed.wait(hold, [&] { return released || cancel.load(); });
-    return {HintKind::Fewest, 7, 7, "H"};
-}
-// A line that says which position it was worked out for, and a piece to point at.
-HintView view(const std::string& for_, const HintAnswer& a) {
-    HintView v;
-    v.line = for_ + ": " + std::to_string(a.moves);
-    v.piece = true;
-    v.boxX = 200;
-    v.boxY = 200;
-    v.boxW = 46;
-    v.boxH = 46;
-    v.direction = 1;  // up
-    return v;
-}
+class Task : public HintTask {
+public:
+    Task() : number_(++made) {}
+    std::string position() const override { return "position " + std::to_string(number_); }
+    bool solvesHere() const override { return true; }
+    std::string solve(int, const std::atomic<bool>& cancel, const std::function<void(const std::string&)>&) const override {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return released || cancel.load(); });
+        return "7";
+    }
+    // A line that says which position it was worked out for, and a piece to point at.
+    HintView view(const std::string& answer) override { return viewOf(position(), answer); }
+    std::string report(const std::string& answer) override { return answer; }
+    static HintView viewOf(const std::string& for_, const std::string& answer) {
+        HintView v;
+        v.line = for_ + ": " + answer;
+        v.piece = !answer.empty();
+        v.boxX = 200;
+        v.boxY = 200;
+        v.boxW = 46;
+        v.boxH = 46;
+        v.direction = 1;  // up
+        return v;
+    }
+
+private:
+    int number_;
+};
+std::unique_ptr<HintTask> makeTask() { return std::make_unique<Task>(); }
 void release() {
     std::lock_guard<std::mutex> guard(lock);
     released = true;
@@ -250,6 +260,7 @@ void release() {
 class HintHost : public FakeHost {
 public:
     std::vector<std::uint32_t> shown;
+    using HostCore::gameChanged;
     using HostCore::requestHint;
     using HostCore::stopHints;
     // The game's key-wait loop polls and finds no key: it is at rest.
@@ -266,11 +277,11 @@ struct HintTest : HostCoreTest {
     void SetUp() override {
         HostCoreTest::SetUp();
         hinting::released = false;
-        hinting::asked = 0;
-        setHintProvider({hinting::position, hinting::solve, hinting::view});
+        hinting::made = 0;
+        setHintTasks(hinting::makeTask);
     }
     void TearDown() override {
-        setHintProvider({});
+        setHintTasks(nullptr);
         HostCoreTest::TearDown();
     }
     // Lets virtual time pass look by look until the picture shown is `want`
@@ -306,13 +317,52 @@ TEST_F(HintTest, ShowsThinkingThenTheAnswerOverThePictureAndGoesAtTheNextKey) {
     h.poll();
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
     hinting::release();
-    HintAnswer answer{HintKind::Fewest, 7, 7, "H"};
-    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(hinting::view("position 1", answer)); }));
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(hinting::Task::viewOf("position 1", "7")); }));
     // Drawn over the picture, never into the machine's planes.
     EXPECT_EQ(screenGeneration(), generation);
     pressKey("x");
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
     h.stopHints();
+}
+
+// A hint asked for while the game moves (a replay, the banner) is worked out
+// for the position where it comes to rest, and one shown goes with any change.
+TEST_F(HintTest, AskedWhileTheGameMovesItAnswersWhereTheGameComesToRest) {
+    HintHost h;
+    openGameScreen();
+    h.startClock();
+    h.requestHint();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
+    // Entries of a replay and a new board: still thinking, no task made yet.
+    h.gameChanged({GameNews::Kind::Moved});
+    h.gameChanged({GameNews::Kind::SetUp, 3});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
+    EXPECT_EQ(hinting::made, 0);
+    h.poll();  // at rest
+    EXPECT_EQ(hinting::made, 1);
+    hinting::release();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(hinting::Task::viewOf("position 1", "7")); }));
+    // Shown, it goes with the next change of the position, also without a key.
+    h.gameChanged({GameNews::Kind::Moved});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    h.stopHints();
+}
+
+TEST_F(HintTest, ChangesOfEveryKindTakeAShownHintAway) {
+    for (const GameNews::Kind kind : {GameNews::Kind::Moved, GameNews::Kind::SetUp, GameNews::Kind::Cleared,
+                                      GameNews::Kind::HelpShown, GameNews::Kind::HelpGone, GameNews::Kind::Message,
+                                      GameNews::Kind::MessageGone}) {
+        hinting::released = true;
+        HintHost h;
+        openGameScreen();
+        h.startClock();
+        h.requestHint();
+        h.poll();
+        EXPECT_TRUE(showsWithin(h, [&] { return h.shown != plain() && h.shown != with(thinkingView()); }));
+        h.gameChanged({kind});
+        EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); })) << static_cast<int>(kind);
+        h.stopHints();
+    }
 }
 
 TEST_F(HintTest, AnAnswerForAPositionLeftBehindIsNeverShown) {

@@ -15,20 +15,10 @@ namespace {
 using keytable::Action;
 using namespace std::literals;
 
-// What a desktop key gives: the key text, or the action when it is no text.
+// What a desktop key gives: the key text, or the action's name when it is no text.
 std::string meaning(const keytable::Key* k) {
     if (!k) return "nothing";
-    switch (k->action) {
-    case Action::Text: return std::string(k->text);
-    case Action::Help: return "HELP";
-    case Action::Stop: return "STOP";
-    case Action::FullScreen: return "full screen";
-    case Action::Aspect: return "aspect";
-    case Action::Sound: return "sound";
-    case Action::Fill: return "fill";
-    case Action::Hint: return "hint";
-    }
-    return "?";
+    return k->action == Action::Text ? std::string(k->text) : keytable::actionName(k->action);
 }
 
 TEST(KeyTable, DesktopKeysGiveTheOldMachinesKeys) {
@@ -43,10 +33,10 @@ TEST(KeyTable, DesktopKeysGiveTheOldMachinesKeys) {
         {"Return", false, "\r"},      {"Keypad Enter", false, "\r"}, {"Space", false, " "},
         {"Escape", false, "\x1b"},    {"Backspace", false, "\b"},  {"Tab", false, "\t"},
         {"F1", false, "HELP"},        {"End", false, "HELP"},      {"Pause", false, "STOP"},
-        {"F12", false, "STOP"},       {"F11", false, "full screen"}, {"Return", true, "full screen"},
-        {"Keypad Enter", true, "full screen"}, {"F10", false, "aspect"}, {"F9", false, "sound"},
-        {"F8", false, "fill"},        {"Up", true, "\0H"s},        {"F11", true, "full screen"},
-        {"F2", false, "hint"},        {"A", false, "nothing"},     {"F3", false, "nothing"},
+        {"F12", false, "STOP"},       {"F11", false, "fullscreen"}, {"Return", true, "fullscreen"},
+        {"Keypad Enter", true, "fullscreen"}, {"F10", false, "aspect"}, {"F9", false, "sound"},
+        {"F8", false, "fill"},        {"Up", true, "\0H"s},        {"F11", true, "fullscreen"},
+        {"F2", false, "hint"},        {"A", false, "nothing"},     {"F5", false, "nothing"},
     };
     for (const auto& c : cases) EXPECT_EQ(meaning(keytable::byDesktop(c.sdl, c.alt)), c.want) << c.sdl << " alt " << c.alt;
 

@@ -28,6 +28,8 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/system/files.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -493,6 +495,72 @@ TEST_F(DataFiles, ReadingAMissingFileFailsAndLeavesTheBytes) {
     std::string bytes = "unchanged";
     EXPECT_EQ(readDataFile("NONE.DAT", bytes, 100).status, ReadStatus::Missing);
     EXPECT_EQ(bytes, "unchanged");
+}
+
+// A read takes a file of exactly its limit whole, and says of one byte more
+// that it goes on past the limit: the data files' reader and the reader of
+// other whole files alike, also where the limit is the size of a read's buffer.
+TEST_F(DataFiles, AFileOfExactlyTheLimitIsWholeAndOneByteMoreIsCut) {
+    const struct {
+        std::size_t limit, size;
+    } cases[] = {{0, 0}, {0, 1}, {100, 99}, {100, 100}, {100, 101}, {65536, 65536}, {65536, 65537}, {200000, 200000},
+                 {200000, 200001}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, limit " << c.limit);
+        std::string file(c.size, 'x');
+        for (std::size_t i = 0; i < file.size(); i += 7) file[i] = static_cast<char>('a' + i % 26);
+        putFile("F.DAT", file);
+        const bool cut = c.size > c.limit;
+        const std::string kept = file.substr(0, c.limit);
+        std::string bytes = "unchanged";
+        const FileRead data = readDataFile("F.DAT", bytes, c.limit);
+        EXPECT_EQ(data.status, ReadStatus::Read);
+        EXPECT_EQ(data.cut, cut);
+        EXPECT_EQ(data.reason.empty(), !cut) << data.reason;
+        EXPECT_TRUE(bytes == kept) << bytes.size() << " bytes read";
+        bytes = "unchanged";
+        std::string reason;
+        EXPECT_EQ(readWholeFile("F.DAT", bytes, c.limit, reason), cut ? WholeRead::TooLong : WholeRead::Read);
+        EXPECT_TRUE(bytes == kept) << bytes.size() << " bytes read";
+    }
+}
+
+// Every write keeps one order of system calls, whatever the file: the
+// temporary file's name noted in the lock before the file is made, the bytes
+// written, flushed to the disk, the file closed, and only then put in place of
+// the old one, after which the note goes. A save that skipped the flush could
+// put an empty file in place of a good one at a power cut.
+TEST_F(DataFiles, AWriteNotesMakesWritesFlushesClosesThenReplaces) {
+    std::string reason;
+    ASSERT_EQ(lockDataSet("ZUBA.LCK", reason), LockStatus::Held) << reason;
+    putFile("SCORE.DAT", "old contents");
+    std::vector<std::string> record;
+    sys::recordCalls(&record);
+    createFile("SCORE.DAT");
+    writeFile("new ");
+    writeFile("data");
+    const bool written = closeFile();
+    std::string wholeReason;
+    const bool wholeWritten = writeWholeFile("OTHER.DAT", "other", wholeReason);
+    sys::recordCalls(nullptr);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(wholeWritten) << wholeReason;
+    // The temporary files' names, as the record gives them.
+    std::string temp, otherTemp;
+    for (const std::string& line : record) {
+        if (line.rfind("make SCORE.DAT.", 0) == 0) temp = line.substr(5);
+        if (line.rfind("make OTHER.DAT.", 0) == 0) otherTemp = line.substr(5);
+    }
+    ASSERT_EQ(temp.size(), std::string("SCORE.DAT.").size() + 6) << testing::PrintToString(record);
+    ASSERT_EQ(otherTemp.size(), std::string("OTHER.DAT.").size() + 6) << testing::PrintToString(record);
+    const std::vector<std::string> expected = {"note " + temp + "\n", "make " + temp, "write 4", "write 4", "flush", "close",
+                                               "replace " + temp + " SCORE.DAT", "note ",
+                                               // a whole file of another kind: no note, the same order
+                                               "make " + otherTemp, "write 5", "flush", "close",
+                                               "replace " + otherTemp + " OTHER.DAT"};
+    EXPECT_EQ(record, expected);
+    EXPECT_EQ(fileContents("SCORE.DAT"), "new data");
+    EXPECT_EQ(fileContents("OTHER.DAT"), "other");
 }
 
 TEST_F(DataFiles, AFailureAtAnyStepKeepsTheOldFileAndSaysWhy) {

@@ -17,6 +17,8 @@ using namespace testrun;
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* CLOCK = "--clock 2026-12-20T10:00:00";
 
 // Stage 1 clears with one move: RIGHT brings colour 1 home.
@@ -69,18 +71,100 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, ProtectedFiles,
                                            ProtectedCase{"replay of a player", "ZUBA01.TJN", true}),
                          NamedByWhat());
 
-// The lock file is written (the note of a write under way): through a link it
-// would empty what the link leads to. The game plays without the lock instead.
-TEST_F(PosixFiles, ALockFileThatIsALinkLeavesItsTargetAlone) {
+// A lock file that is no file cannot guard the data set: a second game would
+// play beside the first and write its table over the first one's newer bests.
+// The start ends, on the screen and on standard error, naming the file and
+// what to do, with the status of a data set in use, and writes nothing. A link
+// is never followed: the note of a write under way would empty what it leads
+// to.
+struct LockKindCase {
+    const char* what;
+    const char* lockFile;  // ZUBA.LCK, or the lock of data set B
+    void (*make)(const fs::path& lock);
+    const char* kind;      // as the message says it
+};
+void PrintTo(const LockKindCase& c, std::ostream* os) { *os << c.what; }
+
+class LockFileKinds : public PosixFiles, public ::testing::WithParamInterface<LockKindCase> {};
+
+TEST_P(LockFileKinds, EndTheStartWithAMessageAndWriteNothing) {
+    const LockKindCase& c = GetParam();
     writeFile("victim.txt", "the player's own text\n");
-    ASSERT_EQ(::symlink("victim.txt", (dir / "ZUBA.LCK").c_str()), 0);
-    const Result r = run("RIGHT SPACE q\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("plays without the lock"), std::string::npos) << r.err;
+    fs::copy_file(dir / "ZUBA.STG", dir / "ZUBA_B.STG");
+    c.make(dir / c.lockFile);
+    const auto before = fs::symlink_status(dir / c.lockFile).type();
+    timeoutSeconds = 30;  // a pipe opened without O_NONBLOCK would wait for a writer
+    const std::string commandLine = std::string(c.lockFile) == "ZUBA.LCK" ? "" : "-- b";
+    const Result r = run("RIGHT SPACE q\n", commandLine);
+    EXPECT_EQ(r.status, 4) << r.err;
+    const std::string message = std::string("ロックファイルが普通のファイルではありません: ") + c.lockFile + " (" + c.kind + ")";
+    EXPECT_NE(textRow(r.text, 3).find(message), std::string::npos) << r.text;
+    EXPECT_NE(textRow(r.text, 4).find("削除の後、再実行して下さい"), std::string::npos) << r.text;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    // Nothing written, and what stands there is left as it was.
+    for (const char* name : {"ZUBA.SCR", "ZUBA01.TJN", "ZUBA_B.SCR", "ZUBA_B01.TJN"}) EXPECT_FALSE(exists(name)) << name;
     EXPECT_EQ(readFile("victim.txt"), "the player's own text\n");
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "ZUBA.LCK"));
-    EXPECT_EQ(readFile("ZUBA.SCR").substr(0, 5), "   1,");
+    EXPECT_EQ(fs::symlink_status(dir / c.lockFile).type(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, LockFileKinds,
+    ::testing::Values(
+        LockKindCase{"a directory", "ZUBA.LCK", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+        LockKindCase{"a pipe", "ZUBA.LCK", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "Not a regular file"},
+        LockKindCase{"a link to a file", "ZUBA.LCK",
+                     [](const fs::path& p) { fs::create_symlink("victim.txt", p); }, "Is a symbolic link"},
+        LockKindCase{"a link to nothing", "ZUBA.LCK",
+                     [](const fs::path& p) { fs::create_symlink("gone.txt", p); }, "Is a symbolic link"},
+        LockKindCase{"data set B's a directory", "ZUBA_B.LCK", [](const fs::path& p) { fs::create_directory(p); },
+                     "Is a directory"}),
+    NamedByWhat());
+
+// A limit of file sizes (ulimit -f) stops a save as a full disk does: the
+// write fails with "File too large" instead of the program being killed by
+// SIGXFSZ, the save says so, the game goes on, and the temporary file goes.
+// Limit 0 stops every save; one of 512 bytes lets the score file through and
+// stops the replay of a long clear.
+struct SizeLimitCase {
+    const char* what;
+    long long limit;
+    int selections;          // Space presses before the clearing move: the replay's length
+    bool scoresWritten;
+};
+void PrintTo(const SizeLimitCase& c, std::ostream* os) { *os << c.what; }
+
+class FileSizeLimits : public PosixFiles, public ::testing::WithParamInterface<SizeLimitCase> {};
+
+TEST_P(FileSizeLimits, FailTheSaveAndTheGameGoesOn) {
+    const SizeLimitCase& c = GetParam();
+    ASSERT_EQ(run("q\n").status, 0);
+    const std::string oldScores = readFile("ZUBA.SCR");
+    // Six Spaces come back to colour 1, whose move clears the stage.
+    std::string script;
+    for (int n = 0; n < c.selections; ++n) script += "SPACE ";
+    script += "RIGHT SPACE SPACE q\n";
+    const Result r = runWithFileSizeLimit(script, c.limit);
+    EXPECT_EQ(r.status, 2) << "a status of 153 is a kill by SIGXFSZ\n" << r.err;
+    EXPECT_NE(r.err.find("cannot write ZUBA01.TJN (File too large)"), std::string::npos) << r.err;
+    EXPECT_FALSE(exists("ZUBA01.TJN"));
+    // The game went on to Q, which saved or said why not over the table.
+    if (c.scoresWritten) {
+        EXPECT_EQ(readFile("ZUBA.SCR").substr(0, 5), "   1,");
+    } else {
+        EXPECT_NE(r.err.find("cannot write ZUBA.SCR (File too large)"), std::string::npos) << r.err;
+        EXPECT_NE(scorePanelText(r.text).find("ZUBA.SCR (File too large)"), std::string::npos) << r.text;
+        EXPECT_EQ(readFile("ZUBA.SCR"), oldScores);
+    }
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        EXPECT_FALSE(n.rfind("ZUBA.SCR.", 0) == 0 || n.rfind("ZUBA01.TJN.", 0) == 0) << "temporary file left: " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FileSizeLimits,
+                         ::testing::Values(SizeLimitCase{"no file may grow", 0, 0, false},
+                                           SizeLimitCase{"512 bytes and a long replay", 512, 600, true}),
+                         NamedByWhat());
 
 // A pipe or a device where a start-up file is looked for is refused at once
 // as unreadable: no wait for a writer that never comes, no endless zeros taken

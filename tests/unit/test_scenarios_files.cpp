@@ -21,6 +21,12 @@ namespace {
 
 constexpr const char* CLOCK = "--clock 2026-12-20T10:00:00";
 
+// A whole file's bytes; empty when there is none.
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Stage 1 clears with one move: colour 1 at (3,4) and (6,4), goals (4,4) and
 // (5,4); RIGHT (or Return then LEFT) brings both home.
 class Files : public Scenario {
@@ -29,6 +35,27 @@ protected:
         Scenario::SetUp();
         useShippedSprites();
         useStages({colourOneStage(34, 64, 44, 54)});
+    }
+    // Runs the game as the player in this directory made read-only (root
+    // writes into read-only directories: the player does not), with its
+    // standard error and final text plane beside the directory, which takes
+    // nothing.
+    Result runInReadOnlyDirectory(const std::string& script) {
+        writeFile("keys.txt", script);
+        const std::string beside = dir.string() + ".";
+        const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
+                                                  "' --keys keys.txt --text '" + beside + "text' 2> '" + beside + "err'");
+        ::chmod(dir.c_str(), 0555);
+        const int raw = std::system(command.c_str());
+        ::chmod(dir.c_str(), 0755);
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        for (auto [into, name] : {std::pair{&r.err, "err"}, std::pair{&r.text, "text"}}) {
+            std::ifstream in(beside + name, std::ios::binary);
+            into->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::filesystem::remove(beside + name);
+        }
+        return r;
     }
     std::string scoreLine(int n) {
         const std::string s = readFile("ZUBA.SCR");
@@ -145,16 +172,18 @@ void PrintTo(const BrokenScoreCase& c, std::ostream* os) { *os << c.what; }
 
 class BrokenScores : public Files, public ::testing::WithParamInterface<BrokenScoreCase> {};
 
-TEST_P(BrokenScores, NeverCrash) {
+TEST_P(BrokenScores, NeverCrashAndAreLeftByteForByte) {
     const BrokenScoreCase& c = GetParam();
     writeFile("ZUBA.SCR", c.bytes);
     const Result r = run("state:s.json\n");
     EXPECT_EQ(r.status, c.status) << c.what << r.err;
+    // Refused or taken, the file is the player's until Q writes it.
+    EXPECT_EQ(readFile("ZUBA.SCR"), c.bytes) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, BrokenScores,
-    ::testing::Values(BrokenScoreCase{"empty: every value 0 and accepted", "", 0},
+    ::testing::Values(BrokenScoreCase{"empty: as no score file", "", 0},
                       BrokenScoreCase{"cut short", "1999,****-**-**:**-**-**\r\n19", 1},
                       BrokenScoreCase{"fractions", "1.5,x\r\n", 1},
                       BrokenScoreCase{"nothing but line ends", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 0},
@@ -162,14 +191,39 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenScoreCase{"a sum past 32 bits", "9e9,a\r\n9e9,b\r\n 9 \r\n", 1}),
     NamedByWhat());
 
-TEST_F(Files, EmptyScoreFileShowsZerosAndBlankDates) {
-    writeFile("ZUBA.SCR", "");
-    const Result r = run("RIGHT SPACE text:t.txt q\n");
+// A score file that ends before its first best holds no score at all (an
+// empty one, one a crash left zeroed, one an editor left with a line end or a
+// byte-order mark): it is taken as no score file, with 1999 and no date for
+// every stage, never as ten bests of 0 that no clear could beat; a clear is a
+// new best with its replay, and Q writes a whole score file in its place.
+struct NoScoreCase {
+    const char* what;
+    std::string bytes;
+};
+void PrintTo(const NoScoreCase& c, std::ostream* os) { *os << c.what; }
+
+class EndsBeforeTheFirstBest : public Files, public ::testing::WithParamInterface<NoScoreCase> {};
+
+TEST_P(EndsBeforeTheFirstBest, IsTakenAsNoScoreFile) {
+    const NoScoreCase& c = GetParam();
+    writeFile("ZUBA.SCR", c.bytes);
+    const Result r = run("text:start.txt RIGHT SPACE q\n", CLOCK);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(textRow(readFile("t.txt"), 15).find("No. 1:　　　０:"), std::string::npos) << textRow(readFile("t.txt"), 15);
-    // No clear can beat 0 moves: no procedure file.
-    EXPECT_FALSE(exists("ZUBA01.TJN"));
+    EXPECT_NE(textRow(readFile("start.txt"), 15).find("No. 1:１９９９:**-**-**"), std::string::npos)
+        << textRow(readFile("start.txt"), 15);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "M");
+    EXPECT_EQ(scoreLine(1).substr(0, 17), "   1,2026-12-20:1");
+    EXPECT_EQ(scoreLine(2), "1999,****-**-**:**-**-**");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, EndsBeforeTheFirstBest,
+    ::testing::Values(NoScoreCase{"empty", ""}, NoScoreCase{"a double quote", "\""},
+                      NoScoreCase{"a line end", "\r\n"}, NoScoreCase{"a NUL byte", std::string(1, '\0')},
+                      NoScoreCase{"a UTF-16 byte-order mark", "\xFF\xFE"},
+                      NoScoreCase{"blanks and line ends after a UTF-8 byte-order mark", "\xEF\xBB\xBF  \r\n\r\n"},
+                      NoScoreCase{"a line end in UTF-16", std::string("\xFE\xFF\0\r\0\n", 6)}),
+    NamedByWhat());
 
 TEST_F(Files, ReplayOfTheSavedProcedureClearsTheStageAgain) {
     std::string script;
@@ -264,10 +318,55 @@ TEST_F(Files, ClosingTheWindowKeepsTheNewBest) {
     EXPECT_EQ(readFile("ZUBA.SCR").substr(0, 5), "   1,");
 }
 
-TEST_F(Files, ClosingTheWindowDuringASlideLetsNothingHalfDone) {
-    const Result r = run("RIGHT steps:20 CLOSE\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(exists("ZUBA.SCR"));
+// A close at any check point from the key that clears the stage to the end
+// of its sequence keeps both the new best and its procedure file, never one
+// without the other; before that key it keeps the table as it was.
+TEST_F(Files, ClosingTheWindowAtAnyPointOfAClearKeepsTheBestAndItsReplay) {
+    ASSERT_EQ(run("q\n", CLOCK).status, 0);
+    const std::string atStart = readFile("ZUBA.SCR");
+    // The check points of the run up to the clear's wait for a key, where the
+    // script ends: the fewest with which it ends by itself (status 0, not 3).
+    long long low = 1, high = 1 << 20;
+    while (low < high) {
+        const long long mid = (low + high) / 2;
+        if (run("RIGHT\n", std::string(CLOCK) + " --max-steps " + std::to_string(mid)).status == 0) high = mid;
+        else low = mid + 1;
+    }
+    ASSERT_GT(low, 3000) << "the clear sequence, row after row of the enlargement";
+    // Runs side by side, each in a folder of its own with the game's files.
+    constexpr int SIDE_BY_SIDE = 4;
+    std::vector<fs::path> folders;
+    for (int k = 0; k < SIDE_BY_SIDE; ++k) {
+        folders.push_back(dir / ("run" + std::to_string(k)));
+        fs::create_directories(folders.back());
+        for (const char* f : {"ZUBA.CHR", "ZUBA.STG"}) fs::copy_file(dir / f, folders.back() / f);
+    }
+    bool kept = false;
+    for (long long first = 0; first <= low; first += SIDE_BY_SIDE) {
+        Child children[SIDE_BY_SIDE];
+        for (int k = 0; k < SIDE_BY_SIDE; ++k) {
+            for (const char* f : {"ZUBA.SCR", "ZUBA01.TJN"}) fs::remove(folders[k] / f);
+            std::ofstream(folders[k] / "keys.txt") << "RIGHT steps:" << first + k << " CLOSE\n";
+            children[k] = startRunner(folders[k], {"--keys", "keys.txt", "--clock", "2026-12-20T10:00:00"});
+        }
+        for (int k = 0; k < SIDE_BY_SIDE; ++k) {
+            std::string out, err;
+            ASSERT_EQ(finishRunner(children[k], out, err), 0) << err;
+            const long long steps = first + k;
+            const std::string score = slurp(folders[k] / "ZUBA.SCR");
+            const bool replay = fs::exists(folders[k] / "ZUBA01.TJN");
+            if (score == atStart) {
+                ASSERT_FALSE(kept) << "a close after " << steps << " steps lost the clear an earlier one kept";
+                ASSERT_FALSE(replay) << steps;
+                continue;
+            }
+            kept = true;
+            ASSERT_EQ(score.substr(0, 5), "   1,") << steps;
+            ASSERT_TRUE(replay) << "the best without its replay at " << steps;
+            ASSERT_EQ(slurp(folders[k] / "ZUBA01.TJN"), "M") << steps;
+        }
+    }
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(Files, StopDuringTheScoreWriteLetsTheWriteFinish) {
@@ -369,22 +468,53 @@ TEST_F(Files, WriteIntoAReadOnlyDirectoryKeepsTheOldFile) {
     ASSERT_EQ(run("q\n").status, 0);
     const std::string old = readFile("ZUBA.SCR");
     writeFile("ZUBA01.TJN", "K");
-    writeFile("keys.txt", "RIGHT SPACE SPACE q SPACE\n");
-    // Its messages go beside the directory, which takes nothing.
-    const std::string errors = dir.string() + ".err";
-    const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
-                                                "' --keys keys.txt 2> '" + errors + "'");
-    ::chmod(dir.c_str(), 0555);  // root writes into read-only directories: the player runs it
-    const int raw = std::system(command.c_str());
-    ::chmod(dir.c_str(), 0755);
-    std::ifstream in(errors);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(errors);
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << err;
-    EXPECT_NE(err.find("cannot write ZUBA01.TJN (Permission denied)"), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot write ZUBA.SCR (Permission denied)"), std::string::npos) << err;
+    const Result r = runInReadOnlyDirectory("RIGHT SPACE SPACE q SPACE\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot write ZUBA01.TJN (Permission denied)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write ZUBA.SCR (Permission denied)"), std::string::npos) << r.err;
     EXPECT_EQ(readFile("ZUBA.SCR"), old);
     EXPECT_EQ(readFile("ZUBA01.TJN"), "K");
 }
+
+// In a directory that takes no new file no save can succeed: the game plays
+// all the same, and says so once, in the line above the title, where it
+// stays for the whole run and covers nothing. Without the lock file of an
+// earlier game the data set cannot be locked either, and standard error gives
+// the first cause of that.
+struct ReadOnlyCase {
+    const char* what;
+    bool lockFileThere;
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.what; }
+
+class ReadOnlyDirectory : public Files, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(ReadOnlyDirectory, PlaysAndSaysOnceThatScoresAreNotKept) {
+    const ReadOnlyCase& c = GetParam();
+    ASSERT_EQ(run("text:normal.txt q\n").status, 0);
+    const std::string normal = textRow(readFile("normal.txt"), 1);
+    const std::string old = readFile("ZUBA.SCR");
+    if (!c.lockFileThere) std::filesystem::remove(dir / "ZUBA.LCK");
+    const Result r = runInReadOnlyDirectory("RIGHT SPACE SPACE q SPACE\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    // The board's top line, then the notice from column 54, in row 1.
+    const std::string notice = "Read-only: scores not kept";
+    ASSERT_EQ(normal.substr(normal.size() - 30), std::string(30, ' '));
+    EXPECT_EQ(textRow(r.text, 1), normal.substr(0, normal.size() - 30) + "   " + notice + " ") << r.text;
+    EXPECT_EQ(r.text.find(notice), r.text.rfind(notice)) << "said more than once";
+    EXPECT_NE(r.err.find("scores will not be kept"), std::string::npos) << r.err;
+    if (c.lockFileThere) {
+        EXPECT_EQ(r.err.find("cannot lock"), std::string::npos) << r.err;
+    } else {
+        EXPECT_NE(r.err.find("cannot lock the data set with ZUBA.LCK (Permission denied)"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(readFile("ZUBA.SCR"), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, ReadOnlyDirectory,
+                         ::testing::Values(ReadOnlyCase{"with the lock file of an earlier game", true},
+                                           ReadOnlyCase{"without a lock file", false}),
+                         NamedByWhat());
 
 }  // namespace

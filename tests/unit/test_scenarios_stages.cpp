@@ -3,6 +3,7 @@
 // key list opens as often as HELP is pressed.
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/support/headless_run.h"
 
 using namespace testrun;
@@ -76,6 +77,49 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, AgainAfter,
                              return "stage" + std::to_string(info.param.stage);
                          });
 
+// A board that stands cleared before its first move: a stage without goals,
+// as a stage file that is empty or cut leaves it, or one whose pieces start on
+// their goals. The first key clears it, in 0 moves or in the move it made; the
+// clear plays as ever but proves nothing, so the real bests and replays of
+// stages 1 and 2 stay, also through Q.
+struct ClearedAtOnceCase {
+    const char* what;
+    std::string stageFile;  // in place of the stages the bests were made on
+    const char* key;        // the first key on it
+};
+void PrintTo(const ClearedAtOnceCase& c, std::ostream* os) { *os << c.what; }
+
+class ClearedAtOnce : public StageScenario, public testing::WithParamInterface<ClearedAtOnceCase> {};
+
+TEST_P(ClearedAtOnce, RecordsNoBestAndKeepsTheReplay) {
+    const ClearedAtOnceCase& c = GetParam();
+    // Bests of 3 moves (away and back, then home) on stages 1 and 2.
+    ASSERT_EQ(run("LEFT RIGHT RIGHT SPACE 2 LEFT RIGHT RIGHT SPACE q\n").status, 0);
+    const std::string scores = readFile("ZUBA.SCR");
+    ASSERT_EQ(scores.substr(0, 5), "   3,");
+    writeFile("ZUBA.STG", c.stageFile);
+    const Result r = run(std::string(c.key) + " text:clear.txt state:clear.json SPACE q\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(textRow(readFile("clear.txt"), 20).find("クリアです！よくやったね"), std::string::npos) << c.what;
+    EXPECT_EQ(stateNumbers(readFile("clear.json"), "bestMoves").at(0), 3);
+    EXPECT_EQ(stateNumbers(readFile("clear.json"), "bestMoves").at(1), 3);
+    EXPECT_EQ(readFile("ZUBA.SCR"), scores);
+    EXPECT_EQ(readFile("ZUBA01.TJN"), "KMM");
+    EXPECT_EQ(readFile("ZUBA02.TJN"), "KMM");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ClearedAtOnce,
+    testing::Values(ClearedAtOnceCase{"an empty stage file", "", "x"},
+                    ClearedAtOnceCase{"a stage file cut after stage 1",
+                                      stageFileText({oneMoveStage(1)}).substr(0, stageFileText({oneMoveStage(1)}).find('\n') + 1),
+                                      "2"},
+                    ClearedAtOnceCase{"a stage without goals, its first key a move",
+                                      stageFileText({colourOneStage(34, 64, 0, 0)}), "RIGHT"},
+                    ClearedAtOnceCase{"pieces that start on their goals",
+                                      stageFileText({colourOneStage(34, 44, 34, 44)}), "x"}),
+    NamedByWhat());
+
 TEST_F(StageScenario, HelpOpensEveryTimeItIsPressed) {
     // In the key-wait loop, in the middle of a slide, and once more: the trap
     // is on again after each overlay.
@@ -85,6 +129,58 @@ TEST_F(StageScenario, HelpOpensEveryTimeItIsPressed) {
         EXPECT_NE(textRow(readFile(f), 14).find("**** Key Operation ****"), std::string::npos) << f;
     }
     EXPECT_NE(textRow(r.text, 14).find("Your Best Scores & Date"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Started where its data files are not, the runner says in English which
+// file it needs and the folder it looked in, ends with status 1, and writes
+// no state, no hint and no lock: nothing of a game that never began.
+class MissingData : public Scenario, public testing::WithParamInterface<bool> {};
+
+TEST_P(MissingData, TheRunnerSaysWhatItNeedsAndWritesNothing) {
+    const bool withSprites = GetParam();
+    if (withSprites) useShippedSprites();
+    const Result r = run("UP state:early.json hint:hint.json\n", "--hint-budget 50");
+    EXPECT_EQ(r.status, 1);
+    const std::string missing = withSprites ? "ZUBA.STG" : "ZUBA.CHR";
+    // The folder by its whole name (under Wine a Windows one: Z: and back slashes).
+    const std::size_t said = r.err.find(missing + " is not in ");
+    EXPECT_NE(said, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.filename().string() + ":", said), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(withSprites ? "ステージデータがありません" : "キャラクタデータがありません"), std::string::npos) << r.err;
+    EXPECT_EQ(r.state, "");
+    for (const char* file : {"out.state", "early.json", "hint.json", "ZUBA.LCK"}) EXPECT_FALSE(exists(file)) << file;
+}
+INSTANTIATE_TEST_SUITE_P(Scenarios, MissingData, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "no_stages" : "no_sprites"; });
+
+}  // namespace
+
+namespace {
+
+// A hint is always for the position where the game has come to rest: one
+// asked during the banner is for stage 1's start, one asked during a replay
+// for the position the replay leaves, as if its keys had been typed.
+TEST_F(StageScenario, AHintIsForThePositionWhereTheGameComesToRest) {
+    writeFile("ZUBA01.TJN", " ");  // a replay of one Space: Nemo-chan on colour 2
+    const struct {
+        const char* script;
+        const char* same;
+    } cases[] = {
+        {"hint:asked.json\n", "idle:3 hint:asked.json\n"},
+        {"L hint:asked.json\n", "SPACE hint:asked.json\n"},
+        {"L steps:50 hint:asked.json\n", "SPACE hint:asked.json\n"},  // asked in the middle of the replay
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(c.script, "--hint-budget 500").status, 0) << c.script;
+        const std::string asked = readFile("asked.json");
+        ASSERT_EQ(run(c.same, "--hint-budget 500").status, 0) << c.same;
+        EXPECT_EQ(asked, readFile("asked.json")) << c.script << " against " << c.same;
+        EXPECT_NE(asked.find("\"kind\": \"fewest\""), std::string::npos) << asked;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The runner killed with SIGKILL in the middle of saving: stopped at each step
 // of the score file's and a procedure file's write, and at random moments of
 // a whole run that saves both. On disk there is always the old file or the
-// complete new one, and the next start takes what is there.
+// complete new one, the next start takes what is there, and no temporary file
+// of a killed write outlives that start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <random>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,37 +29,6 @@ constexpr const char* SECOND_CLOCK = "2026-12-21T11:00:00";
 constexpr const char* FIRST_KEYS = "LEFT RIGHT RIGHT SPACE q\n";
 constexpr const char* SECOND_KEYS = "RIGHT SPACE q\n";
 
-// A runner started in the background, its standard error read through a pipe.
-struct Child {
-    pid_t pid = -1;
-    int err = -1;
-};
-
-Child start(const fs::path& dir, const std::vector<std::string>& args) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv;
-        std::string program = testrun::headlessProgram();
-        argv.push_back(program.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
 // Reads standard error until the text appears or the child ends; true when it
 // appeared. The long bound only keeps a broken build from hanging the suite.
 bool waitForText(const Child& c, const std::string& text, std::string& seen) {
@@ -74,16 +43,6 @@ bool waitForText(const Child& c, const std::string& text, std::string& seen) {
         seen.append(buf, static_cast<std::size_t>(n));
     }
     return true;
-}
-
-// SIGKILL, and the status it ended with.
-int kill9(Child& c) {
-    ::kill(c.pid, SIGKILL);
-    int raw = 0;
-    ::waitpid(c.pid, &raw, 0);
-    ::close(c.err);
-    c = Child{};
-    return raw;
 }
 
 class WriteKill : public Scenario {
@@ -150,11 +109,11 @@ TEST_P(KillAtStep, LeavesTheOldFileAndTheNextStartTakesIt) {
     std::vector<std::string> args = secondRunArgs();
     args.push_back("--pause-write");
     args.push_back(std::string(c.file) + ":" + c.step);
-    Child child = start(dir, args);
+    Child child = startRunner(dir, args);
     ASSERT_GT(child.pid, 0);
     std::string err;
     const bool paused = waitForText(child, std::string("paused at ") + c.step, err);
-    const int raw = kill9(child);
+    const int raw = killRunner(child);
     ASSERT_TRUE(paused) << err;
     ASSERT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL);
 
@@ -181,7 +140,7 @@ TEST_F(WriteKill, ASecondGameOnTheDataSetEndsWithStatusFourWritingNothing) {
     std::vector<std::string> args = secondRunArgs();
     args.push_back("--pause-write");
     args.push_back("ZUBA.SCR:write");
-    Child first = start(dir, args);
+    Child first = startRunner(dir, args);
     ASSERT_GT(first.pid, 0);
     std::string err;
     const bool paused = waitForText(first, "paused at write", err);
@@ -204,7 +163,7 @@ TEST_F(WriteKill, ASecondGameOnTheDataSetEndsWithStatusFourWritingNothing) {
     EXPECT_EQ(readFile("ZUBA_B01.TJN"), "M");
 
     // Killed, the first game lets go of the data set at once.
-    const int raw = kill9(first);
+    const int raw = killRunner(first);
     ASSERT_TRUE(WIFSIGNALED(raw));
     const Result third = run("state:s.json q\n");
     EXPECT_EQ(third.status, 0) << third.err;
@@ -225,33 +184,53 @@ TEST_F(WriteKill, AtRandomMomentsLeavesOldOrCompleteFiles) {
     firstRun();
     const std::string oldScore = readFile("ZUBA.SCR");
     const std::string oldProcedure = readFile("ZUBA01.TJN");
-    // One whole second run: the new files, and how long a run takes here.
+    // One whole second run, started as the killed ones are: the new files,
+    // and how long a run takes here.
     const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(run(SECOND_KEYS, std::string("--clock ") + SECOND_CLOCK).status, 0);
+    Child whole = startRunner(dir, secondRunArgs());
+    std::string out, err;
+    ASSERT_EQ(finishRunner(whole, out, err), 0) << err;
     const auto runTime = std::chrono::steady_clock::now() - t0;
     const std::string newScore = readFile("ZUBA.SCR");
     const std::string newProcedure = readFile("ZUBA01.TJN");
     ASSERT_NE(newScore, oldScore);
     ASSERT_EQ(newProcedure, "M");
 
+    // One kill in each of as many equal stretches of a little more than a
+    // whole run, at a random moment inside it: the first come before either
+    // save, the last after the run, and the saves lie somewhere between.
+    constexpr int RUNS = 25;
     std::mt19937 random(20261220);
-    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
-    int killed = 0, newScores = 0;
-    for (int n = 0; n < 25; ++n) {
+    const double span = 1.3 * static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    int killed = 0, newScores = 0, newProcedures = 0;
+    for (int n = 0; n < RUNS; ++n) {
         SCOPED_TRACE(n);
         restore(oldScore, oldProcedure);
-        Child child = start(dir, secondRunArgs());
+        Child child = startRunner(dir, secondRunArgs());
         ASSERT_GT(child.pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (longest + 1)));
-        const int raw = kill9(child);
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>((n + within(random)) / RUNS * span)));
+        const int raw = killRunner(child);
         killed += WIFSIGNALED(raw);
         const std::string score = readFile("ZUBA.SCR"), procedure = readFile("ZUBA01.TJN");
         ASSERT_TRUE(score == oldScore || score == newScore) << score;
         ASSERT_TRUE(procedure == oldProcedure || procedure == newProcedure) << procedure;
         newScores += score == newScore;
+        newProcedures += procedure == newProcedure;
         nextStartTakes(score == newScore ? 1 : 3, procedure == newProcedure ? 1 : 3);
+        // Whatever the kill left, the clean start after it took every
+        // temporary file of ours away.
+        EXPECT_EQ(temporaries("ZUBA.SCR"), std::vector<std::string>{});
+        EXPECT_EQ(temporaries("ZUBA01.TJN"), std::vector<std::string>{});
     }
-    std::cout << "killed " << killed << " of 25 runs; " << newScores << " had written the new scores\n";
+    std::cout << "killed " << killed << " of " << RUNS << " runs; " << newScores << " left the new scores, "
+              << newProcedures << " the new replay\n";
+    // The kills came before, between and after the saves.
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(RUNS - newScores, 0) << "no kill left the old scores";
+    EXPECT_GT(newScores, 0) << "no kill left the new scores";
+    EXPECT_GT(RUNS - newProcedures, 0) << "no kill left the old replay";
+    EXPECT_GT(newProcedures, 0) << "no kill left the new replay";
 }
 
 TEST_F(WriteKill, GivingUpAtAnyStepOfASaveLeavesNoTemporaryFile) {

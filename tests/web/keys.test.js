@@ -28,33 +28,31 @@ test('keys the browser would take for itself go to the game; other keys stay the
 test('the key table', async () => {
   const page = await w.openPage(s.browser, s.at());
   await w.settle(page, 0);
-  const SPECIAL = 0x100, HELP = 0x200, STOP = 0x201, OTHER = 0x203, NOT_OURS = -1, TALL = -2, FULL = -3;
-  const special = c => SPECIAL + c.charCodeAt(0);
   const cases = [
     // cursor keys, also the keypad's without Num Lock
-    [{key: 'ArrowUp'}, special('H')], [{key: 'ArrowDown'}, special('P')],
-    [{key: 'ArrowLeft'}, special('K')], [{key: 'ArrowRight'}, special('M')],
-    [{key: 'ArrowUp', code: 'Numpad8'}, special('H')],
+    [{key: 'ArrowUp'}, 'row cursor up'], [{key: 'ArrowDown'}, 'row cursor down'],
+    [{key: 'ArrowLeft'}, 'row cursor left'], [{key: 'ArrowRight'}, 'row cursor right'],
+    [{key: 'ArrowUp', code: 'Numpad8'}, 'row cursor up'], [{key: 'ArrowUp', repeat: true}, 'row cursor up held'],
     // HOME CLR, INS, DEL, ROLL UP, ROLL DOWN
-    [{key: 'Home'}, special('G')], [{key: 'Insert'}, special('R')], [{key: 'Delete'}, special('S')],
-    [{key: 'PageUp'}, special('I')], [{key: 'PageDown'}, special('Q')],
+    [{key: 'Home'}, 'row HOME CLR'], [{key: 'Insert'}, 'row INS'], [{key: 'Delete'}, 'row DEL'],
+    [{key: 'PageUp'}, 'row ROLL UP'], [{key: 'PageDown'}, 'row ROLL DOWN'],
     // Return (and the keypad's Enter), Space, ESC, BS, TAB
-    [{key: 'Enter'}, 13], [{key: 'Enter', code: 'NumpadEnter'}, 13], [{key: ' '}, 32],
-    [{key: 'Escape'}, 27], [{key: 'Backspace'}, 8], [{key: 'Tab'}, 9],
-    // HELP and STOP, once however long they are held
-    [{key: 'F1'}, HELP], [{key: 'End'}, HELP], [{key: 'Pause'}, STOP], [{key: 'F12'}, STOP],
-    [{key: 'F1', repeat: true}, OTHER], [{key: 'F12', repeat: true}, OTHER],
+    [{key: 'Enter'}, 'row Return'], [{key: 'Enter', code: 'NumpadEnter'}, 'row Return'], [{key: ' '}, 'row Space'],
+    [{key: 'Escape'}, 'row ESC'], [{key: 'Backspace'}, 'row BS'], [{key: 'Tab'}, 'row TAB'],
+    // HELP and STOP (the game acts on a held one once)
+    [{key: 'F1'}, 'row HELP'], [{key: 'End'}, 'row HELP'], [{key: 'Pause'}, 'row STOP'], [{key: 'F12'}, 'row STOP'],
     // characters as typed, with Shift and the layout; AltGr types too
-    [{key: 'q'}, 113], [{key: 'Q', shiftKey: true}, 81], [{key: '0'}, 48], [{key: '#'}, 35], [{key: '~'}, 126],
-    [{key: '@', ctrlKey: true, altKey: true}, 64],
+    [{key: 'q'}, 'typed q'], [{key: 'Q', shiftKey: true}, 'typed Q'], [{key: '0'}, 'typed 0'], [{key: '#'}, 'typed #'],
+    [{key: '~'}, 'typed ~'], [{key: '@', ctrlKey: true, altKey: true}, 'typed @'],
     // the browser's own shortcuts
-    [{key: 'r', ctrlKey: true}, NOT_OURS], [{key: 'ArrowLeft', altKey: true}, NOT_OURS],
-    [{key: 'c', metaKey: true}, NOT_OURS], [{key: 'Tab', ctrlKey: true}, NOT_OURS],
-    // the host's own keys
-    [{key: 'F10'}, TALL], [{key: 'Enter', altKey: true}, FULL],
+    [{key: 'r', ctrlKey: true}, 'browser'], [{key: 'ArrowLeft', altKey: true}, 'browser'],
+    [{key: 'c', metaKey: true}, 'browser'], [{key: 'Tab', ctrlKey: true}, 'browser'], [{key: 'F11'}, 'other'],
+    // the host features of the table
+    [{key: 'F10'}, 'row 4:3 aspect'], [{key: 'Enter', altKey: true}, 'row full screen (Alt+Enter)'],
+    [{key: 'F9'}, 'row sound on/off'], [{key: 'F2'}, 'row hint'], [{key: 'F2', ctrlKey: true}, 'browser'],
     // keys of no meaning to the game: left to the browser, but still a key
     // that closes a loader's message
-    [{key: 'Shift'}, OTHER], [{key: 'F5'}, OTHER], [{key: 'é'}, OTHER], [{key: 'Dead'}, OTHER],
+    [{key: 'Shift'}, 'other'], [{key: 'F5'}, 'other'], [{key: 'é'}, 'other'], [{key: 'Dead'}, 'other'],
   ];
   const answers = await page.evaluate(list => list.map(e => window.nemotas.keyFor(e)), cases.map(c => c[0]));
   cases.forEach(([event, expected], i) => assert.equal(answers[i], expected, JSON.stringify(event)));

@@ -284,13 +284,13 @@ function runHeadless(dir, script, {options = [], words = []} = {}) {
 // game logs them (its procedure file: ' ' Space, '\r' Return, H P M K the
 // cursor keys), as a key script for the runner and as presses for the page,
 // and the number of moves.
-// The words and presses come from the key table, as platform/hosts/host_browser.js
-// carries it (between its key table marker lines).
+// The words and presses come from the key table, as platform/hosts/host_browser_keys.js
+// carries it (between its key list marker lines).
 const KEY_TABLE = (() => {
-  const source = fs.readFileSync(path.join(__dirname, '..', '..', 'platform', 'hosts', 'host_browser.js'), 'utf8');
-  const begin = source.indexOf('keyTable: [', source.indexOf('// ---- BEGIN key table'));
-  const end = source.indexOf('// ---- END key table');
-  if (begin < 0 || end < begin) throw new Error('platform/hosts/host_browser.js has no key table block');
+  const source = fs.readFileSync(path.join(__dirname, '..', '..', 'platform', 'hosts', 'host_browser_keys.js'), 'utf8');
+  const begin = source.indexOf('keyTable: [', source.indexOf('// ---- BEGIN key list'));
+  const end = source.indexOf('// ---- END key list');
+  if (begin < 0 || end < begin) throw new Error('platform/hosts/host_browser_keys.js has no key table block');
   const list = source.slice(begin + 'keyTable: '.length, source.lastIndexOf(']', end) + 1);
   return require('node:vm').runInNewContext(`(${list})`);
 })();

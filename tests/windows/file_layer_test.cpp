@@ -1,8 +1,9 @@
 // The Windows file layer on its own, run under Wine in an empty folder: the
-// lock of one live game per data set (LockFileEx), the temporary file that a
-// write killed halfway leaves and the next start removes (exactly that one,
-// never a player's file that only looks like one), a replacing write, and
-// reads that tell a missing file from an unreadable one.
+// lock of one live game per data set (LockFileEx) and a lock file that is a
+// folder, the temporary file that a write killed halfway leaves and the next
+// start removes (exactly that one, never a player's file that only looks like
+// one), a replacing write and the order of its system calls, and reads that
+// tell a missing file from an unreadable one and a device or a pipe from a file.
 //
 //   nemotas-file-layer-test.exe             the test (it starts itself for the other games)
 //   nemotas-file-layer-test.exe --hold LOCK  a game that takes the lock, starts a write and dies
@@ -13,9 +14,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/system/files.h"
 
 namespace {
 
@@ -118,14 +121,31 @@ int main(int argc, char** argv) {
     check(contents("ZUBA.SCR.zzzzzz") == "the player's other file", "a file that only looks temporary stays");
     check(contents(LOCK).empty(), "the note is gone");
 
-    // A whole write replaces the old file and leaves nothing else.
+    // A whole write replaces the old file and leaves nothing else: its name
+    // noted before the file is made, then written, flushed to the disk,
+    // closed, and only then put in place of the old one.
+    std::vector<std::string> record;
+    sys::recordCalls(&record);
     createFile("ZUBA.SCR");
     check(contents(LOCK).find("ZUBA.SCR.") == 0, "a write under way is noted");
     writeFile("the new scores");
     closeFile();
+    sys::recordCalls(nullptr);
     check(contents("ZUBA.SCR") == "the new scores", "the write replaced the old file");
     check(namesStarting("ZUBA.SCR.").size() == 2, "the write left no temporary file");
     check(contents(LOCK).empty(), "a finished write is no longer noted");
+    const std::string made = record.size() > 1 && record[1].rfind("make ", 0) == 0 ? record[1].substr(5) : "";
+    const std::vector<std::string> order = {"note " + made + "\n", "make " + made, "write 14", "flush", "close",
+                                            "replace " + made + " ZUBA.SCR", "note "};
+    std::string seen;
+    for (const std::string& line : record) seen += " [" + line + "]";
+    check(!made.empty() && record == order, "note, make, write, flush, close, replace, note:" + seen);
+
+    // A lock file that is a folder guards nothing: it is no lock at all.
+    CreateDirectoryA("ZUBA_B.LCK", nullptr);
+    reason.clear();
+    check(lockDataSet("ZUBA_B.LCK", reason) == LockStatus::NotAFile && reason == "Is a directory",
+          "a folder as the lock file is no file: " + reason);
 
     // Reads.
     std::string bytes = "kept";
@@ -140,6 +160,34 @@ int main(int argc, char** argv) {
           "a folder of the file's name is Unreadable, with a reason: " + dir.reason);
     check(readDataFile("ZUBA.SCR", bytes, 1000).status == ReadStatus::Read && bytes == "the new scores",
           "a read under its limit reads it all");
+
+    // A device or a pipe of a data file's name is no data: it is never read,
+    // neither as an empty file (NUL) nor as whatever comes through it.
+    bytes = "kept";
+    const FileRead device = readDataFile("NUL", bytes, 100);
+    check(device.status == ReadStatus::Unreadable && device.reason == "Not a regular file" && bytes == "kept",
+          "the device NUL is Unreadable, no regular file: " + device.reason);
+    const char* const pipeName = "\\\\.\\pipe\\nemotas-file-layer-test";
+    const HANDLE pipe = CreateNamedPipeA(pipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
+                                         nullptr);
+    check(pipe != INVALID_HANDLE_VALUE, "a named pipe is made");
+    // Bytes for a reader that took the pipe for a file, so that such a fault
+    // shows as a wrong answer and not as a wait without end.
+    std::thread writer([pipe] {
+        ConnectNamedPipe(pipe, nullptr);
+        DWORD wrote = 0;
+        WriteFile(pipe, "through the pipe", 16, &wrote, nullptr);
+        FlushFileBuffers(pipe);
+        DisconnectNamedPipe(pipe);
+    });
+    bytes = "kept";
+    const FileRead piped = readDataFile(pipeName, bytes, 100);
+    check(piped.status == ReadStatus::Unreadable && piped.reason == "Not a regular file" && bytes == "kept",
+          "a named pipe is Unreadable, no regular file: " + piped.reason + " (" + bytes + ")");
+    // The writer waits for a reader: one that never came is stood in for.
+    CloseHandle(CreateFileA(pipeName, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    writer.join();
+    CloseHandle(pipe);
 
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# What nemotas.exe carries besides its code, read back from the program with
-# the MinGW binutils:
+# What the programs carry besides their code, read back with the MinGW
+# binutils:
 #
-#   resources_test.sh NEMOTAS_EXE ICO VERSION
+#   resources_test.sh WINDOWS_BIN ICO VERSION
 #
-# - The icon: one icon group with every picture of ICO (the native build's
-#   icons/nemotas.ico, drawn from ZUBA.CHR), each of 32 bits a pixel.
-# - The version information: VERSION (the project's) as the file's and the
-#   product's version, in numbers and in text.
-# - The manifest: well-formed XML, aware of each monitor's DPI (PerMonitorV2,
-#   the system's DPI where that is unknown).
-# - XInput is not among the libraries the system loads with the program: it
+# - nemotas.exe's icon: one icon group with every picture of ICO (the native
+#   build's icons/nemotas.ico, drawn from ZUBA.CHR), each of 32 bits a
+#   pixel; the icon has a picture drawn for each size the shell shows small
+#   (16 to 64 pixels) and one of 256, each sharp: only the colours of the
+#   game's picture, none blended (ImageMagick reads them, where it is there).
+# - The version information of nemotas.exe, nemotas-headless.exe and
+#   nemotas-solve.exe: VERSION (the project's) as the file's and the
+#   product's version, in numbers and in text, and the program's own name.
+# - nemotas.exe's manifest: well-formed XML, aware of each monitor's DPI
+#   (PerMonitorV2, the system's DPI where that is unknown).
+# - XInput is not among the libraries the system loads with nemotas.exe: it
 #   is loaded while running, so that a system without it still starts it.
 set -uo pipefail
-exe="$1"
+bin="$1"
+exe="$bin/nemotas.exe"
 ico="$2"
 version="$3"
 prefix=x86_64-w64-mingw32
@@ -47,14 +52,48 @@ for i in $(seq 0 $((pictures - 1))); do
   fi
 done
 
-# The version, as numbers and as text.
+# The sizes: each one the shell asks for, the picture of each of that size
+# (a PNG's header, a bitmap's of twice the height: its mask below).
+sizes=""
+for i in $(seq 0 $((pictures - 1))); do
+  w="$(od -An -tu1 -j$((6 + 16 * i)) -N1 "$ico" | tr -d ' ')"
+  [ "$w" = "0" ] && w=256
+  at="$(od -An -tu4 -j$((6 + 16 * i + 12)) -N4 "$ico" | tr -d ' ')"
+  if [ "$(od -An -tx1 -j"$at" -N4 "$ico" | tr -d ' ')" = "89504e47" ]; then
+    real="$(od -An -tu1 -j$((at + 16)) -N8 "$ico" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')"
+  else
+    real="$(od -An -tu4 -j$((at + 4)) -N8 "$ico" | awk '{ print $1 "x" $2 / 2 }')"
+  fi
+  [ "$real" = "${w}x${w}" ] || fail "icon picture $i is listed as $w pixels but is $real"
+  sizes="$sizes $w"
+done
+for want in 16 20 24 32 40 48 64 256; do
+  case " $sizes " in *" $want "*) ;; *) fail "the icon has no picture of $want pixels (it has$sizes)" ;; esac
+done
+if command -v convert >/dev/null; then
+  for i in $(seq 0 $((pictures - 1))); do
+    colours="$(convert "$ico[$i]" -alpha off -format %c histogram:info:- | sed -n 's/.* #\([0-9A-F]\{6\}\).*/\1/p' | sort | tr '\n' ' ')"
+    blended=""
+    for c in $colours; do
+      case "$c" in 0000FF | 000000 | FFFFFF | AAAAAA) ;; *) blended="$blended #$c" ;; esac
+    done
+    [ -z "$blended" ] || fail "icon picture $i is blurred: it has colours not of the game's picture:$(echo "$blended" | cut -c1-60)"
+  done
+fi
+
+# The version of each program, as numbers and as text, and its name.
 IFS=. read -r major minor patch <<< "$version"
 numbers="$major, $minor, $patch, 0"
-grep -q "FILEVERSION $numbers\$" "$work/resources.rc" || fail "FILEVERSION is not $numbers: $(grep FILEVERSION "$work/resources.rc")"
-grep -q "PRODUCTVERSION $numbers\$" "$work/resources.rc" || fail "PRODUCTVERSION is not $numbers"
-grep -q "VALUE \"FileVersion\", \"$version\"" "$work/resources.rc" || fail "the FileVersion text is not $version"
-grep -q "VALUE \"ProductVersion\", \"$version\"" "$work/resources.rc" || fail "the ProductVersion text is not $version"
-grep -q "VALUE \"OriginalFilename\", \"nemotas.exe\"" "$work/resources.rc" || fail "no OriginalFilename nemotas.exe"
+for program in nemotas nemotas-headless nemotas-solve; do
+  rc="$work/$program.rc"
+  "$prefix-windres" -i "$bin/$program.exe" -O rc > "$rc" 2>/dev/null || { fail "cannot read the resources of $program.exe"; continue; }
+  grep -q "FILEVERSION $numbers\$" "$rc" || fail "$program.exe's FILEVERSION is not $numbers: $(grep FILEVERSION "$rc")"
+  grep -q "PRODUCTVERSION $numbers\$" "$rc" || fail "$program.exe's PRODUCTVERSION is not $numbers"
+  grep -q "VALUE \"FileVersion\", \"$version\"" "$rc" || fail "$program.exe's FileVersion text is not $version"
+  grep -q "VALUE \"ProductVersion\", \"$version\"" "$rc" || fail "$program.exe's ProductVersion text is not $version"
+  grep -q "VALUE \"OriginalFilename\", \"$program.exe\"" "$rc" || fail "$program.exe's OriginalFilename is not $program.exe"
+  grep -q 'VALUE "LegalCopyright", ".*MIT' "$rc" || fail "$program.exe's LegalCopyright names no MIT licence"
+done
 
 # The manifest: the text of resource 1 of type 24, its strings unquoted.
 sed -n '/^1 24 \/\* RT_MANIFEST \*\//,/^END/p' "$work/resources.rc" | sed -n 's/^  "\(.*\)"$/\1/p' |
@@ -78,4 +117,4 @@ if [ "$failed" -ne 0 ]; then
   echo "resources test: failed"
   exit 1
 fi
-echo "resources test: passed ($pictures icon pictures, version $version, imports $(tr '\n' ' ' < "$work/imports"))"
+echo "resources test: passed ($pictures icon pictures of$sizes pixels, version $version, imports $(tr '\n' ' ' < "$work/imports"))"

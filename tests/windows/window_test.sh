@@ -15,7 +15,8 @@
 # - Alt+Enter twice, to full screen and back, in a window whose frame Wine
 #   draws itself as Windows does: the window has its size again and a
 #   cursor key still moves the piece (the release of Alt must not leave the
-#   window in its menu, which would keep every key).
+#   window in its menu, which would keep every key); so does one after Alt
+#   pressed and let go alone.
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
@@ -25,6 +26,10 @@
 #   %APPDATA%\nemotas: it copies the shipped files there, never over the
 #   player's own (whose stages it then shows), and saves there, not beside
 #   the program.
+# - Started without its data (nemotas.exe alone in its folder, or in an
+#   empty folder), a box says in English which files it needs, where it
+#   looked and to extract the whole zip; its OK ends the program with
+#   status 1, and nothing is written.
 # - A game controller (a stand-in for XInput, tests/windows/xinput_stub.cpp,
 #   in XINPUT_STUB_DIR): the D-pad and the left stick move the piece, Start
 #   pressed briefly does nothing, Start held one second ends the game like Q.
@@ -53,9 +58,11 @@ fail() { echo "FAILED: $*"; failed=1; }
 mkdir -p "$work/expected"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
  printf '' > none.keys && printf 'UP\n' > up.keys && printf 'UP\nLEFT\n' > up-left.keys &&
+ printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
  "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
- "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1) ||
+ "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1 &&
+ "$headless" --keys up-left-right.keys --screen up-left-right.png > /dev/null 2>&1) ||
   { echo "$0: the headless runner failed" >&2; exit 1; }
 
 # ---- the window, its picture, a key and the close ----
@@ -75,7 +82,7 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up up-left; do
+for f in start up up-left up-left-right; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
 
@@ -145,7 +152,7 @@ else
   (cd "$work/unpacked" && cmake -E tar xf "$zip")
   folder="$work/unpacked/nemotas"
   listing="$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')"
-  [ "$listing" = "README.txt ZUBA.CHR ZUBA.STG ZUBA_B.STG ZUBA_C.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
+  [ "$listing" = "LICENSE.txt README.txt ZUBA.CHR ZUBA.STG ZUBA_B.STG ZUBA_C.STG nemotas-headless.exe nemotas-solve.exe nemotas.exe " ] ||
     fail "the zip holds: $listing"
   (cd "$folder" && exec "${wine[@]}" ./nemotas.exe > "$work/click.log" 2>&1) &
   gpid=$!
@@ -188,6 +195,49 @@ else
   rm -rf "$player"
 fi
 
+# ---- without its data: nemotas.exe alone, as Explorer starts it from inside the zip ----
+# Started in its own folder it plays in %APPDATA%\nemotas and finds the
+# shipped files nowhere; started in another folder it plays there. Either
+# way a box says which files it needs, where it looked and to extract the
+# whole zip (standard error has the same words); its OK ends the program
+# with status 1, having written nothing.
+if [ -n "$appdata" ] && [ -d "$appdata" ]; then
+  mkdir "$work/alone" "$work/elsewhere"
+  cp "$bin/nemotas.exe" "$work/alone/"
+  rm -rf "$appdata/nemotas"
+  for case in "alone:$work/alone:$appdata/nemotas" "elsewhere:$work/elsewhere:$work/elsewhere"; do
+    IFS=: read -r name start played <<< "$case"
+    played_win="$("${wine[@]}" winepath -w "$played" 2>/dev/null | tr -d '\r')"
+    (cd "$start" && exec "${wine[@]}" "$work/alone/nemotas.exe" > "$work/$name.log" 2>&1) &
+    gpid=$!
+    box=""
+    i=0
+    while [ -z "$box" ] && [ $i -lt 600 ] && kill -0 "$gpid" 2>/dev/null; do
+      box="$(xdotool search --onlyvisible --name '^nemotas: data files missing$' 2>/dev/null | head -n 1)"
+      sleep 0.1
+      i=$((i + 1))
+    done
+    if [ -z "$box" ]; then
+      fail "nemotas.exe without its data ($name) showed no box: $(cat "$work/$name.log")"
+    else
+      import -window root "$work/missing-$name.png"
+      window="$box"
+      send_keys Return
+    fi
+    await_end "$gpid" 30
+    gpid=
+    [ "$status" = "1" ] || fail "nemotas.exe without its data ($name) ended with status $status, not 1"
+    log="$(grep -v '^ALSA lib' "$work/$name.log")"
+    for words in "nemotas cannot start: ZUBA.CHR is missing." "キャラクタデータがありません" \
+                 "The game needs ZUBA.CHR and ZUBA.STG" "    $played_win" "extract the whole zip first"; do
+      case "$log" in *"$words"*) ;; *) fail "the message without data ($name) does not say '$words': $log" ;; esac
+    done
+    leftover="$(cd "$played" 2>/dev/null && ls | grep -v '^nemotas.exe$' | tr '\n' ' ')"
+    [ -z "$leftover" ] || fail "nemotas.exe without its data ($name) left $leftover in $played_win"
+  done
+  rm -rf "$appdata/nemotas"
+fi
+
 # ---- Alt+Enter twice, in a window with Wine's own frame ----
 # For the program under a name of its own Wine draws the frame itself, as
 # Windows does (its setting Managed=N, as in window_size_test.sh): only then
@@ -224,6 +274,13 @@ if await_window "$gpid" 60; then
   send_keys Left
   await_picture "$work/expected/up-left-scaled.png" 10 ||
     fail "after Alt+Enter twice, Left does not move the piece ($(pixels_differing "$work/expected/up-left-scaled.png") pixels differ)"
+  # Alt pressed and let go alone: the keys go on reaching the game (in the
+  # menu mode the next cursor key would open the window menu instead).
+  send_keys alt
+  sleep 0.3
+  send_keys Right
+  await_picture "$work/expected/up-left-right-scaled.png" 10 ||
+    fail "after Alt alone, Right does not move the piece ($(pixels_differing "$work/expected/up-left-right-scaled.png") pixels differ)"
   crop=""
   send_keys q
   await_end "$gpid" 30

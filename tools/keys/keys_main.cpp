@@ -20,7 +20,7 @@ constexpr const char* DOCUMENTS[] = {
     "tools/windows/README.txt",
     "data/man/nemotas.6.in",
     "data/man/nemotas-headless.6.in",
-    "platform/hosts/host_browser.js",
+    "platform/hosts/host_browser_keys.js",
 };
 constexpr std::size_t MOST = 1 << 20;
 

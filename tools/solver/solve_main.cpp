@@ -533,6 +533,7 @@ int main(int argc, char** argv) {
     bool allSolved = true;
     for (const Job& job : jobs) {
         if (!report(job, solver::solve(job.codes, options), interlock, procedureDir)) allSolved = false;
+        std::cout.flush();  // each stage as it is done, also where the output is buffered (a console)
     }
     return allSolved ? 0 : 1;
 }

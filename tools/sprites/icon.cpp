@@ -1,18 +1,23 @@
 // nemotas-icon: the application icon, Nemo-chan at rest on her blue piece, from a ZUBA.CHR.
 //
 //   nemotas-icon IN.CHR SIZE OUT.png          a PNG picture
-//   nemotas-icon --ico IN.CHR OUT.ico         the Windows icon (48, 96 and 256 pixels)
+//   nemotas-icon --ico IN.CHR OUT.ico         the Windows icon (16 to 256 pixels)
 //   nemotas-icon --source IN.CHR SIZE OUT.cpp the pixels for a window's own icon
 //
 // The 46 x 46 piece box with picture 0 ORed in at offset 2,1, as the board
-// shows it, magnified by the largest whole factor that fits SIZE x SIZE and
-// centred on the board's light grey.
+// shows it. From 46 pixels on it is magnified by the largest whole factor
+// that fits SIZE x SIZE and centred on the board's light grey. Below that
+// each size is drawn for itself from the box: the part that reads at that
+// size (her whole figure, at the smallest sizes her head) fills the icon,
+// reduced without mixing a colour (see reducedPixel).
 #include "platform/png.h"
 #include "platform/whole_file.h"
 #include "tools/sprites/spriteart.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,23 +35,77 @@ constexpr std::uint32_t PALETTE[16] = {
     0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0x000000, 0xAAAAAA,
 };
 
+constexpr int SMALLEST = 16;
+// The Windows icon's pictures: the sizes the shell shows at 100 % to 250 %
+// (title bar, taskbar, Explorer's views) each drawn for itself, and 256 for
+// the largest views, which the shell shrinks for the sizes between.
+const std::vector<int> ICO_SIZES = {16, 20, 24, 32, 40, 48, 64, 256};
+// The smallest sizes, from 16 pixels up to maxSize, show the square of the
+// box from (x, y) with sides of `side` box pixels: her head below 32 pixels,
+// where the whole figure would leave her eyes a pixel each; her picture as a
+// whole from 32 on (at 40 pixels its own pixels, one for one).
+struct Part {
+    int maxSize;
+    double x, y, side;
+};
+constexpr Part PARTS[] = {{31, 5, 3, 34}, {BOX - 1, PICTURE_X, PICTURE_Y, spriteart::SPRITE_SIZE}};
+// The share of a pixel's part that black must cover for the pixel to be
+// black: the outlines and the eyes, one box pixel wide, keep their line.
+constexpr double BLACK_SHARE = 0.3;
+
+// The colour of the piece box's pixel (bx, by), 0 <= bx, by < BOX.
+std::uint32_t boxColour(const spriteart::Sheet& sheet, int bx, int by) {
+    int a = PIECE_COLOUR;
+    const int px = bx - PICTURE_X, py = by - PICTURE_Y;
+    if (px >= 0 && py >= 0 && px < spriteart::SPRITE_SIZE && py < spriteart::SPRITE_SIZE)
+        a |= spriteart::pixelAt(sheet[spriteart::SPRITE_REST], px, py);
+    return PALETTE[a & 15];
+}
+
+// Pixel (x, y) of the icon of a size below BOX, drawn from `part` of the box:
+// of the box pixels its square covers (by the share of the square each
+// covers), black where black covers BLACK_SHARE, else the colour that covers
+// most. Every pixel is one of the box's colours: nothing is blurred.
+std::uint32_t reducedPixel(const spriteart::Sheet& sheet, const Part& part, int size, int x, int y) {
+    const double step = part.side / size;
+    const double x0 = part.x + x * step, y0 = part.y + y * step;
+    std::vector<std::pair<std::uint32_t, double>> shares;
+    double black = 0;
+    for (int by = static_cast<int>(y0); by < y0 + step && by < BOX; ++by) {
+        const double h = std::min<double>(by + 1, y0 + step) - std::max<double>(by, y0);
+        for (int bx = static_cast<int>(x0); bx < x0 + step && bx < BOX; ++bx) {
+            const double share = h * (std::min<double>(bx + 1, x0 + step) - std::max<double>(bx, x0));
+            if (share <= 0) continue;
+            const std::uint32_t c = boxColour(sheet, bx, by);
+            if (c == PALETTE[0]) black += share;
+            auto it = std::find_if(shares.begin(), shares.end(), [c](const auto& s) { return s.first == c; });
+            if (it == shares.end()) shares.emplace_back(c, share);
+            else it->second += share;
+        }
+    }
+    if (black >= BLACK_SHARE * step * step) return PALETTE[0];
+    return std::max_element(shares.begin(), shares.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
 // The icon of size x size as 3 bytes a pixel, rows from the top.
 std::vector<std::uint8_t> iconPixels(const spriteart::Sheet& sheet, int size) {
     const int zoom = size / BOX;
     const int margin = (size - BOX * zoom) / 2;
+    const Part* part = nullptr;
+    for (const Part& p : PARTS)
+        if (!part && size <= p.maxSize) part = &p;
     std::vector<std::uint8_t> rgb;
     rgb.reserve(static_cast<std::size_t>(size) * size * 3);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            int a = BOARD_ATTRIBUTE;
-            const int bx = (x - margin) / zoom, by = (y - margin) / zoom;
-            if (x >= margin && y >= margin && bx < BOX && by < BOX) {
-                a = PIECE_COLOUR;
-                const int px = bx - PICTURE_X, py = by - PICTURE_Y;
-                if (px >= 0 && py >= 0 && px < spriteart::SPRITE_SIZE && py < spriteart::SPRITE_SIZE)
-                    a |= spriteart::pixelAt(sheet[spriteart::SPRITE_REST], px, py);
+            std::uint32_t c = PALETTE[BOARD_ATTRIBUTE];
+            if (part) {
+                c = reducedPixel(sheet, *part, size, x, y);
+            } else if (x >= margin && y >= margin && (x - margin) / zoom < BOX && (y - margin) / zoom < BOX) {
+                c = boxColour(sheet, (x - margin) / zoom, (y - margin) / zoom);
             }
-            const std::uint32_t c = PALETTE[a & 15];
             rgb.push_back(static_cast<std::uint8_t>(c >> 16));
             rgb.push_back(static_cast<std::uint8_t>(c >> 8));
             rgb.push_back(static_cast<std::uint8_t>(c));
@@ -127,8 +186,8 @@ int main(int argc, char** argv) {
     const std::string in = mode.empty() ? argv[1] : argv[2];
     const std::string out = argv[argc - 1];
     const int size = mode == "--ico" ? 256 : std::atoi(argv[mode.empty() ? 2 : 3]);
-    if (size < BOX || size > 1024) {
-        std::cerr << "nemotas-icon: SIZE must be " << BOX << " to 1024\n";
+    if (size < SMALLEST || size > 1024) {
+        std::cerr << "nemotas-icon: SIZE must be " << SMALLEST << " to 1024\n";
         return 2;
     }
     std::string reason;
@@ -145,7 +204,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (mode == "--ico") {
-        const std::vector<std::uint8_t> ico = icoFile(sheet, {48, 96, 256});
+        const std::vector<std::uint8_t> ico = icoFile(sheet, ICO_SIZES);
         if (!writeWholeFile(out, std::string(ico.begin(), ico.end()), reason)) {
             std::cerr << "nemotas-icon: cannot write " << out << ": " << reason << "\n";
             return 1;

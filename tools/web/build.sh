@@ -18,7 +18,7 @@ command -v emcmake >/dev/null || { echo "$0: emcmake is missing (apt-get install
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi
-cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data
+cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data nemotas_icons nemotas_page_facts
 
 if [ ! -f "$web/CMakeCache.txt" ]; then
   emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DNEMOTAS_WEB=ON \
