@@ -316,7 +316,8 @@ TEST(GameHint, IsTheAnswerOfTheSolver) {
     ASSERT_EQ(status, 0) << solved;
     const std::string kind = lineAfter(solved, "  kind: ");
     EXPECT_EQ(kind, "fewest") << solved;
-    EXPECT_EQ(lineAfter(game, "\"kind\": \""), kind + "\",") << game;
+    std::string gameKind = lineAfter(game, "\"kind\": \"");
+    EXPECT_EQ(gameKind.substr(0, gameKind.find('"')), kind) << game;
     EXPECT_EQ(stateField(game, "moves"), std::stol(lineAfter(solved, "  moves: "))) << game;
     std::string words = lineAfter(game, "\"script\": \"");
     words = words.substr(0, words.find('"'));
