@@ -159,7 +159,7 @@ void Hinter::beam(const Prepared& prepared, int width, std::uint64_t bytes, bool
 // beam that lost its way, wider.
 void Hinter::firstClear(const Prepared& prepared, std::uint64_t room) {
     beam(prepared, 100, room, false);
-    for (int width = 1000; best_.kind == HintKind::None && !stopped() && width <= beamWidthFor(room); width *= 4)
+    for (int width = 400; best_.kind == HintKind::None && !stopped() && width <= beamWidthFor(room); width *= 4)
         beam(prepared, width, room);
 }
 
