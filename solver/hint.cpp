@@ -193,7 +193,7 @@ bool Hinter::optimal(Prepared& prepared, Bound bound, std::uint64_t bytes, std::
 // room left.
 void Hinter::underPairs(Prepared& prepared, std::uint64_t room) {
     const std::uint64_t tables = prepared.pairTableBytes();
-    if (room < tables || statesWithin(room - tables) < PAIR_SEARCH_STATES || stopped()) return;
+    if (proved() || room < tables || statesWithin(room - tables) < PAIR_SEARCH_STATES || stopped()) return;
     if (!prepared.addPairTables(std::max(budget_.threads, 1), cancel_)) return;
     if (!prepared.fault().empty()) return proveUnsolvable(prepared.fault());
     offerLowerBound(prepared.startBound());
