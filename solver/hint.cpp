@@ -194,7 +194,7 @@ bool Hinter::optimal(Prepared& prepared, Bound bound, std::uint64_t bytes, std::
 void Hinter::underPairs(Prepared& prepared, std::uint64_t room) {
     const std::uint64_t tables = prepared.pairTableBytes();
     if (proved() || room < tables || statesWithin(room - tables) < PAIR_SEARCH_STATES || stopped()) return;
-    if (!prepared.addPairTables(std::max(budget_.threads, 1), cancel_)) return;
+    if (!prepared.addPairTables(std::max(budget_.threads, 1), cancel_, std::max(secondsLeft(), 1e-9))) return;
     if (!prepared.fault().empty()) return proveUnsolvable(prepared.fault());
     offerLowerBound(prepared.startBound());
     beam(prepared, PAIR_BEAM, room - tables);

@@ -300,9 +300,10 @@ private:
     std::array<std::array<std::size_t, COLOURS + 1>, COLOURS + 1> first_{};
     PageArray<std::uint8_t> memory_;
 };
-// Null when `cancel` was set before the fifteen were built.
+struct Limits;
+// Null when `cancel` was set or the deadline passed before the fifteen were built.
 std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph, int threads,
-                                            const std::atomic<bool>* cancel = nullptr);
+                                            const std::atomic<bool>* cancel, const Limits& limits);
 
 // --- the lower bounds ---------------------------------------------------------------
 

@@ -267,7 +267,7 @@ private:
 }  // namespace
 
 std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph, int threads,
-                                            const std::atomic<bool>* cancel) {
+                                            const std::atomic<bool>* cancel, const Limits& limits) {
     auto tables = std::make_unique<PairTables>(pr.pairs.count);
     const Masks masks(pr);
     // The fifteen tables are apart in memory: each thread builds the next one not yet taken.
@@ -275,9 +275,12 @@ std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& 
     for (int a = 1; a <= COLOURS; ++a)
         for (int b = a + 1; b <= COLOURS; ++b) colourPairs.emplace_back(a, b);
     std::atomic<std::size_t> taken{0};
+    std::atomic<bool> stopped{false};
     auto build = [&] {
         for (std::size_t i; (i = taken.fetch_add(1)) < colourPairs.size();) {
-            if (cancel && cancel->load(std::memory_order_relaxed)) return;
+            if ((cancel && cancel->load(std::memory_order_relaxed)) || (limits.timed && Clock::now() > limits.deadline))
+                stopped = true;
+            if (stopped) return;
             PairTableBuilder(pr, graph, masks, colourPairs[i].first, colourPairs[i].second, *tables).build();
         }
     };
@@ -285,7 +288,7 @@ std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& 
     for (int t = 1; t < std::min<int>(threads, static_cast<int>(colourPairs.size())); ++t) helpers.emplace_back(build);
     build();
     for (std::thread& t : helpers) t.join();
-    if (cancel && cancel->load()) return nullptr;
+    if (stopped) return nullptr;
     return tables;
 }
 

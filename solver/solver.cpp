@@ -115,11 +115,11 @@ bool Prepared::hasPairTables() const { return data_->pairs != nullptr; }
 
 std::uint64_t Prepared::pairTableBytes() const { return PairTables::bytesFor(data_->pr.pairs.count); }
 
-bool Prepared::addPairTables(int threads, const std::atomic<bool>* cancel) {
+bool Prepared::addPairTables(int threads, const std::atomic<bool>* cancel, double secondsLimit) {
     Data& d = *data_;
     if (d.pairs || !d.fault.empty()) return true;
     const auto started = Clock::now();
-    d.pairs = buildPairTables(d.pr, d.graph, std::max(threads, 1), cancel);
+    d.pairs = buildPairTables(d.pr, d.graph, std::max(threads, 1), cancel, limitsOf(started, secondsLimit));
     d.tableSeconds += secondsSince(started);
     if (!d.pairs) return false;
     const PairTables& tables = *d.pairs;
@@ -171,10 +171,10 @@ Result Prepared::solve(const Options& options) {
     }
     if (pairsFirst || (options.bound == Bound::Automatic && found.ended == Ended::OverBudget)) {
         result.pairTables = true;
-        if (!addPairTables(threadCount(options), options.cancel)) {
-            result.outcome = Outcome::GaveUp;
-            result.reason = "cancelled";
-            return finish(result);
+        const double secondsLeft = options.secondsLimit > 0 ? std::max(options.secondsLimit - secondsSince(started), 1e-9) : 0;
+        if (!addPairTables(threadCount(options), options.cancel, secondsLeft)) {
+            const bool cancelled = options.cancel && options.cancel->load();
+            return finish(endedWithout(cancelled ? Ended::Cancelled : Ended::OutOfTime, options, result));
         }
         if (!d.fault.empty()) {
             result.outcome = Outcome::Unsolvable;

@@ -98,8 +98,9 @@ public:
     int startBound() const;
     // The pair tables (pairTableBytes(), about 15 to 30 MB), built on
     // `threads` threads; they may find a fault the colour tables did not.
-    // False when `cancel` was set before they were done: none are kept.
-    bool addPairTables(int threads, const std::atomic<bool>* cancel = nullptr);
+    // False when `cancel` was set or `secondsLimit` passed (0: no limit)
+    // before they were done: none are kept.
+    bool addPairTables(int threads, const std::atomic<bool>* cancel = nullptr, double secondsLimit = 0);
     std::uint64_t pairTableBytes() const;
     bool hasPairTables() const;
 

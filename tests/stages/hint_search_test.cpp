@@ -581,6 +581,17 @@ TEST(HintSearch, StoppedSearchTellsTheBoundItReached) {
     EXPECT_EQ(cancelled.reason, "cancelled");
 }
 
+// The pair tables heed the time as the searches do: past it, none are kept.
+TEST(HintSearch, PairTablesStopAtTheirTime) {
+    const Position p = stageAfter(10, 0);
+    solver::Prepared late(p.layout, p.selected);
+    EXPECT_FALSE(late.addPairTables(1, nullptr, 1e-9));
+    EXPECT_FALSE(late.hasPairTables());
+    solver::Prepared inTime(p.layout, p.selected);
+    EXPECT_TRUE(inTime.addPairTables(1, nullptr, 600));
+    EXPECT_TRUE(inTime.hasPairTables());
+}
+
 TEST(HintSearch, BeamClearsOrSaysNothing) {
     for (const int width : {1, 10, 1000}) {
         SCOPED_TRACE(width);
