@@ -1,5 +1,4 @@
 // The program's entry point, shared by the desktop and the headless executable.
-#include <iostream>
 #include <string>
 
 #include "files/files.h"
@@ -9,6 +8,7 @@
 #include "flow/solving/hint_solver.h"
 #endif
 #include "flow/state_dump.h"
+#include "platform/error_line.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
     } catch (const CloseRequest&) {
         status = 0;
     } catch (const std::exception& e) {
-        std::cerr << "nemotas: unexpected error: " << e.what() << std::endl;
+        errorLine({"nemotas: unexpected error: ", e.what()});
         status = 5;
     } catch (...) {
-        std::cerr << "nemotas: unexpected error" << std::endl;
+        errorLine({"nemotas: unexpected error"});
         status = 5;
     }
     // A file the game could not write, and did not write later, is data lost.

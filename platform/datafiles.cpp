@@ -6,10 +6,10 @@
 // temporary file of a write under way.
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <set>
 
 #include "platform/costs.h"
+#include "platform/error_line.h"
 #include "platform/file_faults.h"
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -75,7 +75,7 @@ bool noteBeforeMaking(const std::string& tempName, std::string& reason) {
 void failWrite(const std::string& reason) {
     lastFailure = {w.name, reason};
     lostFiles.insert(w.name);
-    std::cerr << "nemotas: cannot write " << w.name << " (" << reason << ")" << std::endl;
+    errorLine({"nemotas: cannot write ", w.name, " (", reason, ")"});
     dropTemp();
     failedWrite = true;
 }

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <iostream>
 
 #include "platform/costs.h"
+#include "platform/error_line.h"
 #include "platform/host.h"
 #include "platform/internal.h"
 #include "platform/local_time.h"
@@ -355,7 +355,7 @@ void endProgram(int status) { throw ProgramEnd{status}; }
 
 void endWithMessage(std::string_view sjisMessage, int status) {
     const std::string message = sjisToUtf8(sjisMessage);
-    std::cerr << message << std::endl;
+    errorLine({message});
     currentHost->holdMessage(message);
     throw ProgramEnd{status};
 }

@@ -64,8 +64,9 @@ bool isProof(HintKind k) { return k == HintKind::Fewest || k == HintKind::Unsolv
 // a proof that the clear shown is fewest keeps its keys.
 class Hinter {
 public:
-    Hinter(const HintBudget& budget, const std::atomic<bool>* cancel, const HintCallback& onBetter)
-        : budget_(budget), cancel_(cancel), onBetter_(onBetter), started_(Clock::now()),
+    // untilClear: the watch, which stops at the first clear.
+    Hinter(const HintBudget& budget, const std::atomic<bool>* cancel, const HintCallback& onBetter, bool untilClear)
+        : budget_(budget), cancel_(cancel), onBetter_(onBetter), untilClear_(untilClear), started_(Clock::now()),
           deadline_(started_ + std::chrono::milliseconds(std::max(budget.milliseconds, 0))),
           bytes_(static_cast<std::uint64_t>(std::max(budget.megabytes, 0)) * MEGABYTE) {}
 
@@ -113,7 +114,10 @@ public:
     }
     bool proved() const { return isProof(best_.kind); }
 
-    bool stopped() const { return (cancel_ && cancel_->load()) || Clock::now() >= deadline_; }
+    bool stopped() const {
+        return (cancel_ && cancel_->load()) || Clock::now() >= deadline_ ||
+               (untilClear_ && best_.kind != HintKind::None);
+    }
     double secondsLeft() const { return std::chrono::duration<double>(deadline_ - Clock::now()).count(); }
 
     void run(const Position& position);
@@ -138,6 +142,7 @@ private:
     const HintBudget budget_;
     const std::atomic<bool>* const cancel_;
     const HintCallback& onBetter_;
+    const bool untilClear_;
     const Clock::time_point started_;
     const Clock::time_point deadline_;
     const std::uint64_t bytes_;
@@ -220,16 +225,29 @@ void Hinter::run(const Position& position) {
 
 }  // namespace
 
-Hint hint(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel,
-          const HintCallback& onBetter, HintCache* cache) {
-    Hinter hinter(budget, cancel, onBetter);
+namespace {
+
+Hint search(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel,
+            const HintCallback& onBetter, HintCache* cache, bool untilClear) {
+    Hinter hinter(budget, cancel, onBetter, untilClear);
     Hint cached;
     if (cache && cache->find(position, cached)) hinter.offer(cached);
-    if (!hinter.proved()) {
+    if (!hinter.proved() && !(untilClear && hinter.stopped())) {
         hinter.run(position);
         if (cache && !hinter.best().fromCache) cache->remember(position, hinter.best());
     }
     return hinter.best();
+}
+
+}  // namespace
+
+Hint hint(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel,
+          const HintCallback& onBetter, HintCache* cache) {
+    return search(position, budget, cancel, onBetter, cache, false);
+}
+
+Hint watch(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel, HintCache* cache) {
+    return search(position, budget, cancel, {}, cache, true);
 }
 
 }  // namespace solver

@@ -54,6 +54,11 @@ TEST(KeyLists, KeysAsAPlayerNamesThem) {
         {Audience::Desktop, "hint", "F2"},
         {Audience::Page, "hint", "F2"},
         {Audience::Page, "sound", "F9"},
+        {Audience::Desktop, "colour marks", "F6"},
+        {Audience::Windows, "dead-end watch", "F7"},
+        {Audience::Page, "colour marks", "F6"},
+        {Audience::Runner, "colour marks", "MARKS"},
+        {Audience::Runner, "dead-end watch", "WATCH"},
         {Audience::Desktop, "HOME CLR, INS, DEL, ROLL UP, ROLL DOWN", "Home, Insert, Delete, Page Up, Page Down"},
     };
     for (const auto& c : cases) {
@@ -79,7 +84,7 @@ TEST(KeyLists, ControllersAndScriptWordsComeFromTheTable) {
         EXPECT_NE(pads.find(want), std::string::npos) << want << " in " << pads;
     for (const std::size_t lineLength : {text.find('\n'), text.size() - text.find('\n') - 1}) EXPECT_LE(lineLength, 79u);
     const std::string words = keylists::scriptWords();
-    for (const char* want : {"SPACE", "RETURN", "UP", "ROLLDOWN", "HASH", "HELP", "STOP"})
+    for (const char* want : {"SPACE", "RETURN", "UP", "ROLLDOWN", "HASH", "HELP", "STOP", "MARKS", "WATCH"})
         EXPECT_NE((" " + words + " ").find(std::string(" ") + want + " "), std::string::npos) << want;
 }
 

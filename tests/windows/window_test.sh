@@ -17,6 +17,8 @@
 #   cursor key still moves the piece (the release of Alt must not leave the
 #   window in its menu, which would keep every key); so does one after Alt
 #   pressed and let go alone.
+# - F6 draws the colour marks as the headless runner's shown: output has
+#   them and keeps them in nemotas-settings.txt; F6 again takes them away.
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
@@ -58,7 +60,8 @@ fail() { echo "FAILED: $*"; failed=1; }
 mkdir -p "$work/expected"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
  printf '' > none.keys && printf 'UP\n' > up.keys && printf 'UP\nLEFT\n' > up-left.keys &&
- printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys &&
+ printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys && printf 'UP MARKS shown:up-marks.png\n' > up-marks.keys &&
+ "$headless" --keys up-marks.keys > /dev/null 2>&1 &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
  "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
  "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1 &&
@@ -82,7 +85,7 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up up-left up-left-right; do
+for f in start up up-left up-left-right up-marks; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
 
@@ -104,6 +107,14 @@ fi
 send_keys Up
 await_picture "$work/expected/up-scaled.png" 10 ||
   fail "after the hint and Up the window does not show the headless screen after UP ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
+
+# F6: the colour marks over the picture, kept in the settings; F6 again: gone.
+send_keys F6
+await_picture "$work/expected/up-marks-scaled.png" 10 ||
+  fail "F6 did not draw the headless runner's colour marks ($(pixels_differing "$work/expected/up-marks-scaled.png") pixels differ)"
+grep -qx 'marks=on' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F6 was not kept in nemotas-settings.txt"
+send_keys F6
+await_picture "$work/expected/up-scaled.png" 10 || fail "F6 again did not take the colour marks away"
 
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
