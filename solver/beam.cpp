@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <vector>
 
 #include "solver/internal.h"
@@ -64,13 +65,14 @@ constexpr int BEAM_PLATEAU = 30;  // depths
 template <typename Bound>
 class Beam {
 public:
-    Beam(const Problem& pr, const Bound& bound, int width, const std::atomic<bool>* cancel, const Limits& limits,
-         std::uint64_t maxStates)
-        : pr_(pr), bound_(bound), width_(width), cancel_(cancel), limits_(limits), maxStates_(maxStates) {}
+    Beam(const Problem& pr, const Bound& bound, const BeamLimits& limits)
+        : pr_(pr), bound_(bound), width_(limits.width), cancel_(limits.cancel), limits_(limits.limits),
+          maxStates_(limits.maxStates),
+          cap_(limits.fewerThan > 0 ? limits.fewerThan - 1 : std::numeric_limits<int>::max()) {}
 
     Prepared::Beam run() {
         const int h0 = bound_.full(pr_.start);
-        if (h0 < 0) return out_;
+        if (h0 < 0 || h0 > cap_) return out_;
         layers_.push_back({{pack(pr_.start), NO_NODE, static_cast<std::uint8_t>(h0)}});
         if (h0 == 0) {
             clearAt(0);
@@ -142,16 +144,22 @@ private:
     // clear, which then stands alone as the next depth.
     bool addChildren(std::uint32_t i) {
         const Node& node = layers_.back()[i];
+        const int depth = static_cast<int>(layers_.size());  // of the children
         const Positions p = unpack(node.key.low, node.key.high);
-        bound_.prepare(p, node.h);
+        bound_.prepare(p);
         const std::uint64_t occupied = occupiedBy(p);
         for (int c = 1; c <= COLOURS; ++c) {
             const int s = 2 * (c - 1);
             const int a = p[s];
             const int b = p[s + 1];
             const bool goOn = gameMoves(pr_, a, b, occupied & ~(bit(a) | bit(b)), [&](int x, int y) {
-                const int h = bound_.child(c, x, y, MAX_DEPTH);
-                if (h < 0 || h > worst_) return true;
+                // A child above `enough` is left out: the cheap bound first,
+                // then the best one only as far as it must go.
+                const int enough = std::min(worst_, cap_ - depth);
+                const int quick = bound_.quick(c, x, y);
+                if (quick < 0 || quick > enough) return true;
+                const int h = bound_.child(c, x, y, enough);
+                if (h < 0 || h > enough) return true;
                 Positions q = p;
                 q[s] = static_cast<std::uint8_t>(x);
                 q[s + 1] = static_cast<std::uint8_t>(y);
@@ -214,6 +222,7 @@ private:
     const std::atomic<bool>* const cancel_;
     const Limits limits_;
     const std::uint64_t maxStates_;
+    const int cap_;  // the most moves a clear may have
     Prepared::Beam out_;
     std::vector<std::vector<Node>> layers_;
     KeySet kept_;
@@ -227,10 +236,9 @@ private:
 
 }  // namespace
 
-Prepared::Beam beamSearch(const Problem& pr, const PairTables* pairs, int width, const std::atomic<bool>* cancel,
-                          const Limits& limits, std::uint64_t maxStates) {
-    if (pairs) return Beam<PairBound>(pr, PairBound(pr, *pairs), width, cancel, limits, maxStates).run();
-    return Beam<ColourBound>(pr, ColourBound(pr), width, cancel, limits, maxStates).run();
+Prepared::Beam beamSearch(const Problem& pr, const PairTables* pairs, const BeamLimits& limits) {
+    if (pairs) return Beam<PairBound>(pr, PairBound(pr, *pairs), limits).run();
+    return Beam<ColourBound>(pr, ColourBound(pr), limits).run();
 }
 
 }  // namespace solver::detail

@@ -31,12 +31,11 @@ void relaxedMoves(const Problem& pr, int a, int b, Emit emit) {
 
 // Breadth-first backwards from the pairs on the goals over the pair graph.
 std::vector<std::uint8_t> colourDistances(const Problem& pr, const PairGraph& graph, int colour) {
-    const auto& cells = PAIR_NUMBERS.cells;
-    std::vector<std::uint8_t> distance(UNORDERED, UNREACHABLE);
+    std::vector<std::uint8_t> distance(static_cast<std::size_t>(pr.pairs.count), UNREACHABLE);
     std::vector<std::uint16_t> frontier;
-    for (int i = 0; i < UNORDERED; ++i) {
-        const auto [a, b] = cells[i];
-        if ((pr.freeCells & bit(a)) && (pr.freeCells & bit(b)) && pairCoversGoals(pr.goals[colour], a, b)) {
+    for (int i = 0; i < pr.pairs.count; ++i) {
+        const auto [a, b] = pr.pairs.cells[i];
+        if (pairCoversGoals(pr.goals[colour], a, b)) {
             distance[i] = 0;
             frontier.push_back(static_cast<std::uint16_t>(i));
         }
@@ -59,17 +58,16 @@ std::vector<std::uint8_t> colourDistances(const Problem& pr, const PairGraph& gr
 }  // namespace
 
 PairGraph reverseGraph(const Problem& pr) {
-    std::vector<std::vector<std::uint16_t>> lists(UNORDERED);
-    for (int i = 0; i < UNORDERED; ++i) {
-        const auto [a, b] = PAIR_NUMBERS.cells[i];
-        if (!(pr.freeCells & bit(a)) || !(pr.freeCells & bit(b))) continue;
+    std::vector<std::vector<std::uint16_t>> lists(static_cast<std::size_t>(pr.pairs.count));
+    for (int i = 0; i < pr.pairs.count; ++i) {
+        const auto [a, b] = pr.pairs.cells[i];
         relaxedMoves(pr, a, b, [&](int na, int nb) {
-            std::vector<std::uint16_t>& l = lists[pairOf(na, nb)];
+            std::vector<std::uint16_t>& l = lists[pairOf(pr, na, nb)];
             if (std::find(l.begin(), l.end(), i) == l.end()) l.push_back(static_cast<std::uint16_t>(i));
         });
     }
     PairGraph g;
-    g.start.reserve(UNORDERED + 1);
+    g.start.reserve(lists.size() + 1);
     for (const auto& l : lists) {
         g.start.push_back(static_cast<std::uint32_t>(g.before.size()));
         g.before.insert(g.before.end(), l.begin(), l.end());
@@ -84,8 +82,8 @@ void buildColourTables(Problem& pr, const PairGraph& graph) {
         const std::vector<std::uint8_t> distance = colourDistances(pr, graph, c);
         std::vector<std::uint8_t>& table = pr.table[c];
         table.assign(PAIRS, UNREACHABLE);
-        for (int i = 0; i < UNORDERED; ++i) {
-            const auto [a, b] = PAIR_NUMBERS.cells[i];
+        for (int i = 0; i < pr.pairs.count; ++i) {
+            const auto [a, b] = pr.pairs.cells[i];
             table[a * CELLS + b] = table[b * CELLS + a] = distance[i];
         }
     }

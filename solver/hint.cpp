@@ -4,6 +4,9 @@
 // The beam searches find a clear in a small part of a second; the A* search
 // then looks only for a shorter one, so that ending it proves the best clear
 // known fewest, and every bound it passes on the way proves more moves needed.
+// What is searched depends on the position and the budget alone, never on
+// the threads or on the time a step took, so that a budget that suffices
+// gives the same answer every time.
 #include "solver/hint.h"
 
 #include <algorithm>
@@ -28,23 +31,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t MEGABYTE = std::uint64_t{1} << 20;
-// The pair tables: fifteen tables of 2016 x 2016 bytes, in large pages.
-constexpr std::uint64_t PAIR_TABLE_BYTES = 62 * MEGABYTE;
-// What the search keeps besides its states: the move and colour tables, the
-// path, the keys.
-constexpr std::uint64_t FIXED_BYTES = 4 * MEGABYTE;
-
-// The states an A* search may keep in `bytes`: its table holds them at 7/8
-// full, the table it doubles from lives on beside it while the states move
-// over (half as large again), and its lists of open states take about eight
-// bytes a state. 0 when even the first table does not fit.
-std::uint64_t optimalStates(std::uint64_t bytes) {
-    constexpr std::uint64_t PER_SLOT = 16 * 3 / 2 + 8 * 7 / 8;
-    std::uint64_t slots = std::uint64_t{1} << 16;
-    if (PER_SLOT * slots > bytes) return 0;
-    while (PER_SLOT * slots * 2 <= bytes) slots *= 2;
-    return slots * 7 / 8;
-}
+// What the hint keeps besides its searches' states and tables: the move and
+// colour tables, the paths and keys, and the program around them.
+constexpr std::uint64_t FIXED_BYTES = 8 * MEGABYTE;
+// The optimal search under the colour tables alone: it proves most positions
+// in a few hundredths of a second; one it has not proved by then goes on
+// under the pair tables.
+constexpr std::uint64_t COLOUR_EXPANSIONS = 150'000;
+// The optimal search under the pair tables wants room for a good many states
+// beside them, else the tables are not worth their time.
+constexpr std::uint64_t PAIR_SEARCH_STATES = 1'000'000;
+// The beams under the pair tables: a few hundredths of a second, and one a
+// tenth for a clear that is still this far above the bound.
+constexpr int PAIR_BEAM = 500;
+constexpr int WIDE_PAIR_BEAM = 2000;
+constexpr int FAR_ABOVE_PERCENT = 15;
 
 // A beam of `width` states a depth in `bytes`: each depth's children (up to
 // 48 a state, 32 bytes each, and the set that keeps them apart) and then
@@ -55,18 +56,12 @@ int beamWidthFor(std::uint64_t bytes) {
     return static_cast<int>(std::min<std::uint64_t>(bytes / (BEAM_CHILD_BYTES + 100 * BEAM_KEPT_BYTES), 1 << 20));
 }
 
-// True when `a` says more than `b`: a proof over a clear over nothing, a
-// shorter clear, or the same clear with a higher lower bound.
-bool better(const Hint& a, const Hint& b) {
-    auto rank = [](HintKind k) { return k == HintKind::None ? 0 : k == HintKind::Found ? 1 : 2; };
-    if (rank(a.kind) != rank(b.kind)) return rank(a.kind) > rank(b.kind);
-    if (a.kind != HintKind::Found) return false;
-    if (a.moves != b.moves) return a.moves < b.moves;
-    return a.lowerBound > b.lowerBound;
-}
+bool isProof(HintKind k) { return k == HintKind::Fewest || k == HintKind::Unsolvable; }
 
-
-// One hint's work: the best answer so far, and the budget left.
+// One hint's work: the best answer so far, and the budget left. An answer
+// replaces the one given only when it is shorter or a proof, so that the
+// moves shown never grow and a clear shown stays until a shorter one comes:
+// a proof that the clear shown is fewest keeps its keys.
 class Hinter {
 public:
     // untilClear: the watch, which stops at the first clear.
@@ -77,9 +72,15 @@ public:
 
     const Hint& best() const { return best_; }
 
-    // Takes the answer when it says more than the best so far.
+    // Takes the answer when it says more than the best so far; a clear
+    // whose moves its lower bound reaches is the fewest.
     void offer(Hint h) {
-        if (!better(h, best_)) return;
+        if (h.kind == HintKind::Found && h.lowerBound >= h.moves) h.kind = HintKind::Fewest;
+        if (h.kind == HintKind::Fewest && best_.kind == HintKind::Found && best_.moves == h.moves) {
+            h.keys = best_.keys;
+            h.fromCache = best_.fromCache;
+        }
+        if (!takes(h)) return;
         h.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         best_ = std::move(h);
         if (onBetter_) onBetter_(best_);
@@ -111,7 +112,7 @@ public:
         h.reason = reason;
         offer(std::move(h));
     }
-    bool proved() const { return best_.kind == HintKind::Fewest || best_.kind == HintKind::Unsolvable; }
+    bool proved() const { return isProof(best_.kind); }
 
     bool stopped() const {
         return (cancel_ && cancel_->load()) || Clock::now() >= deadline_ ||
@@ -122,7 +123,21 @@ public:
     void run(const Position& position);
 
 private:
-    void beam(const Prepared& prepared, int width, std::uint64_t bytes);
+    // Whether `h` may replace the answer given: anything replaces none, a
+    // proof replaces a clear, a shorter clear a longer one, and a higher
+    // lower bound the same clear.
+    bool takes(const Hint& h) const {
+        if (best_.kind == HintKind::None) return h.kind != HintKind::None;
+        if (proved() || h.kind == HintKind::None) return false;
+        if (isProof(h.kind)) return h.kind == HintKind::Unsolvable || h.moves <= best_.moves;
+        if (h.moves != best_.moves) return h.moves < best_.moves;
+        return h.keys == best_.keys && h.lowerBound > best_.lowerBound;
+    }
+
+    void beam(const Prepared& prepared, int width, std::uint64_t bytes, bool shorter = true);
+    void firstClear(const Prepared& prepared, std::uint64_t room);
+    bool optimal(Prepared& prepared, Bound bound, std::uint64_t bytes, std::uint64_t expansions);
+    void underPairs(Prepared& prepared, std::uint64_t room);
 
     const HintBudget budget_;
     const std::atomic<bool>* const cancel_;
@@ -134,13 +149,65 @@ private:
     Hint best_;
 };
 
-void Hinter::beam(const Prepared& prepared, int width, std::uint64_t bytes) {
+// A beam's clear; with `shorter`, one shorter than the best known or none.
+void Hinter::beam(const Prepared& prepared, int width, std::uint64_t bytes, bool shorter) {
     width = std::min(width, beamWidthFor(bytes));
     if (width < 1 || stopped()) return;
     const std::uint64_t layerBytes = static_cast<std::uint64_t>(width) * BEAM_CHILD_BYTES;
     const std::uint64_t kept = bytes > layerBytes ? (bytes - layerBytes) / BEAM_KEPT_BYTES : 0;
-    const Prepared::Beam b = prepared.beam(width, cancel_, secondsLeft(), kept);
+    const int fewerThan = shorter && best_.kind == HintKind::Found ? best_.moves : 0;
+    const Prepared::Beam b = prepared.beam(width, cancel_, secondsLeft(), kept, fewerThan);
     if (b.moves >= 0) offerClear(b.moves, b.keys, prepared.startBound());
+}
+
+// A clear at once (whatever is known already: an answer from the cache); a
+// beam that lost its way, wider.
+void Hinter::firstClear(const Prepared& prepared, std::uint64_t room) {
+    beam(prepared, 100, room, false);
+    for (int width = 400; best_.kind == HintKind::None && !stopped() && width <= beamWidthFor(room); width *= 4)
+        beam(prepared, width, room);
+}
+
+// The optimal search on one thread, so that it ends the same way every time
+// it ends before the budget: for a shorter clear than the best known, until
+// it has expanded `expansions` states (0: no limit). False when it gave up.
+bool Hinter::optimal(Prepared& prepared, Bound bound, std::uint64_t bytes, std::uint64_t expansions) {
+    const std::uint64_t states = statesWithin(bytes);
+    if (proved() || states == 0 || stopped()) return false;
+    Options options;
+    options.bound = bound;
+    options.maxStates = states;
+    options.firstStates = expansions == 0 ? states : 0;
+    options.maxExpanded = expansions;
+    options.secondsLimit = std::max(secondsLeft(), 1e-3);
+    options.threads = 1;
+    options.cancel = cancel_;
+    options.shorterThan = best_.kind == HintKind::Found ? best_.moves : 0;
+    options.onBound = [this](int b) { offerLowerBound(b); };
+    const Result r = prepared.solve(options);
+    if (r.outcome == Outcome::Solved) proveFewest(r.moves, r.keys);
+    else if (r.outcome == Outcome::Unsolvable && options.shorterThan > 0) proveFewest(best_.moves, best_.keys);
+    else if (r.outcome == Outcome::Unsolvable) proveUnsolvable(r.reason);
+    else offerLowerBound(r.lowerBound);
+    return r.outcome != Outcome::GaveUp;
+}
+
+// The pair tables bound the moves far more tightly than the colour tables,
+// at a few tenths of a second of one core: when there is room for them
+// beside a good search, their beam and then the optimal search with all the
+// room left.
+void Hinter::underPairs(Prepared& prepared, std::uint64_t room) {
+    const std::uint64_t tables = prepared.pairTableBytes();
+    if (proved() || room < tables || statesWithin(room - tables) < PAIR_SEARCH_STATES || stopped()) return;
+    if (!prepared.addPairTables(std::max(budget_.threads, 1), cancel_, std::max(secondsLeft(), 1e-9))) return;
+    if (!prepared.fault().empty()) return proveUnsolvable(prepared.fault());
+    offerLowerBound(prepared.startBound());
+    beam(prepared, PAIR_BEAM, room - tables);
+    // A clear still far above the bound: the optimal search is unlikely to
+    // end within a second, and a wider beam comes nearer the fewest.
+    if (best_.kind == HintKind::Found && best_.moves - best_.lowerBound >= best_.moves * FAR_ABOVE_PERCENT / 100)
+        beam(prepared, WIDE_PAIR_BEAM, room - tables);
+    optimal(prepared, Bound::Pairs, room - tables, 0);
 }
 
 void Hinter::run(const Position& position) {
@@ -148,50 +215,12 @@ void Hinter::run(const Position& position) {
     if (!prepared.fault().empty()) return proveUnsolvable(prepared.fault());
     if (prepared.startBound() == 0) return proveFewest(0, "");
     const std::uint64_t room = bytes_ > FIXED_BYTES ? bytes_ - FIXED_BYTES : 0;
-
-    // A clear at once, then a better one; a beam that lost its way, wider.
-    beam(prepared, 100, room);
-    for (int width = 1000; !stopped() && width <= beamWidthFor(room); width *= 4) {
-        beam(prepared, width, room);
-        if (best_.kind != HintKind::None) break;
-    }
-
-    // The pair tables take about a second of one core on an open board, but
-    // bound the moves far more tightly: worth it when the budget has room
-    // for them beside a search of a million states.
-    std::uint64_t searchRoom = room;
-    const double threadSeconds = secondsLeft() * std::max(budget_.threads, 1);
-    if (!proved() && !stopped() && threadSeconds >= 2.5 && room >= PAIR_TABLE_BYTES + 32 * MEGABYTE) {
-        if (!prepared.addPairTables(budget_.threads, cancel_)) return;
-        if (!prepared.fault().empty()) return proveUnsolvable(prepared.fault());
-        searchRoom = room - PAIR_TABLE_BYTES;
-        offerLowerBound(prepared.startBound());
-        beam(prepared, 1000, searchRoom);
-    }
-
-    // The optimal search, for a shorter clear than the best known.
-    const std::uint64_t states = optimalStates(searchRoom);
-    if (!proved() && states > 0 && !stopped()) {
-        Options options;
-        options.bound = prepared.hasPairTables() ? Bound::Pairs : Bound::Colours;
-        options.maxStates = states;
-        options.secondsLimit = std::max(secondsLeft(), 1e-3);
-        options.threads = std::max(budget_.threads, 1);
-        options.cancel = cancel_;
-        options.shorterThan = best_.kind == HintKind::Found ? best_.moves : 0;
-        options.onBound = [this](int bound) { offerLowerBound(bound); };
-        const Result r = prepared.solve(options);
-        if (r.outcome == Outcome::Solved) return proveFewest(r.moves, r.keys);
-        if (r.outcome == Outcome::Unsolvable) {
-            if (options.shorterThan > 0) return proveFewest(best_.moves, best_.keys);
-            return proveUnsolvable(r.reason);
-        }
-        offerLowerBound(r.lowerBound);
-    }
-
+    firstClear(prepared, room);
+    if (!optimal(prepared, Bound::Colours, room, COLOUR_EXPANSIONS)) underPairs(prepared, room);
     // The search ran out of room before the time: wider beams with the rest.
-    for (int width = 4000; !proved() && !stopped() && width <= beamWidthFor(searchRoom); width *= 4)
-        beam(prepared, width, searchRoom);
+    const std::uint64_t left = room > prepared.pairTableBytes() ? room - prepared.pairTableBytes() : 0;
+    for (int width = 2000; !proved() && !stopped() && width <= beamWidthFor(left); width *= 4)
+        beam(prepared, width, left);
 }
 
 }  // namespace

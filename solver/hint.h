@@ -28,7 +28,8 @@ struct HintBudget {
     int milliseconds = 1000;
     // Memory for the searches' tables and states, in megabytes of 2^20 bytes.
     int megabytes = 100;
-    // Threads of the optimal search and of the pair tables; the fast search runs on one.
+    // Threads of the pair tables. The searches run on one, so that the
+    // answer is the same on any number.
     int threads = 1;
 };
 
@@ -47,8 +48,9 @@ struct Hint {
 };
 
 // Each better answer, on the hint's own thread: a shorter clear, a higher
-// lower bound, or a proof. The search waits for it: keep it short (copy the
-// answer, wake the game).
+// lower bound for the same clear, or a proof (which keeps the keys of a clear
+// as long, given before): the moves of the answers never grow. The search
+// waits for it: keep it short (copy the answer, wake the game).
 using HintCallback = std::function<void(const Hint&)>;
 
 // The clears of the last few hints, position by position: a position on one
@@ -79,7 +81,8 @@ private:
 
 // A hint for the position within the budget: the best answer known when the
 // budget ends, `cancel` is set (by any thread), or a proof is found; each
-// better answer on the way goes to onBetter. With a cache, a position on a
+// better answer on the way goes to onBetter. A budget that suffices for a
+// proof gives the same answer every time. With a cache, a position on a
 // kept clear is answered from it at once (and a clear not proved fewest is
 // improved on for the rest of the budget), and the answer is kept in it.
 Hint hint(const Position& position, const HintBudget& budget = {}, const std::atomic<bool>* cancel = nullptr,

@@ -32,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int PIECES = 2 * COLOURS;
 constexpr int CELLS = 64;
 constexpr int PAIRS = CELLS * CELLS;
-constexpr int UNORDERED = CELLS * (CELLS - 1) / 2;  // 2016 pairs of distinct cells
 constexpr std::uint8_t UNREACHABLE = 255;
 constexpr int MAX_DEPTH = 250;  // moves; g is kept in one byte
 constexpr std::uint32_t NO_NODE = std::numeric_limits<std::uint32_t>::max();
@@ -104,21 +103,14 @@ private:
 
 // --- cells, pairs of cells and states -------------------------------------------
 
-// The unordered pairs of distinct cells, numbered 0..2015.
-struct PairNumbers {
-    std::array<std::uint16_t, PAIRS> number{};
-    std::array<std::array<std::uint8_t, 2>, UNORDERED> cells{};
-    constexpr PairNumbers() {
-        int n = 0;
-        for (int a = 0; a < CELLS; ++a)
-            for (int b = a + 1; b < CELLS; ++b, ++n) {
-                number[a * CELLS + b] = number[b * CELLS + a] = static_cast<std::uint16_t>(n);
-                cells[n] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
-            }
-    }
+// The unordered pairs of free cells (no obstacle on them), numbered from 0 by
+// their first cell and then their second.
+struct FreePairs {
+    static constexpr std::uint16_t NONE = 0xFFFF;
+    int count = 0;
+    std::array<std::uint16_t, PAIRS> number{};           // [a * 64 + b], in both orders; NONE: no pair
+    std::vector<std::array<std::uint8_t, 2>> cells;      // [number]: the first cell, then the second
 };
-inline constexpr PairNumbers PAIR_NUMBERS{};
-inline int pairOf(int a, int b) { return PAIR_NUMBERS.number[a * CELLS + b]; }
 
 // Slot 2(c-1) and 2(c-1)+1 hold the pieces of colour c; a canonical state keeps
 // the lower cell in the first slot, so both orders of a colour's pair are one state.
@@ -183,6 +175,7 @@ struct Problem {
     std::uint64_t freeCells = 0;                        // the cells without an obstacle
     std::array<std::vector<int>, COLOURS + 1> goals;    // goal cell indices per colour
     std::array<std::vector<std::uint8_t>, COLOURS + 1> table;  // per colour: pair -> moves; empty: no goals
+    FreePairs pairs;
     std::vector<PairMove> moves;                        // [controlled * 64 + partner][dir - 1]
     Positions start{};                                  // canonical
     Positions startReal{};                              // slot 2(c-1) + i - 1: piece (c, i)
@@ -198,6 +191,8 @@ void buildMoves(Problem& pr);
 inline const PairMove& pairMove(const Problem& pr, int controlled, int partner, int dir) {
     return pr.moves[(controlled * CELLS + partner) * 4 + (dir - 1)];
 }
+
+inline int pairOf(const Problem& pr, int a, int b) { return pr.pairs.number[a * CELLS + b]; }
 
 inline std::uint8_t colourDistance(const Problem& pr, int colour, int a, int b) {
     const std::vector<std::uint8_t>& t = pr.table[colour];
@@ -252,7 +247,7 @@ template <typename Emit>
 // For each pair of cells, the pairs one relaxed move (a move of the pair's
 // own, its partner maybe held back by another piece) comes from, in one list.
 struct PairGraph {
-    std::vector<std::uint32_t> start;  // UNORDERED + 1
+    std::vector<std::uint32_t> start;  // one a pair, and one more
     std::vector<std::uint16_t> before;
 };
 PairGraph reverseGraph(const Problem& pr);
@@ -260,26 +255,61 @@ PairGraph reverseGraph(const Problem& pr);
 // The colour tables: per colour, the fewest moves of that colour alone.
 void buildColourTables(Problem& pr, const PairGraph& graph);
 
-// The pair tables: for every two colours, the fewest moves of both.
-struct PairTables {
-    // distance[b][a][pair of a * 2016 + pair of b], for every two colours a < b:
-    // one table a pair of colours, held once.
-    std::array<std::array<std::uint8_t*, COLOURS + 1>, COLOURS + 1> distance{};
-    PageArray<std::uint8_t> memory;  // all fifteen
-    // The fewest moves of colours c and o from the pairs pc and po.
-    std::uint8_t at(int c, int o, int pc, int po) const {
-        return c < o ? distance[o][c][pc * UNORDERED + po] : distance[c][o][po * UNORDERED + pc];
+// The pair tables: for every two colours, the fewest moves that bring both
+// onto their goals from a placement of their pairs, held as the excess over
+// the sum of their colour tables (most often 0, seldom past a few moves) in
+// half a byte.
+class PairTables {
+public:
+    static constexpr int BITS = 4;                   // an entry
+    static constexpr int NEVER = (1 << BITS) - 1;    // the two colours can never both stand on their goals
+    static constexpr int MOST = NEVER - 1;           // a greater excess is kept as this, which still never overestimates
+    static constexpr int TABLES = COLOURS * (COLOURS - 1) / 2;
+
+    static std::size_t bytesFor(int pairs) { return strideOf(pairs) * TABLES; }
+    explicit PairTables(int pairs) : pairs_(pairs), stride_(strideOf(pairs)) {
+        std::size_t next = 0;
+        for (int a = 1; a <= COLOURS; ++a)
+            for (int b = a + 1; b <= COLOURS; ++b) first_[a][b] = first_[b][a] = stride_ * next++;
+        memory_ = PageArray<std::uint8_t>(stride_ * next, 0);
     }
+    // Colours c and o, from the pairs pc and po.
+    int excess(int c, int o, int pc, int po) const {
+        const std::size_t at = c < o ? entry(pc, po) : entry(po, pc);
+        return (memory_[first_[c][o] + at / PER_BYTE] >> (at % PER_BYTE * BITS)) & NEVER;
+    }
+    // Colours a < b, from the pairs i and j (0 until written): written by one
+    // thread a table. Never below 0: both colours together need no fewer
+    // moves than each alone.
+    void set(int a, int b, int i, int j, int excess) { put(a, b, i, j, std::clamp(excess, 0, MOST)); }
+    void setNever(int a, int b, int i, int j) { put(a, b, i, j, NEVER); }
+
+private:
+    static constexpr int PER_BYTE = 8 / BITS;
+    // Bytes a table: whole, so that two tables never share one.
+    static std::size_t strideOf(int pairs) { return (static_cast<std::size_t>(pairs) * pairs + PER_BYTE - 1) / PER_BYTE; }
+    std::size_t entry(int first, int second) const { return static_cast<std::size_t>(first) * pairs_ + second; }
+    void put(int a, int b, int i, int j, int value) {
+        const std::size_t at = entry(i, j);
+        std::uint8_t& byte = memory_[first_[a][b] + at / PER_BYTE];
+        const int shift = static_cast<int>(at % PER_BYTE * BITS);
+        byte = static_cast<std::uint8_t>((byte & ~(NEVER << shift)) | (value << shift));
+    }
+    int pairs_;
+    std::size_t stride_;
+    std::array<std::array<std::size_t, COLOURS + 1>, COLOURS + 1> first_{};
+    PageArray<std::uint8_t> memory_;
 };
-// Null when `cancel` was set before the fifteen were built.
+struct Limits;
+// Null when `cancel` was set or the deadline passed before the fifteen were built.
 std::unique_ptr<PairTables> buildPairTables(const Problem& pr, const PairGraph& graph, int threads,
-                                            const std::atomic<bool>* cancel = nullptr);
+                                            const std::atomic<bool>* cancel, const Limits& limits);
 
 // --- the lower bounds ---------------------------------------------------------------
 
-// The sum of the colour tables. prepare() is called once per expanded state;
-// child() gives the bound after a move of colour c to the pair (x, y), or -1
-// when that state can never be cleared.
+// The sum of the colour tables. prepare() is called once per expanded state
+// and gives its bound; child() gives the bound after a move of colour c to
+// the pair (x, y), or -1 when that state can never be cleared.
 class ColourBound {
 public:
     explicit ColourBound(const Problem& pr) : pr_(pr) {}
@@ -292,8 +322,13 @@ public:
         }
         return h;
     }
-    void prepare(const Positions& p, int h) {
-        for (int c = 1; c <= COLOURS; ++c) rest_[c] = h - colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+    // The bound of the state about to be expanded.
+    int prepare(const Positions& p) {
+        std::array<int, COLOURS + 1> alone{};
+        int h = 0;
+        for (int c = 1; c <= COLOURS; ++c) h += alone[c] = colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        for (int c = 1; c <= COLOURS; ++c) rest_[c] = h - alone[c];
+        return h;
     }
     int child(int c, int x, int y, int) const {
         const int d = colourDistance(pr_, c, x, y);
@@ -325,10 +360,14 @@ class PairBound {
 public:
     PairBound(const Problem& pr, const PairTables& t) : pr_(pr), t_(t) {}
     int full(const Positions& p) const {
+        std::array<int, COLOURS + 1> alone{};
         std::array<int, COLOURS + 1> pair{};
-        for (int c = 1; c <= COLOURS; ++c) pair[c] = pairOf(p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        for (int c = 1; c <= COLOURS; ++c) {
+            alone[c] = colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+            pair[c] = pairOf(pr_, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+        }
         Values v;
-        if (!values(pair, v)) return -1;
+        if (!values(alone, pair, v)) return -1;
         int best = 0;
         for (int o = 2; o <= COLOURS; ++o) best = std::max(best, v[1][o] + rest(v, 1, o));
         return best;
@@ -338,25 +377,32 @@ public:
         const int d = colourDistance(pr_, c, x, y);
         return d == UNREACHABLE ? -1 : colourRest_[c] + d;
     }
-    void prepare(const Positions& p, int) {
+    int prepare(const Positions& p) {
         int sum = 0;
-        for (int c = 1; c <= COLOURS; ++c) sum += colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
-        for (int c = 1; c <= COLOURS; ++c) colourRest_[c] = sum - colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
-        for (int c = 1; c <= COLOURS; ++c) pair_[c] = pairOf(p[2 * (c - 1)], p[2 * (c - 1) + 1]);
-        values(pair_, v_);
+        for (int c = 1; c <= COLOURS; ++c) {
+            alone_[c] = colourDistance(pr_, c, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+            pair_[c] = pairOf(pr_, p[2 * (c - 1)], p[2 * (c - 1) + 1]);
+            sum += alone_[c];
+        }
+        for (int c = 1; c <= COLOURS; ++c) colourRest_[c] = sum - alone_[c];
+        values(alone_, pair_, v_);
         for (int c = 1; c <= COLOURS; ++c)
             for (int o = c + 1; o <= COLOURS; ++o) rest_[c][o] = rest_[o][c] = rest(v_, c, o);
         orderPartners();
+        int h = 0;
+        for (int o = 2; o <= COLOURS; ++o) h = std::max(h, v_[1][o] + rest_[1][o]);
+        return h;
     }
     // Past `enough` the value is only a lower bound: the search needs no more
     // than to know that the child lies above its current bound.
     int child(int c, int x, int y, int enough) const {
-        const int moved = pairOf(x, y);
+        const int moved = pairOf(pr_, x, y);
+        const int alone = colourDistance(pr_, c, x, y);
         int best = 0;
         for (const int o : order_[c]) {
-            const int d = t_.at(c, o, moved, pair_[o]);
-            if (d == UNREACHABLE) return -1;
-            best = std::max(best, d + rest_[c][o]);
+            const int e = t_.excess(c, o, moved, pair_[o]);
+            if (e == PairTables::NEVER) return -1;
+            best = std::max(best, alone + alone_[o] + e + rest_[c][o]);
             if (best > enough) return best;
         }
         return best;
@@ -364,12 +410,12 @@ public:
 
 private:
     using Values = std::array<std::array<int, COLOURS + 1>, COLOURS + 1>;
-    bool values(const std::array<int, COLOURS + 1>& pair, Values& v) const {
+    bool values(const std::array<int, COLOURS + 1>& alone, const std::array<int, COLOURS + 1>& pair, Values& v) const {
         for (int c = 1; c <= COLOURS; ++c)
             for (int o = c + 1; o <= COLOURS; ++o) {
-                const int d = t_.at(c, o, pair[c], pair[o]);
-                if (d == UNREACHABLE) return false;
-                v[c][o] = v[o][c] = d;
+                const int e = t_.excess(c, o, pair[c], pair[o]);
+                if (e == PairTables::NEVER) return false;
+                v[c][o] = v[o][c] = alone[c] + alone[o] + e;
             }
         return true;
     }
@@ -398,6 +444,7 @@ private:
     }
     const Problem& pr_;
     const PairTables& t_;
+    std::array<int, COLOURS + 1> alone_{};
     std::array<int, COLOURS + 1> pair_{};
     std::array<int, COLOURS + 1> colourRest_{};
     Values v_{};
@@ -427,12 +474,18 @@ struct Search {
 
 // A* from the start on `threads` threads, under the pair tables when given,
 // else under the colour tables.
-Search optimalSearch(const Problem& pr, const PairTables* pairs, const Options& options, const Limits& limits,
-                     int threads);
+Search optimalSearch(const Problem& pr, const PairGraph& graph, const PairTables* pairs, const Options& options,
+                     const Limits& limits, int threads);
 
 // The beam search under the pair tables when given (see Prepared::beam).
-Prepared::Beam beamSearch(const Problem& pr, const PairTables* pairs, int width, const std::atomic<bool>* cancel,
-                          const Limits& limits, std::uint64_t maxStates);
+struct BeamLimits {
+    int width = 1;
+    const std::atomic<bool>* cancel = nullptr;
+    Limits limits;
+    std::uint64_t maxStates = 0;
+    int fewerThan = 0;  // 0: any clear
+};
+Prepared::Beam beamSearch(const Problem& pr, const PairTables* pairs, const BeamLimits& limits);
 
 // --- keys -----------------------------------------------------------------------------
 

@@ -49,6 +49,13 @@ Problem makeProblem(const StageLayout& layout, Selection selected) {
     }
     pr.start = pr.startReal;
     for (int c = 1; c <= COLOURS; ++c) canonicalise(pr.start, c);
+    pr.pairs.number.fill(FreePairs::NONE);
+    for (int a = 0; a < CELLS; ++a)
+        for (int b = a + 1; b < CELLS; ++b) {
+            if (!(pr.freeCells & bit(a)) || !(pr.freeCells & bit(b))) continue;
+            pr.pairs.number[a * CELLS + b] = pr.pairs.number[b * CELLS + a] = static_cast<std::uint16_t>(pr.pairs.count++);
+            pr.pairs.cells.push_back({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)});
+        }
     return pr;
 }
 

@@ -58,6 +58,10 @@ Result endedWithout(Ended ended, const Options& options, Result result) {
         result.outcome = Outcome::GaveUp;
         result.reason = "cancelled";
         return result;
+    case Ended::OverBudget:
+        result.outcome = Outcome::GaveUp;
+        result.reason = "more than " + std::to_string(options.maxExpanded) + " states expanded";
+        return result;
     default: {
         result.outcome = Outcome::GaveUp;
         char limit[32];
@@ -109,11 +113,13 @@ int Prepared::startBound() const { return data_->pairs ? data_->pairStart : data
 
 bool Prepared::hasPairTables() const { return data_->pairs != nullptr; }
 
-bool Prepared::addPairTables(int threads, const std::atomic<bool>* cancel) {
+std::uint64_t Prepared::pairTableBytes() const { return PairTables::bytesFor(data_->pr.pairs.count); }
+
+bool Prepared::addPairTables(int threads, const std::atomic<bool>* cancel, double secondsLimit) {
     Data& d = *data_;
     if (d.pairs || !d.fault.empty()) return true;
     const auto started = Clock::now();
-    d.pairs = buildPairTables(d.pr, d.graph, std::max(threads, 1), cancel);
+    d.pairs = buildPairTables(d.pr, d.graph, std::max(threads, 1), cancel, limitsOf(started, secondsLimit));
     d.tableSeconds += secondsSince(started);
     if (!d.pairs) return false;
     const PairTables& tables = *d.pairs;
@@ -122,8 +128,8 @@ bool Prepared::addPairTables(int threads, const std::atomic<bool>* cancel) {
     if (d.pairStart >= 0) return true;
     for (int a = 1; a <= COLOURS && d.fault.empty(); ++a)
         for (int b = a + 1; b <= COLOURS && d.fault.empty(); ++b) {
-            if (tables.at(a, b, pairOf(start[2 * (a - 1)], start[2 * a - 1]),
-                          pairOf(start[2 * (b - 1)], start[2 * b - 1])) == UNREACHABLE)
+            if (tables.excess(a, b, pairOf(d.pr, start[2 * (a - 1)], start[2 * a - 1]),
+                              pairOf(d.pr, start[2 * (b - 1)], start[2 * b - 1])) == PairTables::NEVER)
                 d.fault = "colours " + std::to_string(a) + " and " + std::to_string(b) +
                           " can never both stand on their goals";
         }
@@ -158,17 +164,17 @@ Result Prepared::solve(const Options& options) {
         const bool automatic = options.bound == Bound::Automatic;
         // The colour tables decide most stages within the budget, on one
         // thread, so that their clears come out the same every time.
-        found = optimalSearch(d.pr, nullptr, options,
-                              limitsOf(started, options.secondsLimit, automatic ? std::max<std::uint64_t>(options.pairsAfter, 1) : 0),
+        const std::uint64_t expansions = automatic ? std::max<std::uint64_t>(options.pairsAfter, 1) : options.maxExpanded;
+        found = optimalSearch(d.pr, d.graph, nullptr, options, limitsOf(started, options.secondsLimit, expansions),
                               automatic ? 1 : threadCount(options));
         account(found);
     }
-    if (pairsFirst || found.ended == Ended::OverBudget) {
+    if (pairsFirst || (options.bound == Bound::Automatic && found.ended == Ended::OverBudget)) {
         result.pairTables = true;
-        if (!addPairTables(threadCount(options), options.cancel)) {
-            result.outcome = Outcome::GaveUp;
-            result.reason = "cancelled";
-            return finish(result);
+        const double secondsLeft = options.secondsLimit > 0 ? std::max(options.secondsLimit - secondsSince(started), 1e-9) : 0;
+        if (!addPairTables(threadCount(options), options.cancel, secondsLeft)) {
+            const bool cancelled = options.cancel && options.cancel->load();
+            return finish(endedWithout(cancelled ? Ended::Cancelled : Ended::OutOfTime, options, result));
         }
         if (!d.fault.empty()) {
             result.outcome = Outcome::Unsolvable;
@@ -176,7 +182,8 @@ Result Prepared::solve(const Options& options) {
             return finish(result);
         }
         result.startBound = d.pairStart;
-        found = optimalSearch(d.pr, d.pairs.get(), options, limitsOf(started, options.secondsLimit), threadCount(options));
+        found = optimalSearch(d.pr, d.graph, d.pairs.get(), options,
+                              limitsOf(started, options.secondsLimit, options.maxExpanded), threadCount(options));
         account(found);
     }
     if (found.ended != Ended::Cleared) return finish(endedWithout(found.ended, options, result));
@@ -188,10 +195,10 @@ Result Prepared::solve(const Options& options) {
 }
 
 Prepared::Beam Prepared::beam(int width, const std::atomic<bool>* cancel, double secondsLimit,
-                              std::uint64_t maxStates) const {
+                              std::uint64_t maxStates, int fewerThan) const {
     const Data& d = *data_;
     if (!d.fault.empty()) return {};
-    return beamSearch(d.pr, d.pairs.get(), std::max(width, 1), cancel, limitsOf(Clock::now(), secondsLimit), maxStates);
+    return beamSearch(d.pr, d.pairs.get(), {std::max(width, 1), cancel, limitsOf(Clock::now(), secondsLimit), maxStates, fewerThan});
 }
 
 Result solve(const StageLayout& layout, Selection selected, const Options& options) {

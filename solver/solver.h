@@ -20,18 +20,25 @@ enum class Bound {
 };
 
 struct Options {
-    // Distinct states kept before the search gives up: a 16-byte slot of a
-    // table and an entry of an open list. The table doubles when it passes 4/5
-    // full, but not when the cap fits in it at 7/8 full: the default fills 2^26
-    // slots to 7/8 and never doubles them. The last doubling, at about 27
-    // million states, needs most memory, about 1.8 GB.
+    // Distinct states kept before the search gives up: an 8-byte slot of a
+    // table and an entry of an open list. The table doubles when it passes
+    // its fill (7/8 once it is large), but not when the cap fits in it: the
+    // default fills 2^26 slots to 7/8 and never doubles them. The last
+    // doubling, at about 29 million states, needs most memory, about 1 GB.
     std::uint64_t maxStates = 58'000'000;
+    // A table for this many states from the start (0: a small one that
+    // grows): a search that will be long is spared the rounds of growing,
+    // and the memory of the table it would grow from.
+    std::uint64_t firstStates = 0;
     // Seconds of search before it gives up; 0 for no limit.
     double secondsLimit = 0;
     Bound bound = Bound::Automatic;
     // With the automatic bound: states expanded under the colour tables before
     // the search starts again under the pair tables.
     std::uint64_t pairsAfter = 300'000;
+    // States expanded before the search gives up (0: no limit); with the
+    // automatic bound, under the pair tables.
+    std::uint64_t maxExpanded = 0;
     // Threads of the search (0: one for each of the machine's cores). The
     // automatic bound's first search, under the colour tables, runs on one.
     int threads = 0;
@@ -89,10 +96,12 @@ public:
     const std::string& fault() const;
     // The lower bound of the best tables built at the start (-1 with a fault).
     int startBound() const;
-    // The pair tables (about 61 MB), built on `threads` threads; they may
-    // find a fault the colour tables did not. False when `cancel` was set
+    // The pair tables (pairTableBytes(), about 15 to 30 MB), built on
+    // `threads` threads; they may find a fault the colour tables did not.
+    // False when `cancel` was set or `secondsLimit` passed (0: no limit)
     // before they were done: none are kept.
-    bool addPairTables(int threads, const std::atomic<bool>* cancel = nullptr);
+    bool addPairTables(int threads, const std::atomic<bool>* cancel = nullptr, double secondsLimit = 0);
+    std::uint64_t pairTableBytes() const;
     bool hasPairTables() const;
 
     // A* as solve() below does it, over the tables already built: with the
@@ -104,7 +113,9 @@ public:
     // It ends with no clear when it comes to nothing but dead ends, when
     // its lowest bound has not fallen for 30 depths (it has lost its way; a
     // wider beam may not), past `maxStates` states kept, and, stopped, at
-    // `cancel` or after `secondsLimit` (0: no limit).
+    // `cancel` or after `secondsLimit` (0: no limit). With `fewerThan` it
+    // keeps only the states from which the tables allow a clear of fewer
+    // moves than that, and so finds none longer.
     struct Beam {
         int moves = -1;    // -1: no clear found
         std::string keys;  // as Result::keys
@@ -112,12 +123,17 @@ public:
         std::uint64_t statesKept = 0;
     };
     Beam beam(int width, const std::atomic<bool>* cancel = nullptr, double secondsLimit = 0,
-              std::uint64_t maxStates = 20'000'000) const;
+              std::uint64_t maxStates = 20'000'000, int fewerThan = 0) const;
 
 private:
     struct Data;
     std::unique_ptr<Data> data_;
 };
+
+// The most states a search may keep, by Options::maxStates with
+// Options::firstStates the same, when its table and its lists of open states
+// have `bytes` of memory; 0 when not even a small table fits.
+std::uint64_t statesWithin(std::uint64_t bytes);
 
 // The colours with goals that cannot reach them while every other piece
 // stays on its start cell: the stage forces them to wait for the others.

@@ -17,6 +17,7 @@
 #include "platform/host.h"
 #include "platform/local_time.h"
 #include "platform/key_lists.h"
+#include "platform/hint_budget.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/overlays.h"
@@ -329,8 +330,10 @@ std::string takeOption(HeadlessHost& h, const std::string& a, const std::string&
         if (!parseCount(v, n) || n <= 0) return "bad --max-steps " + v;
         h.maxSteps = n;
     } else if (a == "--hint-budget") {
-        if (!parseCount(v, n) || n <= 0 || n > 3600000) return "bad --hint-budget " + v + " (milliseconds, 1 or more)";
-        h.hintBudgetMs = static_cast<int>(n);
+        std::string refusal;
+        const std::optional<int> ms = hintbudget::parse(v, hintbudget::MILLISECONDS, refusal);
+        if (!ms) return refusal;
+        h.hintBudgetMs = *ms;
     } else if (a == "--unexpected-error-at") {
         // For the tests: an unexpected error (an exception of the C++
         // library) at check point N.

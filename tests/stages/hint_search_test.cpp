@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -25,9 +26,11 @@ using solver::Hint;
 using solver::HintKind;
 using solver::Position;
 
-const StageTable& shipped() {
-    static const StageTable stages = readStageFile(readFile(NEMOTAS_DATA_DIR "/ZUBA.STG")).table;
-    return stages;
+const StageTable& shipped(const char* file = "ZUBA.STG") {
+    static std::map<std::string, StageTable> read;
+    auto [at, added] = read.try_emplace(file);
+    if (added) at->second = readStageFile(readFile(std::string(NEMOTAS_DATA_DIR "/") + file)).table;
+    return at->second;
 }
 
 
@@ -84,8 +87,8 @@ struct Asked {
     int fewest;  // -1: not known; the kind may then be found
 };
 
-Position stageAfter(int stage, int moves, Selection selected = {}) {
-    const Position start{layoutStage(shipped().codes[stage]), Selection{}};
+Position stageAfter(int stage, int moves, Selection selected = {}, const char* file = "ZUBA.STG") {
+    const Position start{layoutStage(shipped(file).codes[stage]), Selection{}};
     const solver::Result r = solver::solve(start.layout, start.selected);
     Position p = after(start, r.keys, moves);
     if (selected.colour != 0) p.selected = selected;
@@ -364,6 +367,58 @@ TEST(Hint, FollowedContinuationIsAnsweredFromTheCache) {
     EXPECT_EQ(solver::hint(positionOf(puzzle), budgetOf(0), nullptr, {}, &cache).kind, HintKind::None);
 }
 
+// Followed on the longer sets too: the next hint with all its budget is the
+// rest of the cached clear, not another one as long.
+struct Followed {
+    const char* what;
+    const char* file;
+    int stage;
+};
+
+void PrintTo(const Followed& f, std::ostream* os) { *os << f.what; }
+
+class FollowedHint : public testing::TestWithParam<Followed> {};
+
+TEST_P(FollowedHint, IsAnsweredFromTheCache) {
+    solver::HintCache cache;
+    const Position start = stageAfter(GetParam().stage, 0, {}, GetParam().file);
+    const Hint first = solver::hint(start, budgetOf(60'000), nullptr, {}, &cache);
+    ASSERT_EQ(first.kind, HintKind::Fewest);
+    for (const int moves : {1, first.moves / 2}) {
+        SCOPED_TRACE(moves);
+        const Position p = after(start, first.keys, moves);
+        const Hint next = solver::hint(p, budgetOf(60'000), nullptr, {}, &cache);
+        EXPECT_TRUE(next.fromCache);
+        EXPECT_EQ(next.kind, HintKind::Fewest);
+        EXPECT_EQ(next.moves, first.moves - moves);
+        EXPECT_EQ(clearFault(p, next.keys, next.moves), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hint, FollowedHint,
+                         testing::Values(Followed{"set_b_stage_8", "ZUBA_B.STG", 8},
+                                         Followed{"set_c_stage_7", "ZUBA_C.STG", 7}),
+                         [](const testing::TestParamInfo<Followed>& info) { return std::string(info.param.what); });
+
+// Past its capacity the cache lets its oldest clear go and keeps the newest.
+TEST(Hint, CacheKeepsTheNewestClears) {
+    solver::HintCache cache(2);
+    std::vector<Position> asked;
+    for (const int stage : {1, 2, 3}) {
+        asked.push_back(stageAfter(stage, 0));
+        ASSERT_EQ(solver::hint(asked.back(), budgetOf(60'000), nullptr, {}, &cache).kind, HintKind::Fewest);
+    }
+    Hint h;
+    EXPECT_FALSE(cache.find(asked[0], h)) << "the oldest is kept";
+    EXPECT_TRUE(cache.find(asked[1], h));
+    EXPECT_TRUE(cache.find(asked[2], h)) << "the newest is gone";
+    // Asked again, a kept clear is the newest: the next one drops the other.
+    ASSERT_TRUE(solver::hint(asked[1], budgetOf(60'000), nullptr, {}, &cache).fromCache);
+    ASSERT_EQ(solver::hint(asked[0], budgetOf(60'000), nullptr, {}, &cache).kind, HintKind::Fewest);
+    EXPECT_TRUE(cache.find(asked[0], h));
+    EXPECT_EQ(cache.find(asked[1], h) + cache.find(asked[2], h), 1);
+}
+
 TEST(Hint, CachedClearNotProvedFewestKeepsItsKindAndItsBound) {
     solver::HintCache cache;
     const Position start{solver::RandomBoards(1).next(), Selection{}};
@@ -413,6 +468,130 @@ TEST(Hint, TwoAtOnceOnThreadsOfTheirOwn) {
     EXPECT_EQ(clearFault(b, fromB.keys, fromB.moves), "");
 }
 
+// --- what the answers say, one after another ------------------------------------------
+
+// Every answer the hint passes on, and the last.
+struct Answers {
+    std::vector<Hint> passed;
+    Hint last;
+};
+
+Answers answersOf(const Position& p, const solver::HintBudget& budget, solver::HintCache* cache = nullptr) {
+    Answers a;
+    a.last = solver::hint(p, budget, nullptr, [&](const Hint& h) { a.passed.push_back(h); }, cache);
+    return a;
+}
+
+struct Budgeted {
+    const char* what;
+    Position (*position)();
+    int milliseconds;
+};
+
+void PrintTo(const Budgeted& b, std::ostream* os) { *os << b.what; }
+
+class HintAnswers : public testing::TestWithParam<Budgeted> {};
+
+// A clear whose moves the lower bound reaches is the fewest, wherever that
+// comes about: at the first clear, or when a bound rises to it.
+TEST_P(HintAnswers, SayFewestOnceTheBoundReachesTheMoves) {
+    const Answers a = answersOf(GetParam().position(), budgetOf(GetParam().milliseconds));
+    ASSERT_FALSE(a.passed.empty());
+    for (std::size_t i = 0; i < a.passed.size(); ++i) {
+        const Hint& h = a.passed[i];
+        if (h.kind == HintKind::Found) {
+            EXPECT_LT(h.lowerBound, h.moves) << "answer " << i << " of " << h.moves << " moves";
+        }
+    }
+}
+
+// The moves of the answers never grow, and only a shorter clear changes the
+// keys shown: a proof for a clear as long keeps them.
+TEST_P(HintAnswers, NeverGrowAndKeepTheirKeysUntilAShorterClear) {
+    const Answers a = answersOf(GetParam().position(), budgetOf(GetParam().milliseconds));
+    ASSERT_FALSE(a.passed.empty());
+    for (std::size_t i = 1; i < a.passed.size(); ++i) {
+        const Hint& before = a.passed[i - 1];
+        const Hint& h = a.passed[i];
+        EXPECT_LE(h.moves, before.moves) << "answer " << i;
+        if (h.moves == before.moves) {
+            EXPECT_EQ(h.keys, before.keys) << "answer " << i;
+        }
+        EXPECT_GE(h.lowerBound, before.lowerBound) << "answer " << i;
+    }
+    EXPECT_EQ(a.passed.back().keys, a.last.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hint, HintAnswers,
+    testing::Values(
+        // The first clear has the moves of the start's lower bound.
+        Budgeted{"stage_1", [] { return stageAfter(1, 0); }, 1'000},
+        // The first clears are longer than the fewest; on set B's stage 6 the
+        // bound rises to meet one.
+        Budgeted{"stage_8", [] { return stageAfter(8, 0); }, 60'000},
+        Budgeted{"set_b_stage_6", [] { return stageAfter(6, 0, {}, "ZUBA_B.STG"); }, 60'000},
+        Budgeted{"random_board", [] { return Position{solver::RandomBoards(4242).next(), Selection{}}; }, 1'000}),
+    [](const testing::TestParamInfo<Budgeted>& info) { return std::string(info.param.what); });
+
+// A clear from the cache, not proved, that is the fewest: the beam's first
+// clear is longer and is not taken, and the proof keeps the cached keys.
+TEST(Hint, ProofOfTheClearShownKeepsItsKeys) {
+    const Position p = stageAfter(5, 0);
+    const solver::Result fewest = solver::solve(p.layout, p.selected);
+    ASSERT_EQ(fewest.outcome, solver::Outcome::Solved);
+    ASSERT_GT(solver::Prepared(p.layout, p.selected).beam(100).moves, fewest.moves) << "the beam finds no longer clear";
+    const std::string keys = fewest.keys;
+    Hint shown;
+    shown.kind = HintKind::Found;
+    shown.moves = fewest.moves;
+    shown.lowerBound = 1;
+    shown.keys = keys;
+    solver::HintCache cache;
+    cache.remember(p, shown);
+    const Answers a = answersOf(p, budgetOf(60'000), &cache);
+    ASSERT_FALSE(a.passed.empty());
+    EXPECT_TRUE(a.passed.front().fromCache);
+    for (const Hint& h : a.passed) EXPECT_EQ(h.moves, fewest.moves) << solver::hintKindText(h.kind);
+    EXPECT_EQ(a.last.kind, HintKind::Fewest);
+    EXPECT_EQ(a.last.keys, keys);
+    EXPECT_TRUE(a.last.fromCache);
+}
+
+// The same position and budget give the same answer, run after run, on one
+// thread or on several: where the budget suffices for a proof.
+struct Repeated {
+    const char* what;
+    Position (*position)();
+};
+
+void PrintTo(const Repeated& r, std::ostream* os) { *os << r.what; }
+
+class HintAgain : public testing::TestWithParam<Repeated> {};
+
+TEST_P(HintAgain, GivesTheSameAnswerOnAnyThreads) {
+    const Position p = GetParam().position();
+    const Hint first = solver::hint(p, budgetOf(60'000));
+    ASSERT_EQ(first.kind, HintKind::Fewest);
+    for (const int threads : {1, 1, 3, 3}) {
+        SCOPED_TRACE(threads);
+        const Hint again = solver::hint(p, budgetOf(60'000, threads));
+        EXPECT_EQ(again.kind, first.kind);
+        EXPECT_EQ(again.moves, first.moves);
+        EXPECT_EQ(again.keys, first.keys);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hint, HintAgain,
+    testing::Values(
+        // Its clear comes from the search under the colour tables.
+        Repeated{"stage_8", [] { return stageAfter(8, 0); }},
+        // From the search under the pair tables, built on the threads.
+        Repeated{"set_b_stage_6", [] { return stageAfter(6, 0, {}, "ZUBA_B.STG"); }},
+        Repeated{"set_c_stage_2_after_10", [] { return stageAfter(2, 10, {}, "ZUBA_C.STG"); }}),
+    [](const testing::TestParamInfo<Repeated>& info) { return std::string(info.param.what); });
+
 // --- the searches under the hint ------------------------------------------------------
 
 TEST(HintSearch, OptimalSearchLooksOnlyBelowAKnownClear) {
@@ -458,6 +637,17 @@ TEST(HintSearch, StoppedSearchTellsTheBoundItReached) {
     const solver::Result cancelled = prepared.solve(options);
     EXPECT_EQ(cancelled.outcome, solver::Outcome::GaveUp);
     EXPECT_EQ(cancelled.reason, "cancelled");
+}
+
+// The pair tables heed the time as the searches do: past it, none are kept.
+TEST(HintSearch, PairTablesStopAtTheirTime) {
+    const Position p = stageAfter(10, 0);
+    solver::Prepared late(p.layout, p.selected);
+    EXPECT_FALSE(late.addPairTables(1, nullptr, 1e-9));
+    EXPECT_FALSE(late.hasPairTables());
+    solver::Prepared inTime(p.layout, p.selected);
+    EXPECT_TRUE(inTime.addPairTables(1, nullptr, 600));
+    EXPECT_TRUE(inTime.hasPairTables());
 }
 
 TEST(HintSearch, BeamClearsOrSaysNothing) {

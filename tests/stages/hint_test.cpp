@@ -192,8 +192,67 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"hint_without_a_position", "--hint", "--hint needs --state, --board or --random"},
                     BadLine{"budget_with_letters", "--hint-budget 12abc", "--hint-budget needs a number of milliseconds"},
                     BadLine{"budget_below_zero", "--hint-budget -5", "--hint-budget needs a number of milliseconds"},
-                    BadLine{"no_memory", "--hint-memory 0", "--hint-memory needs a number of megabytes, 1 or more"}),
+                    BadLine{"no_memory", "--hint-memory 0", "--hint-memory needs a number of megabytes from 1 to 16384"}),
     [](const testing::TestParamInfo<BadLine>& info) { return std::string(info.param.what); });
+
+// The runner's --hint-budget and nemotas-solve's take the same values, and a
+// refusal names the limits; nemotas-solve's --hint-memory takes its own the
+// same way (the runner has none).
+struct BudgetValue {
+    const char* what;
+    const char* option;
+    const char* value;
+    bool taken;
+};
+
+void PrintTo(const BudgetValue& b, std::ostream* os) { *os << b.what; }
+
+class HintBudgetRule : public testing::TestWithParam<BudgetValue> {};
+
+TEST_P(HintBudgetRule, IsOneForTheRunnerAndTheSolver) {
+    const BudgetValue& b = GetParam();
+    const std::string limits = b.option == std::string("--hint-budget") ? "from 1 to 3600000" : "from 1 to 16384";
+    int status = -1;
+    const std::string solved = runCommand(std::string(NEMOTAS_SOLVE) + " --hint " + b.option + " " + b.value +
+                                              " --board ......../......../......../..a11a../......../......../66....55/22334.4. 2>&1",
+                                          status);
+    if (b.taken) {
+        EXPECT_TRUE(status == 0 || status == 1) << solved;  // 1: nothing found in the time
+        EXPECT_EQ(solved.find("needs"), std::string::npos) << solved;
+    } else {
+        EXPECT_EQ(status, 2) << solved;
+        EXPECT_NE(solved.find(std::string(b.option) + " needs a number of"), std::string::npos) << solved;
+        EXPECT_NE(solved.find(limits), std::string::npos) << solved;
+    }
+    if (b.option != std::string("--hint-budget")) return;
+    const ScratchDirectory scratch(std::string("nemotas-hint-budget-") + b.what);
+    for (const char* name : {"ZUBA.CHR", "ZUBA.STG"}) fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / name, scratch.path() / name);
+    std::ofstream(scratch.path() / "keys") << "q\n";
+    const std::string ran = runCommand("cd " + scratch.path().string() + " && " + NEMOTAS_HEADLESS + " --keys keys " +
+                                           b.option + " " + b.value + " 2>&1",
+                                       status);
+    if (b.taken) {
+        EXPECT_EQ(status, 0) << ran;
+    } else {
+        EXPECT_EQ(status, 2) << ran;
+        EXPECT_NE(ran.find(limits), std::string::npos) << ran;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solver, HintBudgetRule,
+    testing::Values(BudgetValue{"no_time", "--hint-budget", "0", false},
+                    BudgetValue{"a_millisecond", "--hint-budget", "1", true},
+                    BudgetValue{"an_hour", "--hint-budget", "3600000", true},
+                    BudgetValue{"past_an_hour", "--hint-budget", "3600001", false},
+                    BudgetValue{"far_past_an_hour", "--hint-budget", "99999999999", false},
+                    BudgetValue{"time_with_letters", "--hint-budget", "12abc", false},
+                    BudgetValue{"time_below_zero", "--hint-budget", "-5", false},
+                    BudgetValue{"no_memory", "--hint-memory", "0", false},
+                    BudgetValue{"a_megabyte", "--hint-memory", "1", true},
+                    BudgetValue{"most_memory", "--hint-memory", "16384", true},
+                    BudgetValue{"past_most_memory", "--hint-memory", "16385", false}),
+    [](const testing::TestParamInfo<BudgetValue>& info) { return std::string(info.param.what); });
 
 // A board of the command line, from a piece other than the first.
 TEST(SolverHint, BoardFromASelectedPiece) {
@@ -236,6 +295,33 @@ TEST(GameHint, SaysWhenThereIsNoClear) {
     const std::string hint = readFile((scratch.path() / "hint.json").string());
     EXPECT_NE(hint.find("\"kind\": \"unsolvable\""), std::string::npos) << hint;
     EXPECT_NE(hint.find("\"line\": \"Hint: no clear from here\""), std::string::npos) << hint;
+}
+
+// The game's hint (the runner's hint:FILE, on the threads the game gives it)
+// and nemotas-solve's (on one) are one answer for one position and budget.
+TEST(GameHint, IsTheAnswerOfTheSolver) {
+    const ScratchDirectory scratch("nemotas-hint-one-answer");
+    for (const char* name : {"ZUBA.CHR", "ZUBA_B.STG"})
+        fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / name, scratch.path() / name);
+    // Set B's stage 6: its first clears are not the fewest.
+    std::ofstream(scratch.path() / "keys") << "6 hint:hint.json state:asked.json\n";
+    int status = -1;
+    runCommand("cd " + scratch.path().string() + " && " + NEMOTAS_HEADLESS + " --keys keys --hint-budget 30000 -- B 2>&1",
+               status);
+    ASSERT_EQ(status, 0);
+    const std::string game = readFile((scratch.path() / "hint.json").string());
+    const std::string solved = runCommand(std::string(NEMOTAS_SOLVE) + " --hint --hint-budget 30000 --state " +
+                                              (scratch.path() / "asked.json").string(),
+                                          status);
+    ASSERT_EQ(status, 0) << solved;
+    const std::string kind = lineAfter(solved, "  kind: ");
+    EXPECT_EQ(kind, "fewest") << solved;
+    std::string gameKind = lineAfter(game, "\"kind\": \"");
+    EXPECT_EQ(gameKind.substr(0, gameKind.find('"')), kind) << game;
+    EXPECT_EQ(stateField(game, "moves"), std::stol(lineAfter(solved, "  moves: "))) << game;
+    std::string words = lineAfter(game, "\"script\": \"");
+    words = words.substr(0, words.find('"'));
+    EXPECT_EQ(words, lineAfter(solved, "  script: ")) << game << solved;
 }
 
 // Random boards: a line for each, then the quartiles of the time, and last the count.

@@ -20,6 +20,7 @@
 
 #include "files/formats/data_set.h"
 #include "files/formats/stage_format.h"
+#include "platform/hint_budget.h"
 #include "platform/key_table.h"
 #include "platform/whole_file.h"
 #include "rules/puzzle.h"
@@ -88,20 +89,22 @@ Options:
   --check-interlock       also name the colours that cannot reach their goals
                           while every other piece stays on its start cell
   --max-states N          give up on a stage after N distinct states (default 58000000,
-                          at most about 1.8 GB)
+                          at most about 1 GB)
   --limit SECONDS         give up on a stage after that long (default: no limit,
                           10 with --random)
   --bound colours|pairs|auto
                           the lower bound: per colour, the best split into pairs of
                           colours, or the colour tables first and the pair tables
-                          (about 65 MB) when that runs long (default auto)
+                          (about 15 to 30 MB) when that runs long (default auto)
   --threads N             threads of a long search (default: one for each core);
                           the automatic bound's first search, which clears the
                           shipped stages, always runs on one; for --hint, the
-                          threads of its optimal search (default 1)
-  --hint-budget MS        the time of a hint in milliseconds (default 1000; 0:
-                          only what needs no search)
-  --hint-memory MB        the memory of a hint's searches (default 100)
+                          threads of its pair tables (default 1; its searches
+                          run on one)
+  --hint-budget MS        the time of a hint in milliseconds, 1 to 3600000
+                          (default 1000)
+  --hint-memory MB        the memory of a hint's searches in megabytes, 1 to 16384
+                          (default 100)
   --bench [REPEAT]        solve every stage REPEAT times (default 3) and print the
                           time and states per second of each
   -h, --help              this text
@@ -425,14 +428,13 @@ int main(int argc, char** argv) {
                 options.maxStates = *n;
             } else if (arg == "--hint") {
                 hintMode = true;
-            } else if (arg == "--hint-budget") {
-                const auto n = wholeNumber(value("a number of milliseconds"), 7);
-                if (!n) return usageError("--hint-budget needs a number of milliseconds, 0 or more");
-                hintBudget.milliseconds = static_cast<int>(*n);
-            } else if (arg == "--hint-memory") {
-                const auto n = wholeNumber(value("a number of megabytes"), 6);
-                if (!n || *n < 1) return usageError("--hint-memory needs a number of megabytes, 1 or more");
-                hintBudget.megabytes = static_cast<int>(*n);
+            } else if (arg == "--hint-budget" || arg == "--hint-memory") {
+                const bool time = arg == "--hint-budget";
+                std::string refusal;
+                const std::optional<int> n = hintbudget::parse(value(time ? "a number of milliseconds" : "a number of megabytes"),
+                                                               time ? hintbudget::MILLISECONDS : hintbudget::MEGABYTES, refusal);
+                if (!n) return usageError(refusal);
+                (time ? hintBudget.milliseconds : hintBudget.megabytes) = *n;
             } else if (arg == "--threads") {
                 const auto n = wholeNumber(value("a number of threads"), 4);
                 if (!n || *n < 1) return usageError("--threads needs a number of threads, 1 or more");
