@@ -9,6 +9,7 @@
 
 #include "solver/hint.h"
 #include "solver/hint_codec.h"
+#include "files/formats/board_code.h"
 #include "solver/position.h"
 
 namespace {
@@ -29,12 +30,13 @@ EM_JS(void, nemotas_hint_better, (const char* answer), {
 // search, which ends at the first clear it finds.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* nemotas_hint(const char* position, int budgetMs, int watch) {
     static std::string answer;
-    solver::Position p;
-    std::string error;
-    if (!solver::readPosition(position ? position : "", p, error)) {
+    // The game hands its position over as a board's code.
+    const BoardCodeRead read = readBoardCode(position ? position : "");
+    if (!read.accepted) {
         answer = solver::hintText(solver::Hint{});
         return answer.c_str();
     }
+    const solver::Position p{read.board.layout, read.board.selected};
     solver::HintBudget budget;
     budget.milliseconds = budgetMs;
     budget.threads = 1;

@@ -41,7 +41,7 @@ test('the first frame, the offline copy and the hint stay small', () => {
   assert.ok(kept.includes('glyphs.bin.gz') && kept.includes('ZUBA_B.STG'), 'the offline copy keeps the later files');
   figures.push(['the whole first visit with the offline copy, raw', sum([...kept, 'sw.js'], n => bytes(n).length), 800000]);
   figures.push(['the hint worker, raw',
-                sum(['hint_worker.js', 'nemotas-hint.js', 'nemotas-hint.wasm'], n => bytes(n).length), 150000]);
+                sum(['hint_worker.js', 'nemotas-hint.js', 'nemotas-hint.wasm'], n => bytes(n).length), 120000]);
   for (const [what, size, target] of figures) {
     console.log(`${what}: ${size} bytes (target ${target})`);
     assert.ok(size <= target, `${what}: ${size} bytes, over ${target}`);
