@@ -2,8 +2,6 @@
 // browser host keeps it then), and never of a write that failed or was dropped.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -33,23 +32,16 @@ struct RecordingHost : Host {
 class FileWritten : public ::testing::Test {
 protected:
     RecordingHost recorder;
-    std::filesystem::path home, dir;
+    ScratchDirectory scratch{"nemotas-written"};
     void SetUp() override {
         resetMachine();
         setHost(&recorder);
         openGameScreen();
-        home = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "nemotas-written-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        std::filesystem::current_path(dir);
     }
     void TearDown() override {
         abandonOpenFile();
         injectFileFault(FileFaultStep::None);
         setHost(nullptr);
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
     }
 };
 

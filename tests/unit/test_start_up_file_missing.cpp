@@ -3,8 +3,6 @@
 // there or that is there but cannot be read.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -16,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "rules/game_state.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -39,21 +38,14 @@ struct Case {
 class StartUpFileMissing : public ::testing::TestWithParam<Case> {
 protected:
     RecordingHost recorder;
-    std::filesystem::path home, dir;
+    ScratchDirectory scratch{"nemotas-missing"};
     void SetUp() override {
         resetMachine();
         setHost(&recorder);
         openGameScreen();
-        home = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "nemotas-missing-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        std::filesystem::current_path(dir);
     }
     void TearDown() override {
         setHost(nullptr);
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
     }
 };
 

@@ -16,17 +16,8 @@
 # BUILD_DIR/hint_reference.txt: the first run makes it (up to an hour on one
 # core), later runs read it.
 set -eu
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(realpath -m "${1:-$root/build}")
-[ $# -gt 0 ] && shift
-core=${1:-$(($(nproc) - 1))}
-[ $# -gt 0 ] && shift
-[ "${1:-}" = "--" ] && shift
-command -v taskset >/dev/null || { echo "$0: taskset is missing (apt-get install util-linux)" >&2; exit 2; }
-if [ ! -x "$build/tools/solver/nemotas-hint-bench" ] || [ ! -f "$build/data/ZUBA.STG" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j4 --target nemotas-hint-bench nemotas_data >/dev/null
-fi
+bench=nemotas-hint-bench
+. "$(dirname "$0")/pinned.sh"
 echo "nemotas hint figures, pinned to core $core of $(nproc), $(uname -r)"
-exec taskset -c "$core" "$build/tools/solver/nemotas-hint-bench" --stages "$build/data/ZUBA.STG" \
+exec taskset -c "$core" "$build/tools/solver/$bench" --stages "$build/data/ZUBA.STG" \
     --reference "$build/hint_reference.txt" "$@"

@@ -14,16 +14,7 @@
 # of each proof; then the shipped stages, each walked ten times from its
 # start the same way.
 set -eu
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(realpath -m "${1:-$root/build}")
-[ $# -gt 0 ] && shift
-core=${1:-$(($(nproc) - 1))}
-[ $# -gt 0 ] && shift
-[ "${1:-}" = "--" ] && shift
-command -v taskset >/dev/null || { echo "$0: taskset is missing (apt-get install util-linux)" >&2; exit 2; }
-if [ ! -x "$build/tools/solver/nemotas-watch-bench" ] || [ ! -f "$build/data/ZUBA.STG" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$build" -j4 --target nemotas-watch-bench nemotas_data >/dev/null
-fi
+bench=nemotas-watch-bench
+. "$(dirname "$0")/pinned.sh"
 echo "nemotas dead-end watch figures, pinned to core $core of $(nproc), $(uname -r)"
-exec taskset -c "$core" "$build/tools/solver/nemotas-watch-bench" --stages "$build/data/ZUBA.STG" "$@"
+exec taskset -c "$core" "$build/tools/solver/$bench" --stages "$build/data/ZUBA.STG" "$@"
