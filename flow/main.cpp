@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     if (!h) return status;
     setHost(h);
     setStateDump(gameStateJson);
+    setBoardCodeWriter(boardCodeInPlay);
 #if defined(NEMOTAS_SOLVES_HINTS)
     setHintTasks(solvingHintTask);
 #else

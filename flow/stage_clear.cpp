@@ -7,6 +7,7 @@
 #include "screen/texts.h"
 
 void runStageClear() {
+    const GameBusy busy(BUSY_CLEAR);
     tellHost(GameNews::Kind::Cleared);
     const Cell at = controlledCell(game.puzzle);
     const Cell corner{1, 1};
@@ -43,7 +44,8 @@ void runStageClear() {
     // stood cleared before its first move, is celebrated but proves no skill:
     // its 0 moves would wipe out the real best for good, and its empty log the
     // stage's replay.
-    const bool counts = game.puzzle.goalTotal > 0 && game.puzzle.moveCount > 0;
+    // A board from a code is no stage of the table: its clear is no stage's best.
+    const bool counts = game.puzzle.goalTotal > 0 && game.puzzle.moveCount > 0 && !boardFromCode();
     if (counts && game.puzzle.moveCount < game.bestScores.bestMoves[game.stageNumber]) {
         game.bestScores.bestMoves[game.stageNumber] = game.puzzle.moveCount;
         game.bestScores.bestDate[game.stageNumber] = dateText() + ":" + timeText();

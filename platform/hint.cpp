@@ -14,6 +14,8 @@ HintTaskMaker maker = nullptr;
 constexpr std::uint32_t MARK = 0xFFFF00;     // the hint's own yellow
 constexpr std::uint32_t EDGE = 0x000000;     // its black outline
 constexpr std::uint32_t LETTERS = 0xFFFFFF;
+constexpr int LINE_X = 8;           // the lines' left edge
+constexpr int LINE_PITCH = 22;      // a label's height and a gap
 
 class Canvas {
 public:
@@ -109,5 +111,12 @@ void drawHint(std::vector<std::uint32_t>& frame, const HintView& v) {
             c.label(v.boxX - 4, below ? v.boxY + v.boxH + 6 : v.boxY - 26, v.presses);
         }
     }
-    if (!v.line.empty()) c.label(8, 0, v.line);
+    if (!v.line.empty()) c.label(LINE_X, 0, v.line);
+}
+
+void drawNote(std::vector<std::uint32_t>& frame, const std::string& line, int place) {
+    if (frame.size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT || line.empty()) return;
+    Canvas c(frame);
+    const std::size_t room = static_cast<std::size_t>(SCREEN_WIDTH - 8) / 8;
+    c.label(LINE_X, place * LINE_PITCH, line.size() > room ? line.substr(0, room) : line);
 }

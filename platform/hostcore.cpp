@@ -134,6 +134,7 @@ void HostCore::look(bool waitingForKey) {
     nextLook_ = virtualNowNs() + DUE_STEP;
     if (!running_) return;
     updateHint();
+    if (note_ && keysPressed() != noteKeys_) dropNote();
     // Whether the screen stood still since the last frame, before this look
     // shows what changed.
     const bool still = frameCurrent();
@@ -193,8 +194,10 @@ void HostCore::presentIfDue() {
 
 void HostCore::presentNow() {
     composeFrame(frame_);
-    // The hint goes over the picture as shown, never into the machine's planes.
+    // The hint goes over the picture as shown, never into the machine's planes;
+    // a note below its line.
     if (hint_) drawHint(frame_, *hint_);
+    if (note_) drawNote(frame_, *note_, hint_ && !hint_->line.empty() ? 1 : 0);
     hintChanged_ = false;
     shownGeneration_ = screenGeneration();
     shown_ = true;
@@ -209,7 +212,40 @@ bool HostCore::frameCurrent() const { return shown_ && shownGeneration_ == scree
 HostCore::~HostCore() { stopHints(); }
 
 void HostCore::hostFeature(keytable::Action feature) {
-    if (feature == keytable::Action::Hint) requestHint();
+    switch (feature) {
+    case keytable::Action::Hint: requestHint(); return;
+    case keytable::Action::Undo:
+    case keytable::Action::Redo: askGame(feature); return;
+    case keytable::Action::Share: shareBoard(); return;
+    default: return;
+    }
+}
+
+// ---- the game's lines and the board's code ----
+
+void HostCore::gameNote(const std::string& line) { showNote(line); }
+
+void HostCore::showNote(const std::string& line) {
+    note_ = line;
+    noteKeys_ = keysPressed();
+    hintChanged_ = true;
+}
+
+void HostCore::dropNote() {
+    if (note_) hintChanged_ = true;
+    note_.reset();
+}
+
+void HostCore::shareBoard() {
+    const std::string code = boardCodeNow();
+    if (code.empty()) {
+        showNote("Share: no board shows yet");
+        return;
+    }
+    // The copy's own words first: a window system that answers late (the
+    // page) says how it went on its own.
+    const std::string copied = copyBoardCode(code);
+    showNote("Board code " + code + copied);
 }
 
 void HostCore::requestHint() {
@@ -250,6 +286,7 @@ void HostCore::gameChanged(const GameNews&) {
     // A hint still to be worked out is for the position where the game comes
     // to rest; one shown or under way was for a position now gone.
     if (!hintWanted_) dropHint();
+    dropNote();
 }
 
 void HostCore::startHintWork(const std::shared_ptr<HintWork>& work) {

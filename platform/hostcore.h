@@ -125,10 +125,13 @@ public:
     // A poll of the key-wait loop that found nothing: the game is at rest,
     // and a hint asked for while it was moving is worked out now.
     void beforeRead(bool followsEmptyRead) override;
-    // The host features of the core: the hint.
+    // The host features of the core: the hint, undo and redo (asked of the
+    // game), the board's code.
     void hostFeature(keytable::Action feature) override;
     // The position changed: what was shown of it over the picture goes.
     void gameChanged(const GameNews& news) override;
+    // The game's line goes over the picture until the next key or change.
+    void gameNote(const std::string& line) override;
 
 protected:
     // ---- what a host supplies ----
@@ -173,11 +176,21 @@ protected:
     void stopHints();
     static constexpr int HINT_BUDGET_MS = 1000;
 
+    // ---- the board's code (the host's share key) ----
+    // Copies the board's code where the player can paste it (the clipboard);
+    // what the line over the picture adds about it: " (copied)", why not, or
+    // nothing where the host has nowhere to copy it.
+    virtual std::string copyBoardCode(const std::string& /*code*/) { return ""; }
+    // A line over the picture until the next key or change of the position.
+    void showNote(const std::string& line);
+
 private:
     void look(bool waitingForKey);
     void startHint();
     void dropHint();
     void updateHint();
+    void shareBoard();
+    void dropNote();
     void pace(bool waitingForKey, bool still);
     void presentIfDue();
     void setAnchor(std::int64_t a) {
@@ -208,7 +221,10 @@ private:
     std::optional<HintView> hint_;                   // what the picture shows
     std::uint64_t hintKeys_ = 0;                     // keysPressed() when it was started
     bool hintWanted_ = false;                        // asked for; starts when the game is at rest
-    bool hintChanged_ = false;                       // the picture must be composed again
+    bool hintChanged_ = false;                       // the picture must be composed again (hint or note)
+
+    std::optional<std::string> note_;                // the game's line, or the board's code
+    std::uint64_t noteKeys_ = 0;                     // keysPressed() when it came
 };
 
 }  // namespace hostcore

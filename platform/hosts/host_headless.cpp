@@ -68,6 +68,7 @@ public:
         case Output::Colours: content = textPlaneColours(); break;
         case Output::State: content = stateDump(); break;
         case Output::Hint: content = hintJson(); break;
+        case Output::Share: content = boardCodeNow() + "\n"; break;
         case Output::Tones:
             for (const ToneEvent& e : tones) {
                 char buf[96];
@@ -221,18 +222,26 @@ public:
 
     void toneScheduled(const ToneEvent& e) override { tones.push_back(e); }
 
+    // Undo and redo, the host features the runner takes, are asked of the
+    // game; the game's lines about them go to standard error.
+    void hostFeature(keytable::Action feature) override {
+        if (feature == keytable::Action::Undo || feature == keytable::Action::Redo) askGame(feature);
+    }
+    void gameNote(const std::string& line) override { std::cerr << "nemotas-headless: " << line << std::endl; }
+
     void finish(int) override { writeFinalOutputs(); }
 };
 
 void usage(std::ostream& o) {
     o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
          "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
-         "                        [--hint-budget MS] [--fail-write create|write|flush|rename]\n"
+         "                        [--hint-budget MS] [--board CODE] [--fail-write create|write|flush|rename]\n"
          "                        [--pause-write FILE:STEP] [--help] [--version] [-- WORD...]\n"
          "script tokens: a printable character; the words "
       << keylists::scriptWords()
       << " CLOSE;\n"
-         "  idle:N steps:N wait:MS; screen:F text:F colours:F state:F tones:F hint:F; # starts a comment\n";
+         "  idle:N steps:N wait:MS; screen:F text:F colours:F state:F tones:F hint:F share:F;\n"
+         "  # starts a comment\n";
 }
 
 // The step of a write that --fail-write and --pause-write name.
@@ -271,6 +280,10 @@ std::string takeOption(HeadlessHost& h, const std::string& a, const std::string&
     long long n = 0;
     FileFaultStep step{};
     if (a == "--keys") return readScript(h, v);
+    if (a == "--board") {
+        setBoardToStartOn(v);
+        return {};
+    }
     if (a == "--clock") return parseClock(v, clock) ? "" : "bad --clock " + v + " (YYYY-MM-DDTHH:MM:SS)";
     if (a == "--max-steps") {
         if (!parseCount(v, n) || n <= 0) return "bad --max-steps " + v;
@@ -319,7 +332,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         return nullptr;
     };
     const Arguments args = splitArguments(argc, argv,
-                                          {"--keys", "--clock", "--max-steps", "--hint-budget", "--unexpected-error-at",
+                                          {"--keys", "--clock", "--board", "--max-steps", "--hint-budget", "--unexpected-error-at",
                                            "--screen", "--text", "--text-colours", "--state", "--tones",
                                            "--pause-write", "--fail-write"});
     for (const auto& [option, value] : args.options) {
