@@ -117,6 +117,16 @@ void drawHint(std::vector<std::uint32_t>& frame, const HintView& v) {
 void drawNote(std::vector<std::uint32_t>& frame, const std::string& line, int place) {
     if (frame.size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT || line.empty()) return;
     Canvas c(frame);
-    const std::size_t room = static_cast<std::size_t>(SCREEN_WIDTH - 8) / 8;
-    c.label(LINE_X, place * LINE_PITCH, line.size() > room ? line.substr(0, room) : line);
+    const std::size_t room = static_cast<std::size_t>(SCREEN_WIDTH - 2 * LINE_X) / 8 - 1;
+    std::string rest = line;
+    for (int row = place; !rest.empty(); ++row) {
+        std::size_t cut = rest.size();
+        if (cut > room) {
+            cut = rest.rfind(' ', room);
+            if (cut == std::string::npos || cut == 0) cut = room;
+        }
+        c.label(LINE_X, row * LINE_PITCH, rest.substr(0, cut));
+        rest.erase(0, cut);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
 }

@@ -57,7 +57,7 @@ HintView thinkingView();
 
 // Paints a view over a frame of 640 x 400 pixels of 0xRRGGBB.
 void drawHint(std::vector<std::uint32_t>& frame, const HintView& view);
-// A line in the hint's letters over the top of a frame, on line `place` (0:
-// where the hint's line stands; 1: below it). A line longer than the screen
-// is cut.
+// A line in the hint's letters over the top of a frame, from line `place`
+// on (0: where the hint's line stands; 1: below it); one too long for the
+// screen goes on in the next line, cut at blanks.
 void drawNote(std::vector<std::uint32_t>& frame, const std::string& line, int place);

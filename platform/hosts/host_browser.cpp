@@ -65,6 +65,12 @@ int nemotas_web_persist(const char* name);
 void nemotas_web_status(int keysTaken, int waiting, int frameCurrent, int stage, int moves, int dialog);
 // A host feature the page acts on, by its action's name ("aspect", "fullscreen", "sound" ...).
 void nemotas_web_feature(const char* name);
+// The board's code, shown over the screen: the page copies a link to it
+// (the page's own address with ?board=CODE) and shows the link in its line.
+void nemotas_web_share(const char* code);
+// A line of the game for the player (what an undo did, a refused board's
+// code), which also goes over the screen: the page's line shows it.
+void nemotas_web_note(const char* line);
 // Hands the position (as the game's hint task writes it) to the page's hint
 // worker, which answers through nemotas_web_hint_answer with the same number.
 void nemotas_web_hint(const char* position, int number, int budgetMs);
@@ -129,6 +135,10 @@ public:
     void finish(int status) override;
     void hostFeature(keytable::Action feature) override;
     void gameChanged(const GameNews& news) override;
+    void gameNote(const std::string& line) override {
+        HostCore::gameNote(line);
+        nemotas_web_note(line.c_str());
+    }
     // The page's worker works hints out.
     void startHintWork(const std::shared_ptr<hostcore::HintWork>& work) override;
     void hintAnswered(int number, const std::string& answer);
@@ -149,6 +159,10 @@ private:
         return takeEvents();
     }
     void showFrame(const std::vector<std::uint32_t>& frame, bool fresh) override;
+    std::string copyBoardCode(const std::string& code) override {
+        nemotas_web_share(code.c_str());
+        return ": the link is in the page's line";
+    }
 
     bool takeEvents();
     void publish();
@@ -201,10 +215,16 @@ void BrowserHost::publish() {
                        dialog_);
 }
 
-// The core's features (the hint) here, the others the page's, by their names.
+// The core's features (the hint, undo and redo, the board's code) here, the
+// others the page's, by their names.
 void BrowserHost::hostFeature(keytable::Action feature) {
-    if (feature == keytable::Action::Hint) HostCore::hostFeature(feature);
-    else nemotas_web_feature(keytable::actionName(feature));
+    switch (feature) {
+    case keytable::Action::Hint:
+    case keytable::Action::Undo:
+    case keytable::Action::Redo:
+    case keytable::Action::Share: HostCore::hostFeature(feature); return;
+    default: nemotas_web_feature(keytable::actionName(feature)); return;
+    }
 }
 
 // The page learns which board shows and whether a dialog waits, so that it
@@ -222,7 +242,8 @@ void BrowserHost::gameChanged(const GameNews& news) {
     case GameNews::Kind::Message: dialog_ = true; break;
     case GameNews::Kind::HelpGone:
     case GameNews::Kind::MessageGone: dialog_ = false; break;
-    case GameNews::Kind::Moved: break;
+    case GameNews::Kind::Moved:
+    case GameNews::Kind::Restored: break;
     }
 }
 
@@ -347,9 +368,9 @@ void BrowserHost::finish(int status) {
 }
 
 void printUsage() {
-    std::cerr << "usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--] [WORD...]\n"
+    std::cerr << "usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--board CODE] [--] [WORD...]\n"
                  "The page's arguments: the WORDs, joined by single blanks, are the game's command line;\n"
-                 "--clock fixes the time of day at the start.\n";
+                 "--clock fixes the time of day at the start; --board starts on the board of a code.\n";
 }
 
 }  // namespace
@@ -384,7 +405,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         }
     } tell{exitStatus};
     exitStatus = 0;
-    const Arguments args = splitArguments(argc, argv, {"--clock"});
+    const Arguments args = splitArguments(argc, argv, {"--clock", "--board"});
     commandLine = args.commandLine;
     int64_t clock = 0;
     bool fixedClock = false;
@@ -402,6 +423,10 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
                 return nullptr;
             }
             fixedClock = true;
+            continue;
+        }
+        if (option == "--board") {
+            setBoardToStartOn(value);
             continue;
         }
         std::cerr << "nemotas: unknown option " << option << std::endl;
