@@ -64,6 +64,8 @@ std::size_t beforeLastMove(const std::vector<std::string>& keys) {
 void restore(const std::vector<std::string>& keys) {
     placeStart(game.puzzle);
     replayQuietly(keys);
+    // The counts as after a key, also where no key is left to replay.
+    settleAfterKey(game.puzzle);
     // At once: no frame shows the board half drawn, and the old machine's
     // pace of drawing does not hold the player up.
     const TimeStandsStill still;
