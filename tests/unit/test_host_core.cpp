@@ -351,7 +351,7 @@ TEST_F(HintTest, AskedWhileTheGameMovesItAnswersWhereTheGameComesToRest) {
 TEST_F(HintTest, ChangesOfEveryKindTakeAShownHintAway) {
     for (const GameNews::Kind kind : {GameNews::Kind::Moved, GameNews::Kind::SetUp, GameNews::Kind::Cleared,
                                       GameNews::Kind::HelpShown, GameNews::Kind::HelpGone, GameNews::Kind::Message,
-                                      GameNews::Kind::MessageGone}) {
+                                      GameNews::Kind::MessageGone, GameNews::Kind::Restored}) {
         hinting::released = true;
         HintHost h;
         openGameScreen();
@@ -383,6 +383,130 @@ TEST_F(HintTest, AnAnswerForAPositionLeftBehindIsNeverShown) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     h.stopHints();
+}
+
+// ---- undo, redo and the board's code ----
+
+// A host whose clipboard takes what it is given.
+class ShareHost : public HintHost {
+public:
+    std::vector<std::string> copied;
+
+protected:
+    std::string copyBoardCode(const std::string& code) override {
+        copied.push_back(code);
+        return " (copied)";
+    }
+};
+
+std::string theCode() { return "ACODE"; }
+
+struct NoteTest : HintTest {
+    void TearDown() override {
+        setBoardCodeWriter(nullptr);
+        HintTest::TearDown();
+    }
+    // The picture with this line of the game over it.
+    static std::vector<std::uint32_t> withNote(const std::string& line, int place = 0) {
+        std::vector<std::uint32_t> frame = plain();
+        drawNote(frame, line, place);
+        return frame;
+    }
+};
+
+// Undo and redo are asked of the game: the machine keeps the latest request
+// for the game's key-wait loop, or, while the game is busy, refuses it with
+// the game's line, also one kept when the game becomes busy.
+TEST_F(NoteTest, UndoAndRedoAreKeptForTheGameOrRefusedWhileItIsBusy) {
+    ShareHost h;
+    setHost(&h);  // the machine tells the host of a refusal
+    openGameScreen();
+    h.startClock();
+    h.hostFeature(keytable::Action::Undo);
+    h.hostFeature(keytable::Action::Redo);
+    EXPECT_EQ(takeGameRequest(), keytable::Action::Redo);
+    EXPECT_EQ(takeGameRequest(), keytable::Action::Text);
+    {
+        const GameBusy outer("busy outside");
+        {
+            const GameBusy inner("busy inside");
+            h.hostFeature(keytable::Action::Undo);
+            EXPECT_EQ(takeGameRequest(), keytable::Action::Text);
+            EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("busy inside"); }));
+        }
+        h.hostFeature(keytable::Action::Redo);
+        EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("busy outside"); }));
+    }
+    h.hostFeature(keytable::Action::Undo);
+    {
+        const GameBusy busy("busy now");
+        EXPECT_EQ(takeGameRequest(), keytable::Action::Text);
+        EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("busy now"); }));
+    }
+    // Free again: kept.
+    h.hostFeature(keytable::Action::Undo);
+    EXPECT_EQ(takeGameRequest(), keytable::Action::Undo);
+    EXPECT_EQ(keysPressed(), 0u);  // no key of the game
+    h.stopHints();
+}
+
+// The game's line goes over the picture, below a hint's line, until the next
+// key or change of the position; the share key shows the board's code and
+// copies it.
+TEST_F(NoteTest, LinesStandUntilTheNextKeyOrChange) {
+    ShareHost h;
+    openGameScreen();
+    h.startClock();
+    h.gameNote("Undo: a move taken back");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Undo: a move taken back"); }));
+    pressKey("x");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    EXPECT_EQ(readKey(), "x");  // the game takes the key
+    h.gameNote("Redo: a move put back");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Redo: a move put back"); }));
+    h.gameChanged({GameNews::Kind::Restored});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+
+    // Before the game hands its writer over there is no board to share.
+    h.hostFeature(keytable::Action::Share);
+    EXPECT_TRUE(h.copied.empty());
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Share: no board shows yet"); }));
+    setBoardCodeWriter(theCode);
+    h.hostFeature(keytable::Action::Share);
+    EXPECT_EQ(h.copied, std::vector<std::string>{"ACODE"});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Board code ACODE (copied)"); }));
+    // With a hint's line shown the code goes below it.
+    h.gameChanged({GameNews::Kind::Moved});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    hinting::released = true;
+    h.requestHint();
+    h.poll();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown != plain() && h.shown != with(thinkingView()); }));
+    std::vector<std::uint32_t> both = h.shown;
+    h.hostFeature(keytable::Action::Share);
+    drawNote(both, "Board code ACODE (copied)", 1);
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == both; }));
+    h.stopHints();
+}
+
+// A line too long for the screen goes on in the next line, cut at a blank.
+TEST(Note, ALongLineGoesOnBelow) {
+    const auto rowsUsed = [](const std::string& line) {
+        std::vector<std::uint32_t> frame(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0x123456);
+        drawNote(frame, line, 0);
+        int last = -1;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                if (frame[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] != 0x123456) last = y;
+        return last;
+    };
+    const std::string word = "refused ";
+    std::string longLine;
+    while (longLine.size() < 100) longLine += word;
+    EXPECT_LT(rowsUsed("short"), 22);
+    EXPECT_GE(rowsUsed(longLine), 22);
+    EXPECT_LT(rowsUsed(longLine), 44);
+    EXPECT_EQ(rowsUsed(""), -1);
 }
 
 }  // namespace
