@@ -9,7 +9,15 @@
 # - F2 shows a hint over the picture: the picture changes, and only in the
 #   hint's own colours; the next key takes it away, and the picture is the
 #   headless runner's after that key (x, which moves nothing), pixel for pixel.
+# - Ctrl+Z takes the last move back with a line over the picture, which is
+#   below that line the headless runner's after UNDO; Ctrl+Y puts it back;
+#   the next key takes the line away.
+# - F4 shows the board's code over the picture and puts it on the clipboard
+#   (read with xclip, where it is there); --board with that code starts on
+#   the runner's picture of the same --board.
 # - Another data set shows in the title.
+# With NEMOTAS_SHOTS set to a folder, the captures of the window with the
+# line of an undo and of the share key are left there to look at.
 set -uo pipefail
 game="$(realpath "$1")"
 headless="$2"
@@ -30,7 +38,12 @@ fail() { echo "FAILED: $*"; failed=1; }
 mkdir -p "$work/expected" "$work/game"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . && printf '' > none.keys && printf 'x\n' > x.keys &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
- "$headless" --keys x.keys --screen x.png > /dev/null 2>&1) || { echo "$0: the headless runner failed" >&2; exit 1; }
+ "$headless" --keys x.keys --screen x.png > /dev/null 2>&1 &&
+ printf 'UP LEFT LEFT screen:moved.png share:code.txt UNDO screen:undone.png\n' > undo.keys &&
+ "$headless" --keys undo.keys > /dev/null 2>&1 &&
+ printf 'UP LEFT LEFT x\n' > moved-x.keys && "$headless" --keys moved-x.keys --screen moved-x.png > /dev/null 2>&1 &&
+ "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
+  { echo "$0: the headless runner failed" >&2; exit 1; }
 cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/game/"
 cp "$data/ZUBA.STG" "$work/game/ZUBA_B.STG"
 
@@ -48,8 +61,13 @@ echo "window $window: $geometry (scale $scale)"
 i=0
 until xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (96 x 96)' || [ $i -ge 50 ]; do sleep 0.1; i=$((i + 1)); done
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (96 x 96)' || fail "the window has no icon of 96 x 96"
-for f in start x; do
+for f in start x moved undone moved-x coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+done
+# The game's lines stand over the top of the picture, two of the hint's lines at most.
+below_note="$((640 * scale))x$(((400 - 44) * scale))+0+$((44 * scale))"
+for f in moved undone start; do
+  convert "$work/expected/$f-scaled.png" -crop "$below_note" +repage "$work/expected/$f-below.png"
 done
 await_picture "$work/expected/start-scaled.png" 20 ||
   fail "the window never showed the headless start screen"
@@ -65,6 +83,59 @@ fi
 xdotool key --window "$window" x
 await_picture "$work/expected/x-scaled.png" 10 ||
   fail "after the next key the picture is not the headless runner's after the same key ($(pixels_differing "$work/expected/x-scaled.png") pixels differ)"
+xdotool key --window "$window" q
+await_end "$gpid" 10 || fail "Q did not end the game"
+gpid=
+
+# ---- undo, redo and the board's code ----
+rm -f "$work/game/ZUBA.SCR"
+(cd "$work/game" && exec "$game" --mute > "$work/game-undo.log" 2>&1) &
+gpid=$!
+await_window "$gpid" 30 || { cat "$work/game-undo.log"; echo "FAILED: no window"; exit 1; }
+await_picture "$work/expected/start-scaled.png" 20 || fail "the second game never showed its start screen"
+for k in Up Left Left; do
+  xdotool key --window "$window" "$k"
+  sleep 0.4  # the move's slide
+done
+await_picture "$work/expected/moved-scaled.png" 10 || fail "three moves do not show the runner's picture of them"
+send_keys ctrl+z
+crop="$below_note"
+await_picture "$work/expected/undone-below.png" 10 ||
+  fail "after Ctrl+Z the picture is not the runner's after UNDO ($(pixels_differing "$work/expected/undone-below.png") pixels differ)"
+crop=""
+await_picture "$work/expected/undone-scaled.png" 1 &&
+  fail "Ctrl+Z showed no line over the picture"
+cp "$work/capture.png" "$work/undone-window.png"
+check_hint_colours "$work/expected/undone-scaled.png" "$work/capture.png"
+send_keys ctrl+y
+crop="$below_note"
+await_picture "$work/expected/moved-below.png" 10 || fail "after Ctrl+Y the picture is not the one of the three moves"
+crop=""
+# F4: the board's code over the picture, and on the clipboard.
+xdotool key --window "$window" F4
+await_picture "$work/expected/moved-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
+cp "$work/capture.png" "$work/share-window.png"
+check_hint_colours "$work/expected/moved-scaled.png" "$work/capture.png"
+if command -v xclip >/dev/null; then
+  copied="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+  [ "$copied" = "$(cat "$work/expected/code.txt")" ] ||
+    fail "the clipboard holds '$copied', not the board's code $(cat "$work/expected/code.txt")"
+else
+  echo "xclip is not there: the clipboard is not read (apt-get install xclip)"
+fi
+xdotool key --window "$window" x
+await_picture "$work/expected/moved-x-scaled.png" 10 ||
+  fail "after the next key the line stays ($(pixels_differing "$work/expected/moved-x-scaled.png") pixels differ)"
+xdotool key --window "$window" q
+await_end "$gpid" 10 || fail "Q did not end the game"
+gpid=
+
+# ---- a board by its code ----
+(cd "$work/game" && exec "$game" --mute --board "$(cat "$work/expected/code.txt")" > "$work/game-coded.log" 2>&1) &
+gpid=$!
+await_window "$gpid" 30 || { cat "$work/game-coded.log"; echo "FAILED: no window for --board"; exit 1; }
+await_picture "$work/expected/coded-scaled.png" 20 ||
+  fail "--board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
 xdotool key --window "$window" q
 await_end "$gpid" 10 || fail "Q did not end the game"
 gpid=
@@ -89,8 +160,11 @@ else
   fail "no window for data set B"
 fi
 
+if [ -n "${NEMOTAS_SHOTS:-}" ]; then
+  mkdir -p "$NEMOTAS_SHOTS" && cp "$work/undone-window.png" "$work/share-window.png" "$NEMOTAS_SHOTS/" 2>/dev/null
+fi
 if [ "$failed" -ne 0 ]; then
-  cat "$work/game.log" "$work/game-b.log" 2>/dev/null | head -20
+  cat "$work/game.log" "$work/game-undo.log" "$work/game-coded.log" "$work/game-b.log" 2>/dev/null | head -20
   echo "desktop window test: failed"
   exit 1
 fi
