@@ -161,7 +161,7 @@ private:
     void showFrame(const std::vector<std::uint32_t>& frame, bool fresh) override;
     std::string copyBoardCode(const std::string& code) override {
         nemotas_web_share(code.c_str());
-        return ": the link is in the page's line";
+        return " (link below)";
     }
 
     bool takeEvents();

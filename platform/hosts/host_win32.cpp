@@ -485,6 +485,9 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
 bool WindowsHost::handleKey(WPARAM vk, LPARAM l) {
     const bool alt = (l & (1 << 29)) != 0;
     const bool repeat = (l & (1 << 30)) != 0;
+    // Alt+F4 closes the window, as in every program: F4 (the share key) with
+    // Alt is the system's.
+    if (alt && vk == VK_F4) return false;
     // AltGr is Ctrl and Alt to the system: it types, and holds no Ctrl key of ours.
     const bool ctrl = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;

@@ -17,6 +17,10 @@
 #   cursor key still moves the piece (the release of Alt must not leave the
 #   window in its menu, which would keep every key); so does one after Alt
 #   pressed and let go alone.
+# - Ctrl+Z takes the move back, with a line over the picture, below which
+#   the capture equals the headless runner's after UNDO; Ctrl+Y puts it
+#   back; F4 shows the board's code over the picture and copies it (read
+#   with xclip, where it is there).
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
@@ -33,6 +37,8 @@
 # - A game controller (a stand-in for XInput, tests/windows/xinput_stub.cpp,
 #   in XINPUT_STUB_DIR): the D-pad and the left stick move the piece, Start
 #   pressed briefly does nothing, Start held one second ends the game like Q.
+# - nemotas.exe --board CODE starts on the headless runner's picture of the
+#   same --board.
 set -uo pipefail
 bin="$(realpath "$1")"
 headless="$2"
@@ -62,7 +68,10 @@ mkdir -p "$work/expected"
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
  "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
  "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1 &&
- "$headless" --keys up-left-right.keys --screen up-left-right.png > /dev/null 2>&1) ||
+ "$headless" --keys up-left-right.keys --screen up-left-right.png > /dev/null 2>&1 &&
+ printf 'UP share:code.txt UNDO screen:up-undo.png\n' > up-undo.keys &&
+ "$headless" --keys up-undo.keys > /dev/null 2>&1 &&
+ "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
   { echo "$0: the headless runner failed" >&2; exit 1; }
 
 # ---- the window, its picture, a key and the close ----
@@ -82,8 +91,13 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up up-left up-left-right; do
+for f in start up up-left up-left-right up-undo coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+done
+# The game's lines stand over the top of the picture, two of the hint's lines at most.
+below_note="$((640 * scale))x$(((400 - 44) * scale))+0+$((44 * scale))"
+for f in up up-undo; do
+  convert "$work/expected/$f-scaled.png" -crop "$below_note" +repage "$work/expected/$f-below.png"
 done
 
 await_picture "$work/expected/start-scaled.png" 30 ||
@@ -104,6 +118,30 @@ fi
 send_keys Up
 await_picture "$work/expected/up-scaled.png" 10 ||
   fail "after the hint and Up the window does not show the headless screen after UP ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
+
+# Ctrl+Z and Ctrl+Y: the move taken back and put back, a line over the picture.
+send_keys ctrl+z
+crop="$below_note"
+await_picture "$work/expected/up-undo-below.png" 10 ||
+  fail "after Ctrl+Z the window does not show the headless screen after UNDO ($(pixels_differing "$work/expected/up-undo-below.png") pixels differ)"
+crop=""
+await_picture "$work/expected/up-undo-scaled.png" 1 && fail "Ctrl+Z showed no line over the picture"
+check_hint_colours "$work/expected/up-undo-scaled.png" "$work/capture.png"
+send_keys ctrl+y
+crop="$below_note"
+await_picture "$work/expected/up-below.png" 10 || fail "after Ctrl+Y the window does not show the move again"
+crop=""
+# F4: the board's code over the picture and on the clipboard.
+send_keys F4
+await_picture "$work/expected/up-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
+check_hint_colours "$work/expected/up-scaled.png" "$work/capture.png"
+if command -v xclip >/dev/null; then
+  copied="$(timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')"
+  [ "$copied" = "$(cat "$work/expected/code.txt")" ] ||
+    fail "the clipboard holds '$copied', not the board's code $(cat "$work/expected/code.txt")"
+else
+  echo "xclip is not there: the clipboard is not read (apt-get install xclip)"
+fi
 
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
@@ -132,6 +170,20 @@ case "$first" in
   "   5,"*) ;;
   *) fail "the close did not save the new best: first line of ZUBA.SCR '$first'" ;;
 esac
+
+# ---- a board by its code ----
+rm -f "$work/game/ZUBA.SCR"  # the best of the clear above would show in the table
+(cd "$work/game" && exec "${wine[@]}" "$bin/nemotas.exe" --board "$(cat "$work/expected/code.txt")" > "$work/coded.log" 2>&1) &
+gpid=$!
+if await_window "$gpid" 60; then
+  await_picture "$work/expected/coded-scaled.png" 30 ||
+    fail "nemotas.exe --board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
+  send_keys q
+else
+  fail "nemotas.exe --board opened no window: $(cat "$work/coded.log")"
+fi
+await_end "$gpid" 30
+gpid=
 
 # ---- a double click: the program's own folder ----
 appdata_win="$("${wine[@]}" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')"
