@@ -116,13 +116,7 @@ xdotool key --window "$window" F4
 await_picture "$work/expected/moved-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
 cp "$work/capture.png" "$work/share-window.png"
 check_hint_colours "$work/expected/moved-scaled.png" "$work/capture.png"
-if command -v xclip >/dev/null; then
-  copied="$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
-  [ "$copied" = "$(cat "$work/expected/code.txt")" ] ||
-    fail "the clipboard holds '$copied', not the board's code $(cat "$work/expected/code.txt")"
-else
-  echo "xclip is not there: the clipboard is not read (apt-get install xclip)"
-fi
+check_clipboard "$(cat "$work/expected/code.txt")"
 xdotool key --window "$window" x
 await_picture "$work/expected/moved-x-scaled.png" 10 ||
   fail "after the next key the line stays ($(pixels_differing "$work/expected/moved-x-scaled.png") pixels differ)"

@@ -81,6 +81,18 @@ changed_colours() {
     sed -n 's/.*,255) #\([0-9A-F]\{6\}\)FF.*/#\1/p' | sort -u
 }
 
+# Checks that the clipboard of the display holds the text $1 (the board's
+# code the share key copied), read with xclip where it is there.
+check_clipboard() {
+  local copied
+  if ! command -v xclip >/dev/null; then
+    echo "xclip is not there: the clipboard is not read (apt-get install xclip)"
+    return 0
+  fi
+  copied="$(timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')"
+  [ "$copied" = "$1" ] || fail "the clipboard holds '$copied', not $1"
+}
+
 # Checks that the picture $2 (the window with a hint over it) differs from
 # $1 only in the hint's own colours, and shows its yellow.
 check_hint_colours() {

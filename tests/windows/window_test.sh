@@ -135,13 +135,7 @@ crop=""
 send_keys F4
 await_picture "$work/expected/up-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
 check_hint_colours "$work/expected/up-scaled.png" "$work/capture.png"
-if command -v xclip >/dev/null; then
-  copied="$(timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')"
-  [ "$copied" = "$(cat "$work/expected/code.txt")" ] ||
-    fail "the clipboard holds '$copied', not the board's code $(cat "$work/expected/code.txt")"
-else
-  echo "xclip is not there: the clipboard is not read (apt-get install xclip)"
-fi
+check_clipboard "$(cat "$work/expected/code.txt")"
 
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
