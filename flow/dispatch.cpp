@@ -85,6 +85,9 @@ void dispatchKey(std::string keyText) {
     const int writtenBefore = game.puzzle.moveLog.writeIndex;
     const KeyOutcome outcome = applyKey(game.puzzle, keyText);
     if (writtenBefore == LOG_CAPACITY && game.puzzle.moveLog.writeIndex == 1) logWrapped();
+    // From here a close keeps the clear at once: its slide and celebration
+    // are still to come.
+    if (outcome.cleared) noteClearToKeep();
     switch (outcome.kind) {
     case KeyKind::Select:
         if (!quiet) showSelection(outcome);

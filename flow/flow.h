@@ -45,6 +45,16 @@ std::string stageKeyText();
 void showHelp();
 void runStageClear();
 
+// A clear to keep: from the key that leaves every piece home (noted by the
+// dispatcher) until the clear sequence has recorded its best and written its
+// procedure file; a new board drops it.
+void noteClearToKeep();
+void dropClearToKeep();
+// What a close of the window (or the end of the player's session) keeps, at
+// once: the best of a clear still to keep and its procedure file, then the
+// score file. True when the score file was written.
+bool keepForClose();
+
 // Undo and redo (flow/undo.cpp). They reach back to the board's start, or
 // to where its log last went past its last entry; the dispatcher and the
 // set-ups tell them when that is.

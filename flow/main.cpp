@@ -1,5 +1,4 @@
 // The program's entry point, shared by the desktop and the headless executable.
-#include <iostream>
 #include <string>
 
 #include "files/files.h"
@@ -9,9 +8,11 @@
 #include "flow/solving/hint_solver.h"
 #endif
 #include "flow/state_dump.h"
+#include "platform/error_line.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "screen/geometry.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     setHost(h);
     setStateDump(gameStateJson);
     setBoardCodeWriter(boardCodeInPlay);
+    setHostLineArea({PANEL_GAP.x, PANEL_GAP.y, PANEL_GAP.dx + 1, PANEL_GAP.dy + 1});
+    setCloseKeeper([] { keepForClose(); });
 #if defined(NEMOTAS_SOLVES_HINTS)
     setHintTasks(solvingHintTask);
 #else
@@ -32,8 +35,9 @@ int main(int argc, char** argv) {
             keyWaitLoop();
         } catch (const CloseRequest&) {
             // Closing the window acts like the Q key: the best scores are kept
-            // (or, the window gone, said on standard error that they were not).
-            writeScoreFile();
+            // (or, the window gone, said on standard error that they were not),
+            // with a clear under way and its procedure file.
+            keepForClose();
             clearScreen();
         }
     } catch (const ProgramEnd& end) {
@@ -41,10 +45,10 @@ int main(int argc, char** argv) {
     } catch (const CloseRequest&) {
         status = 0;
     } catch (const std::exception& e) {
-        std::cerr << "nemotas: unexpected error: " << e.what() << std::endl;
+        errorLine({"nemotas: unexpected error: ", e.what()});
         status = 5;
     } catch (...) {
-        std::cerr << "nemotas: unexpected error" << std::endl;
+        errorLine({"nemotas: unexpected error"});
         status = 5;
     }
     // A file the game could not write, and did not write later, is data lost.

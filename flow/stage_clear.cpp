@@ -6,8 +6,53 @@
 #include "screen/sprites.h"
 #include "screen/texts.h"
 
+namespace {
+
+struct ClearToKeep {
+    bool pending = false;
+    double bestBefore = 0;  // the stage's best when the board was cleared
+};
+ClearToKeep clear;
+
+// A new best of the clear now, if it is one: recorded with its date, the table
+// shown (within the sequence), its procedure file written. A board without
+// goals (what a damaged stage file leaves), or one that stood cleared before
+// its first move, is celebrated but proves no skill: its 0 moves would wipe
+// out the real best for good, and its empty log the stage's replay. A board
+// from a code is no stage of the table: its clear is no stage's best.
+void keepTheClear(bool showTable) {
+    const bool counts = game.puzzle.goalTotal > 0 && game.puzzle.moveCount > 0 && !boardFromCode();
+    const bool better = clear.pending && counts && game.puzzle.moveCount < clear.bestBefore;
+    if (better) {
+        game.bestScores.bestMoves[game.stageNumber] = game.puzzle.moveCount;
+        game.bestScores.bestDate[game.stageNumber] = dateText() + ":" + timeText();
+        if (showTable) drawBestScoreTable();
+        saveProcedureFile();
+    }
+    clear.pending = false;
+}
+
+}  // namespace
+
+void noteClearToKeep() {
+    if (clear.pending) return;
+    clear.pending = true;
+    clear.bestBefore = game.bestScores.bestMoves[game.stageNumber];
+}
+
+void dropClearToKeep() { clear.pending = false; }
+
+bool keepForClose() {
+    // Only a board that still stands cleared (a replay may go on past the key that cleared it).
+    const Puzzle& p = game.puzzle;
+    if (clear.pending && countHome(p.board, p.goalGrid) == p.goalTotal) keepTheClear(false);
+    clear.pending = false;
+    return writeScoreFile();
+}
+
 void runStageClear() {
     const GameBusy busy(BUSY_CLEAR);
+    noteClearToKeep();
     tellHost(GameNews::Kind::Cleared);
     const Cell at = controlledCell(game.puzzle);
     const Cell corner{1, 1};
@@ -40,18 +85,7 @@ void runStageClear() {
     playTone(1550, 5);
     playTone(1100, 2);
     playTone(1550, 10);
-    // A board without goals (what a damaged stage file leaves), or one that
-    // stood cleared before its first move, is celebrated but proves no skill:
-    // its 0 moves would wipe out the real best for good, and its empty log the
-    // stage's replay.
-    // A board from a code is no stage of the table: its clear is no stage's best.
-    const bool counts = game.puzzle.goalTotal > 0 && game.puzzle.moveCount > 0 && !boardFromCode();
-    if (counts && game.puzzle.moveCount < game.bestScores.bestMoves[game.stageNumber]) {
-        game.bestScores.bestMoves[game.stageNumber] = game.puzzle.moveCount;
-        game.bestScores.bestDate[game.stageNumber] = dateText() + ":" + timeText();
-        drawBestScoreTable();
-        saveProcedureFile();
-    }
+    keepTheClear(true);
     waitKey();
     game.keyText = stageKeyText();
     setUpStage(game.keyText);

@@ -65,6 +65,7 @@ void placeBoardAgain(Puzzle& p) {
 }
 
 void showNewBoard() {
+    dropClearToKeep();
     startOn(game.puzzle);
     redrawBoard();
     boardShown = true;

@@ -1,10 +1,10 @@
 // Start-up and the key-wait loop with the character's idle and wake-up animations.
 #include <cstdio>
-#include <iostream>
 #include <optional>
 
 #include "files/files.h"
 #include "flow/flow.h"
+#include "platform/error_line.h"
 #include "platform/host.h"
 #include "platform/sjis.h"
 #include "screen/geometry.h"
@@ -131,12 +131,12 @@ void startUp(const std::string& commandLine) {
     if (lock == LockStatus::NotAFile) refuseLockFile(lockName, reason);
     if (lock == LockStatus::Held) removeStaleTemporaries(writtenDataFileNames(game.dataSetSuffix));
     if (lock == LockStatus::Failed)
-        std::cerr << "nemotas: cannot lock the data set with " << lockName << " (" << reason
-                  << "); the game plays without the lock" << std::endl;
+        errorLine({"nemotas: cannot lock the data set with ", lockName, " (", reason,
+                   "); the game plays without the lock"});
     // In a folder that takes no new file no save can succeed: the game plays,
     // and says so once, instead of at every clear and at Q alone.
     const bool scoresKept = folderTakesNewFiles(lockName);
-    if (!scoresKept) std::cerr << "nemotas: no file can be made in this folder: scores will not be kept" << std::endl;
+    if (!scoresKept) errorLine({"nemotas: no file can be made in this folder: scores will not be kept"});
     game.puzzle.controlledColour = 1;
     game.puzzle.controlledIndex = 1;
     fillStageNumberTexts();
@@ -149,7 +149,7 @@ void startUp(const std::string& commandLine) {
     // cannot be read leaves stage 1, and the player is told why.
     std::string refused;
     if (!boardToStartOn().empty() && !setUpBoardOfCode(boardToStartOn(), refused))
-        refused = "The board's code is refused: " + refused + "; stage 1 instead";
+        refused = "Board code refused: " + refused;
     showNewBoard();
     if (!refused.empty()) host().gameNote(refused);
     if (!scoresKept) {

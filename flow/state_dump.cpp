@@ -1,6 +1,6 @@
 // The game's state as one JSON object, field names as in the game.
 #include <cstdio>
-#include <sstream>
+#include <string>
 
 #include "flow/state_dump.h"
 #include "platform/sjis.h"
@@ -34,42 +34,45 @@ std::string jsonNumber(double v) {
 }  // namespace
 
 std::string gameStateJson() {
-    std::ostringstream o;
-    o << "{\n";
-    o << "  \"stageNumber\": " << game.stageNumber << ",\n";
-    o << "  \"moveCount\": " << game.puzzle.moveCount << ",\n";
-    o << "  \"goalTotal\": " << game.puzzle.goalTotal << ",\n";
-    o << "  \"piecesHome\": " << game.puzzle.piecesHome << ",\n";
-    o << "  \"controlledColour\": " << game.puzzle.controlledColour << ",\n";
-    o << "  \"controlledIndex\": " << game.puzzle.controlledIndex << ",\n";
-    o << "  \"idleCounter\": " << jsonNumber(game.idleCounter) << ",\n";
-    o << "  \"dataSetSuffix\": " << jsonString(game.dataSetSuffix) << ",\n";
-    o << "  \"board\": [";
+    // Built as a string: the streams library would be most of the page's program.
+    std::string o;
+    const auto n = [](long long v) { return std::to_string(v); };
+    o += "{\n";
+    o += "  \"stageNumber\": " + n(game.stageNumber) + ",\n";
+    o += "  \"moveCount\": " + n(game.puzzle.moveCount) + ",\n";
+    o += "  \"goalTotal\": " + n(game.puzzle.goalTotal) + ",\n";
+    o += "  \"piecesHome\": " + n(game.puzzle.piecesHome) + ",\n";
+    o += "  \"controlledColour\": " + n(game.puzzle.controlledColour) + ",\n";
+    o += "  \"controlledIndex\": " + n(game.puzzle.controlledIndex) + ",\n";
+    o += "  \"idleCounter\": " + jsonNumber(game.idleCounter) + ",\n";
+    o += "  \"dataSetSuffix\": " + jsonString(game.dataSetSuffix) + ",\n";
+    o += "  \"board\": [";
     for (int x = 0; x <= 9; ++x) {
-        o << (x ? ",\n    [" : "\n    [");
-        for (int y = 0; y <= 9; ++y) o << (y ? ", " : "") << game.puzzle.board[x][y];
-        o << "]";
+        o += x ? ",\n    [" : "\n    [";
+        for (int y = 0; y <= 9; ++y) o += (y ? ", " : "") + n(game.puzzle.board[x][y]);
+        o += "]";
     }
-    o << "\n  ],\n  \"goalGrid\": [";
+    o += "\n  ],\n  \"goalGrid\": [";
     for (int x = 1; x <= 8; ++x) {
-        o << (x > 1 ? ",\n    [" : "\n    [");
-        for (int y = 1; y <= 8; ++y) o << (y > 1 ? ", " : "") << game.puzzle.goalGrid[x][y];
-        o << "]";
+        o += x > 1 ? ",\n    [" : "\n    [";
+        for (int y = 1; y <= 8; ++y) o += (y > 1 ? ", " : "") + n(game.puzzle.goalGrid[x][y]);
+        o += "]";
     }
-    o << "\n  ],\n  \"piecePos\": [";
+    o += "\n  ],\n  \"piecePos\": [";
     for (int c = 1; c <= COLOURS; ++c) {
-        o << (c > 1 ? ", " : "") << "[[" << game.puzzle.piecePos[c][1].x << ", " << game.puzzle.piecePos[c][1].y << "], ["
-          << game.puzzle.piecePos[c][2].x << ", " << game.puzzle.piecePos[c][2].y << "]]";
+        const auto& p = game.puzzle.piecePos[c];
+        o += (c > 1 ? ", " : "") + std::string("[[") + n(p[1].x) + ", " + n(p[1].y) + "], [" + n(p[2].x) + ", " +
+             n(p[2].y) + "]]";
     }
-    o << "],\n";
-    o << "  \"writeIndex\": " << game.puzzle.moveLog.writeIndex << ",\n";
+    o += "],\n";
+    o += "  \"writeIndex\": " + n(game.puzzle.moveLog.writeIndex) + ",\n";
     std::string log;
-    for (int n = 1; n <= LOG_CAPACITY + 1 && !game.puzzle.moveLog.entries[n].empty(); ++n) log += game.puzzle.moveLog.entries[n];
-    o << "  \"moveLog\": " << jsonString(log) << ",\n";
-    o << "  \"bestMoves\": [";
-    for (int n = 1; n <= STAGE_COUNT; ++n) o << (n > 1 ? ", " : "") << jsonNumber(game.bestScores.bestMoves[n]);
-    o << "],\n  \"bestDate\": [";
-    for (int n = 1; n <= STAGE_COUNT; ++n) o << (n > 1 ? ", " : "") << jsonString(sjisToUtf8(game.bestScores.bestDate[n]));
-    o << "]\n}\n";
-    return o.str();
+    for (int k = 1; k <= LOG_CAPACITY + 1 && !game.puzzle.moveLog.entries[k].empty(); ++k) log += game.puzzle.moveLog.entries[k];
+    o += "  \"moveLog\": " + jsonString(log) + ",\n";
+    o += "  \"bestMoves\": [";
+    for (int k = 1; k <= STAGE_COUNT; ++k) o += (k > 1 ? ", " : "") + jsonNumber(game.bestScores.bestMoves[k]);
+    o += "],\n  \"bestDate\": [";
+    for (int k = 1; k <= STAGE_COUNT; ++k) o += (k > 1 ? ", " : "") + jsonString(sjisToUtf8(game.bestScores.bestDate[k]));
+    o += "]\n}\n";
+    return o;
 }

@@ -26,6 +26,7 @@ std::optional<Puzzle> wrapPoint;
 std::vector<std::vector<std::string>> takenBack;
 std::optional<Puzzle> leftBy;
 
+// The lines fit the two rows of the host's line area.
 void say(const std::string& line) { host().gameNote(line); }
 
 std::string movesNow() {
@@ -83,8 +84,7 @@ void undo() {
     if (!redoHolds()) takenBack.clear();
     std::vector<std::string> keys = keysSinceStart();
     if (keys.empty()) {
-        say(wrapPoint ? "Undo: nothing further back: the log has overwritten its oldest moves"
-                      : "Undo: nothing to take back: this is the board's start");
+        say(wrapPoint ? "Undo: the log keeps no older moves" : "Undo: this is the board's start");
         return;
     }
     const std::size_t kept = beforeLastMove(keys);
@@ -92,7 +92,7 @@ void undo() {
     keys.resize(kept);
     restore(keys);
     if (!keys.empty()) say("Undo: a move taken back, " + movesNow());
-    else if (wrapPoint) say("Undo: as far back as the log goes (it has overwritten its oldest moves)");
+    else if (wrapPoint) say("Undo: as far back as the log goes");
     else say("Undo: back at the board's start");
 }
 

@@ -6,10 +6,10 @@
 // temporary file of a write under way.
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <set>
 
 #include "platform/costs.h"
+#include "platform/error_line.h"
 #include "platform/file_faults.h"
 #include "platform/host.h"
 #include "platform/internal.h"
@@ -75,7 +75,7 @@ bool noteBeforeMaking(const std::string& tempName, std::string& reason) {
 void failWrite(const std::string& reason) {
     lastFailure = {w.name, reason};
     lostFiles.insert(w.name);
-    std::cerr << "nemotas: cannot write " << w.name << " (" << reason << ")" << std::endl;
+    errorLine({"nemotas: cannot write ", w.name, " (", reason, ")"});
     dropTemp();
     failedWrite = true;
 }
@@ -209,6 +209,17 @@ bool writeLost() { return !lostFiles.empty(); }
 
 void abandonOpenFile() {
     if (w.open) dropTemp();
+}
+
+std::string missingFileAdvice(const std::string& name) {
+    std::string folder = sys::fullPath(".");
+    if (folder.size() > 2 && folder.back() == '.' && (folder[folder.size() - 2] == '/' || folder[folder.size() - 2] == '\\'))
+        folder.resize(folder.size() - 2);
+    return name + " is not in " + folder +
+           ": the game plays with the data files of the folder it starts in. Start it in your data folder "
+           "(tools/play.sh and nemotas-launch use ~/.local/share/nemotas and copy the shipped files there), "
+           "or copy ZUBA.CHR and the stage files (ZUBA*.STG) from the build's data folder or the installed "
+           "share/games/nemotas into this one.";
 }
 
 // ---- one live game per data set ----

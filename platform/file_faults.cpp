@@ -2,9 +2,9 @@
 #include "platform/file_faults.h"
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 
+#include "platform/error_line.h"
 
 namespace {
 
@@ -47,6 +47,6 @@ void pauseWriteIfAt(FileFaultStep step, const std::string& name) {
     if (!writeWillPauseAt(step, name)) return;
     pauseStep = FileFaultStep::None;
     static const char* const names[] = {"none", "create", "write", "flush", "rename"};
-    std::cerr << "nemotas: write of " << name << " paused at " << names[static_cast<int>(step)] << std::endl;
+    errorLine({"nemotas: write of ", name, " paused at ", names[static_cast<int>(step)]});
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }

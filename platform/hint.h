@@ -11,6 +11,20 @@
 #include <string>
 #include <vector>
 
+// A rectangle of the 640 x 400 screen: corner and size.
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool meets(const ScreenRect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool onScreen() const;
+};
+
+// The strip of the screen where the host writes its lines over the picture
+// (the hint's, and any other feature's): a free place of the game's screen,
+// which the game names at its start; by default the right-hand panel's gap
+// between the move count and the score table.
+void setHostLineArea(const ScreenRect& area);
+const ScreenRect& hostLineArea();
+
 // What the picture shows of an answer: the piece to take next and the way it
 // goes, and a short line.
 struct HintView {
@@ -55,9 +69,22 @@ bool hintsGiven();
 // The view of a hint that is still being worked out.
 HintView thinkingView();
 
+// Where each part of a view goes: the frame around the piece, the arrow of
+// its move, the label of the presses that take it (w 0: none) and the
+// rows of the line (in the host's line area). They never meet, and all stay
+// on the screen, for a move a piece can make.
+struct HintLayout {
+    ScreenRect frame, arrow, label;
+    std::vector<ScreenRect> lineRows;
+    std::vector<std::string> lineTexts;
+};
+HintLayout layOutHint(const HintView& view);
+
 // Paints a view over a frame of 640 x 400 pixels of 0xRRGGBB.
 void drawHint(std::vector<std::uint32_t>& frame, const HintView& view);
-// A line in the hint's letters over the top of a frame, from line `place`
-// on (0: where the hint's line stands; 1: below it); one too long for the
-// screen goes on in the next line, cut at blanks.
-void drawNote(std::vector<std::uint32_t>& frame, const std::string& line, int place);
+// A line of the game or a host for the player (what an undo did, the
+// board's code) in the hint's letters, in the rows of the host's line area,
+// cut at blanks; a word longer than a row goes on in the next, and rows the
+// area has no room for go on below it: the whole line shows.
+std::vector<ScreenRect> noteRows(const std::string& line, std::vector<std::string>* texts = nullptr);
+void drawNote(std::vector<std::uint32_t>& frame, const std::string& line);

@@ -194,10 +194,10 @@ void HostCore::presentIfDue() {
 
 void HostCore::presentNow() {
     composeFrame(frame_);
-    // The hint goes over the picture as shown, never into the machine's planes;
-    // a note below its line.
+    // The hint and the game's lines go over the picture as shown, never into
+    // the machine's planes.
     if (hint_) drawHint(frame_, *hint_);
-    if (note_) drawNote(frame_, *note_, hint_ && !hint_->line.empty() ? 1 : 0);
+    if (note_) drawNote(frame_, *note_);
     hintChanged_ = false;
     shownGeneration_ = screenGeneration();
     shown_ = true;
@@ -226,6 +226,8 @@ void HostCore::hostFeature(keytable::Action feature) {
 void HostCore::gameNote(const std::string& line) { showNote(line); }
 
 void HostCore::showNote(const std::string& line) {
+    // The line takes the host's line area: a hint shown there goes, as at a key.
+    dropHint();
     note_ = line;
     noteKeys_ = keysPressed();
     hintChanged_ = true;
@@ -242,10 +244,8 @@ void HostCore::shareBoard() {
         showNote("Share: no board shows yet");
         return;
     }
-    // The copy's own words first: a window system that answers late (the
-    // page) says how it went on its own.
-    const std::string copied = copyBoardCode(code);
-    showNote("Board code " + code + copied);
+    // What became of the copy before the code, which takes rows of its own.
+    showNote("Board code" + copyBoardCode(code) + ": " + code);
 }
 
 void HostCore::requestHint() {

@@ -178,8 +178,8 @@ protected:
 
     // ---- the board's code (the host's share key) ----
     // Copies the board's code where the player can paste it (the clipboard);
-    // what the line over the picture adds about it: " (copied)", why not, or
-    // nothing where the host has nowhere to copy it.
+    // what the line over the picture says of it after "Board code": " (copied)",
+    // why not, or nothing where the host has nowhere to copy it.
     virtual std::string copyBoardCode(const std::string& /*code*/) { return ""; }
     // A line over the picture until the next key or change of the position.
     void showNote(const std::string& line);

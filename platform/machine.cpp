@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <iostream>
 #include <string>
 #include <utility>
 
 #include "platform/costs.h"
+#include "platform/error_line.h"
 #include "platform/host.h"
 #include "platform/internal.h"
 #include "platform/local_time.h"
@@ -42,6 +42,7 @@ struct Machine {
     std::uint64_t randomState = 0x9E3779B97F4A7C15ull;
     std::uint64_t keysPressed = 0;
     bool writing = false;        // a file is open for writing: the end waits for it
+    bool keeping = false;        // keepBeforeTheEnd is at work: no check point acts
     TextCursor cursor;
     int timeStill = 0;           // TimeStandsStill alive: services cost nothing
     keytable::Action request = keytable::Action::Text;  // a host's request for the game; Text: none
@@ -109,6 +110,9 @@ void holdEndWhileWriting(bool writing) { m.writing = writing; }
 // ---- check points and traps ----
 
 void checkPoint() {
+    // What the end of a session keeps is written straight through, nested in
+    // whatever the game was doing: no host, trap or close acts meanwhile.
+    if (m.keeping) return;
     currentHost->checkPoint();
     // A write finishes before the program may end; the key list may still open.
     const bool writing = m.writing;
@@ -158,6 +162,23 @@ void pressTrappedKey(TrappedKey key) {
 }
 
 void requestClose() { m.closeRequested = true; }
+
+namespace {
+CloseKeeper closeKeeper = nullptr;
+}
+void setCloseKeeper(CloseKeeper keeper) { closeKeeper = keeper; }
+
+void keepBeforeTheEnd() {
+    requestClose();
+    if (!closeKeeper || m.keeping || !m.armed) return;
+    m.keeping = true;
+    try {
+        closeKeeper();
+    } catch (...) {
+        // Nothing may leave a window system's callback; what failed has said so.
+    }
+    m.keeping = false;
+}
 bool trapsArmed() { return m.armed; }
 
 // ---- time ----
@@ -377,7 +398,7 @@ void endProgram(int status) { throw ProgramEnd{status}; }
 
 void endWithMessage(std::string_view sjisMessage, int status) {
     const std::string message = sjisToUtf8(sjisMessage);
-    std::cerr << message << std::endl;
+    errorLine({message});
     currentHost->holdMessage(message);
     throw ProgramEnd{status};
 }

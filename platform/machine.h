@@ -30,6 +30,13 @@ constexpr std::size_t KEY_BUFFER_SIZE = 16;
 void pressKey(const std::string& text);  // into the keyboard buffer, dropped when full
 void pressTrappedKey(TrappedKey key);    // acted on at the next check point
 void requestClose();                     // the window was closed
+// The player's session ends (Windows logs off or shuts down): what a close
+// keeps is kept now, before this returns, since the system may end the
+// program at any moment after; the program then ends at its next check point.
+void keepBeforeTheEnd();
+// What keeps it: the game hands over its own way at the start.
+using CloseKeeper = void (*)();
+void setCloseKeeper(CloseKeeper keeper);
 bool keyPending();
 // Every press of a key of the game so far (trapped ones too): a host knows by
 // it that the position may have changed.

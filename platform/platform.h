@@ -128,6 +128,11 @@ bool folderTakesNewFiles(const std::string& name);
 // game can be writing it.
 void removeStaleTemporaries(const std::vector<std::string>& dataFileNames);
 
+// What a player is told, in English, of a start-up file that is missing
+// (the game's own message is Japanese): the file, the folder the game looked
+// in, and where its data files are to be found.
+std::string missingFileAdvice(const std::string& name);
+
 // Writing: to a temporary file in the same directory, flushed and renamed over
 // the old file when closed. A name that is a symbolic link is written through:
 // the temporary file lies beside the link's target, which is replaced, and an

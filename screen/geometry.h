@@ -49,3 +49,9 @@ constexpr int PANEL_COLUMN = 54;
 constexpr int TABLE_HEADING_ROW = 14;
 constexpr int tableRowOf(int stage) { return TABLE_HEADING_ROW + stage; }
 constexpr int HELP_CAPTION_ROW = 25;
+
+// The right-hand panel's gap between the move count's box (down to y 162)
+// and the score table's (from y 209), as wide as the panels' boxes: free for
+// the whole run, where a host writes its lines over the picture (two rows of
+// 23 letters).
+constexpr Rect PANEL_GAP{418, 164, 194, 41};

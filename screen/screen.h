@@ -30,10 +30,11 @@ void showRandomStageLine();
 void tellHost(GameNews::Kind kind, int stage = 0);
 
 // What the player is told when undo and redo must wait (GameBusy, platform/host.h).
-constexpr const char* BUSY_KEY_LIST = "Undo and redo wait: the key list is open (any key closes it)";
-constexpr const char* BUSY_REPLAY = "Undo and redo wait: the replay runs";
-constexpr const char* BUSY_CLEAR = "Undo and redo wait: the stage is cleared";
-constexpr const char* BUSY_MESSAGE = "Undo and redo wait: a message waits for a key";
+// Each fits the two rows of the host's line area.
+constexpr const char* BUSY_KEY_LIST = "Undo and redo wait for the key list to close";
+constexpr const char* BUSY_REPLAY = "Undo and redo wait for the replay to end";
+constexpr const char* BUSY_CLEAR = "Undo and redo wait for the clear to end";
+constexpr const char* BUSY_MESSAGE = "Undo and redo wait for the message to go";
 
 // A key's outcome: the selection with its tones; a move's slide with its
 // tones, or the beep of a refusal.

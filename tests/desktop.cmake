@@ -3,6 +3,10 @@
 if(NOT TARGET nemotas OR WIN32 OR NEMOTAS_SANITIZE)
   return()
 endif()
+# The programs' --version and --help, and the message of a display that is not there.
+add_test(NAME program_messages
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/messages_test.sh ${PROJECT_VERSION} $<TARGET_FILE:nemotas>
+          $<TARGET_FILE:nemotas-headless>)
 find_program(NEMOTAS_XVFB Xvfb)
 find_program(NEMOTAS_XDOTOOL xdotool)
 find_program(NEMOTAS_XPROP xprop)

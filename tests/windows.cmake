@@ -70,9 +70,12 @@ add_dependencies(nemotas_windows_scenarios nemotas_data)
 # so a link to a file not there yet is replaced like a file; one to a file
 # that is there is written through); and a run under a limit of 1 GB of
 # address space, below what Wine itself takes (the reads' limits are tested
-# by tests/windows/file_layer_test.cpp).
+# by tests/windows/file_layer_test.cpp). One more plays the game once for
+# every check point of a stage's clear, thousands of runs, which Wine would
+# take an hour for: the same game code is tried natively, and the Windows
+# window's own close at the end of a session has its own test.
 gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
-  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*"
+  TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*:Files.ClosingTheWindowAtAnyPointOfAClearKeepsTheBestAndItsReplay"
   PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 
 # The window: a virtual X display, xdotool for the keys, ImageMagick for the captures.
@@ -102,6 +105,14 @@ exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/window_test.sh' '${windows_build}
     set_tests_properties(windows_window_size_${screen_size} PROPERTIES FIXTURES_REQUIRED nemotas_windows
       TIMEOUT 300 ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
   endforeach()
+  # The end of the player's session with the game open (a log-off), sent as
+  # Windows sends it by a stand-in of its own (tests/windows/end_session.cpp).
+  add_test(NAME windows_session_end
+    COMMAND bash -c "cmake --build '${windows_build}' --target nemotas-end-session > /dev/null && \
+exec bash '${CMAKE_CURRENT_SOURCE_DIR}/windows/session_end_test.sh' '${windows_build}/bin' \
+'${windows_build}/end-session/end_session.exe' '${NEMOTAS_DATA_DIR}/ZUBA.CHR'")
+  set_tests_properties(windows_session_end PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 300
+    ENVIRONMENT "${windows_env}" RUN_SERIAL TRUE)
   # The installer (tests/windows/installer_test.sh): skipped where build.sh
   # built none (no makensis).
   add_test(NAME windows_installer

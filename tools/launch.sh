@@ -26,6 +26,22 @@ if [ -z "$game" ] || [ -z "$shipped" ]; then
   exit 1
 fi
 
+# --help and --version touch nothing: the launcher's lines, then the game's.
+for a in "$@"; do
+  [ "$a" = "--" ] && break
+  if [ "$a" = "--help" ] || [ "$a" = "--version" ]; then
+    if [ "$a" = "--help" ]; then
+      echo "usage: nemotas-launch [nemotas options] [--] [WORD...]"
+      echo "Starts nemotas in ${XDG_DATA_HOME:-$HOME/.local/share}/nemotas, copying there the shipped"
+      echo "files it lacks (never over the player's own). The game's own usage:"
+      echo
+    else
+      echo "nemotas-launch: the launcher of the game below"
+    fi
+    exec "$game" "$a"
+  fi
+done
+
 dir="${XDG_DATA_HOME:-$HOME/.local/share}/nemotas"
 mkdir -p "$dir"
 # An install replaces the shipped files: the player's may never be among them.

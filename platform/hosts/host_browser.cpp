@@ -21,11 +21,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "platform/arguments.h"
 #include "platform/costs.h"
 #include "platform/delivery.h"
+#include "platform/error_line.h"
 #include "platform/host.h"
 #include "platform/hostcore.h"
 #include "platform/key_table.h"
@@ -58,6 +60,9 @@ void nemotas_web_tone(double realStartMs, double durationMs, double frequency);
 // Copies the file NAME of the directory into the browser's keeping (waits); 0 on success, 1
 // when the browser refused it or keeps no files.
 int nemotas_web_persist(const char* name);
+// Fetches the site's file NAME into PATH (waits); 0 when it came, 1 when the
+// site has none or cannot be reached.
+int nemotas_web_fetch_shipped(const char* name, const char* path);
 // The status the page reads: the keys taken, whether the game waits for a
 // key, whether the frame shown is the screen as it is, the board shown (its
 // stage, 0 for a random board, -1 before the first), its move count, and
@@ -103,6 +108,7 @@ constexpr int EVENT_ROW = 0x1000;
 constexpr int EVENT_REPEAT = 0x800;
 constexpr int EVENT_CLOSE = 0x2000;   // the page is going away
 constexpr int EVENT_OTHER = 0x2001;   // a key of no meaning to the game
+constexpr int EVENT_GLYPHS = 0x2002;  // the later glyphs have come (host_browser_font.h)
 
 const char* const DIRECTORY = "/nemotas";   // the current directory
 const char* const SHIPPED = "/shipped";     // the data files as the page ships them
@@ -161,7 +167,7 @@ private:
     void showFrame(const std::vector<std::uint32_t>& frame, bool fresh) override;
     std::string copyBoardCode(const std::string& code) override {
         nemotas_web_share(code.c_str());
-        return " (link below)";
+        return ", link below";
     }
 
     bool takeEvents();
@@ -197,6 +203,10 @@ bool BrowserHost::takeEvents() {
             continue;
         }
         if (e == EVENT_OTHER) continue;
+        if (e == EVENT_GLYPHS) {
+            presentNow();  // the characters that were blank
+            continue;
+        }
         const int row = (e - EVENT_ROW) & (EVENT_REPEAT - 1);
         if (e >= EVENT_ROW && row < static_cast<int>(keytable::keys().size())) {
             const keytable::Key& key = keytable::keys()[row];
@@ -290,10 +300,21 @@ void BrowserHost::toneScheduled(const ToneEvent& e) {
 
 // ---- files ----
 
+// By the C library's files: the standard library's copy_file would bring its
+// file streams, and with them the locales, into the program.
 void copyFile(const std::string& from, const std::string& to) {
-    std::error_code error;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) std::cerr << "nemotas: cannot copy " << from << " to " << to << ": " << error.message() << std::endl;
+    int error = 0;
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
+    if (!out) error = errno;
+    char buffer[4096];
+    for (std::size_t n = sizeof buffer; out && !error && n == sizeof buffer;) {
+        n = std::fread(buffer, 1, sizeof buffer, in);
+        if ((n > 0 && std::fwrite(buffer, 1, n, out) != n) || std::ferror(in)) error = errno ? errno : EIO;
+    }
+    if (out && std::fclose(out) != 0 && !error) error = errno;
+    if (in) std::fclose(in);
+    if (error) errorLine({"nemotas: cannot copy ", from, " to ", to, ": ", std::strerror(error)});
 }
 
 // The page's own pictures and standard stages go over whatever the browser
@@ -306,14 +327,20 @@ void BrowserHost::shippedFileWanted(const std::string& name, const std::string& 
                                     const std::string& playedMark) {
     const std::string shipped = std::string(SHIPPED) + "/";
     std::error_code error;
+    // The program holds the standard set's files; another set's stages the
+    // site has beside it, fetched when the set first wants them.
+    const auto ships = [&](const std::string& n) {
+        if (std::filesystem::exists(shipped + n, error)) return true;
+        return nemotas_web_fetch_shipped(n.c_str(), (shipped + n).c_str()) == 0 &&
+               std::filesystem::exists(shipped + n, error);
+    };
     if (standIn.empty()) {
-        if (std::filesystem::exists(shipped + name, error)) copyFile(shipped + name, name);
+        if (ships(name)) copyFile(shipped + name, name);
         return;
     }
     if (std::filesystem::exists(name, error)) return;
-    const std::string from = shippedSource(
-        name, standIn, playedMark, [&](const std::string& n) { return std::filesystem::exists(shipped + n, error); },
-        [&](const std::string& n) { return std::filesystem::exists(n, error); });
+    const std::string from =
+        shippedSource(name, standIn, playedMark, ships, [&](const std::string& n) { return std::filesystem::exists(n, error); });
     if (from.empty()) return;
     copyFile(shipped + from, name);
     fileWritten(name);
@@ -323,7 +350,7 @@ void BrowserHost::shippedFileWanted(const std::string& name, const std::string& 
 // files at all the page has said so already.
 void BrowserHost::fileWritten(const std::string& name) {
     if (nemotas_web_persist(name.c_str()) != 0 && persistent_)
-        std::cerr << "nemotas: the browser did not keep " << name << " (its storage refused it)" << std::endl;
+        errorLine({"nemotas: the browser did not keep ", name, " (its storage refused it)"});
 }
 
 // ---- the hint ----
@@ -349,6 +376,7 @@ void BrowserHost::holdMessage(const std::string& /*message*/) {
         bool key = false;
         for (int e = nemotas_web_take_event(); e >= 0; e = nemotas_web_take_event()) {
             if (e == EVENT_CLOSE) setClosing();
+            else if (e == EVENT_GLYPHS) presentNow();
             else key = true;
         }
         return key || closing();
@@ -368,9 +396,10 @@ void BrowserHost::finish(int status) {
 }
 
 void printUsage() {
-    std::cerr << "usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--board CODE] [--] [WORD...]\n"
-                 "The page's arguments: the WORDs, joined by single blanks, are the game's command line;\n"
-                 "--clock fixes the time of day at the start; --board starts on the board of a code.\n";
+    std::fputs("usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--board CODE] [--] [WORD...]\n"
+               "The page's arguments: the WORDs, joined by single blanks, are the game's command line;\n"
+               "--clock fixes the time of day at the start; --board starts on the board of a code.\n",
+               stderr);
 }
 
 }  // namespace
@@ -410,7 +439,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     int64_t clock = 0;
     bool fixedClock = false;
     if (!args.missingValue.empty()) {
-        std::cerr << "nemotas: option " << args.missingValue << " needs a value" << std::endl;
+        errorLine({"nemotas: option ", args.missingValue, " needs a value"});
         printUsage();
         exitStatus = 2;
         return nullptr;
@@ -418,7 +447,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     for (const auto& [option, value] : args.options) {
         if (option == "--clock") {
             if (!parseClock(value, clock)) {
-                std::cerr << "nemotas: bad --clock " << value << " (YYYY-MM-DDTHH:MM:SS)" << std::endl;
+                errorLine({"nemotas: bad --clock ", value, " (YYYY-MM-DDTHH:MM:SS)"});
                 exitStatus = 2;
                 return nullptr;
             }
@@ -429,7 +458,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
             setBoardToStartOn(value);
             continue;
         }
-        std::cerr << "nemotas: unknown option " << option << std::endl;
+        errorLine({"nemotas: unknown option ", option});
         printUsage();
         exitStatus = 2;
         return nullptr;
@@ -438,7 +467,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
     auto* h = new BrowserHost;
     h->start();
     if (::chdir(DIRECTORY) != 0) {
-        std::cerr << "nemotas: cannot enter " << DIRECTORY << std::endl;
+        errorLine({"nemotas: cannot enter ", DIRECTORY});
         delete h;
         exitStatus = 1;
         return nullptr;

@@ -3,17 +3,19 @@
 // browser, its status for the page, and the page's hooks. Beside it, each a
 // file of its own: the keys and the key table (host_browser_keys.js), game
 // controllers (_pads), the canvas (_screen), the tones (_sound), the files
-// kept in IndexedDB (_store) and the hint's worker (_hint). The page finds
+// kept in IndexedDB (_store), the hint's worker (_hint) and what comes after
+// the program (_later: glyphs, other data sets' stages). The page finds
 // it as window.nemotas.
 
 mergeInto(LibraryManager.library, {
   $NemotasWeb__deps: ['$NemotasKeys', '$NemotasPads', '$NemotasScreen', '$NemotasSound', '$NemotasStore',
-                      '$NemotasHint'],
+                      '$NemotasHint', '$NemotasGlyphs'],
   $NemotasWeb__postset: 'NemotasWeb.install();',
   $NemotasWeb: {
     // Event codes shared with host_browser.cpp beside the keys' (host_browser_keys.js).
     CLOSE: 0x2000,           // the page is going away
     OTHER: 0x2001,           // a key of no meaning to the game (it still closes a loader's message)
+    GLYPHS: 0x2002,          // the later glyphs have come: the game shows the screen afresh
 
     events: [],
     wake: null,              // ends the game's current sleep
@@ -241,6 +243,7 @@ mergeInto(LibraryManager.library, {
   nemotas_web_present__deps: ['$NemotasWeb'],
   nemotas_web_present: function(rgba) {
     NemotasScreen.present(rgba);
+    NemotasGlyphs.afterFrame();
   },
 
   nemotas_web_tone__deps: ['$NemotasWeb'],

@@ -38,6 +38,7 @@ public:
     long long errorAtStep = -1;  // for the tests: an unexpected error at this check point
     int hintBudgetMs = 1000;      // of real time, for hint:FILE
     bool finalOutputsWritten = false;
+    bool failedStart = false;     // a data file the game needs is missing
     std::string screenFile, textFile, coloursFile, stateFile, tonesFile;
     std::vector<ToneEvent> tones;
     std::vector<Token> deferred;  // outputs due at the next keyboard read
@@ -229,7 +230,16 @@ public:
     }
     void gameNote(const std::string& line) override { std::cerr << "nemotas-headless: " << line << std::endl; }
 
-    void finish(int) override { writeFinalOutputs(); }
+    // A start that a missing data file ended: said in English too, and no
+    // state is written of a game that never began.
+    void startUpFileMissing(const std::string& name) override {
+        std::cerr << "nemotas-headless: " << missingFileAdvice(name) << std::endl;
+        failedStart = true;
+    }
+    void finish(int) override {
+        if (failedStart) stateFile.clear();
+        writeFinalOutputs();
+    }
 };
 
 void usage(std::ostream& o) {

@@ -104,6 +104,7 @@ public:
         if (audio_) synth().schedule(e);
     }
     void holdMessage(const std::string& message) override;
+    void startUpFileMissing(const std::string& name) override;
     void finish(int) override { close(); }
     // An answer came: the sleep in the window system ends, so that it shows.
     void wakeForHint() override {
@@ -174,6 +175,14 @@ private:
     int stickX_ = 0, stickY_ = 0;
     view::WindowSize windowSize_;     // across F10
 };
+
+// The display the environment asks for, by name, for a message that no
+// window could be opened: the usual cause is one not there.
+std::string displayAskedFor() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return {};
+    return std::string(": DISPLAY is ") + display + ", which did not answer (is that display there, and may this user open windows on it?)";
+}
 
 // Whether the window system is one that shows a window. Without a display
 // SDL falls back to a driver that draws nowhere and waits for keys that can
@@ -258,13 +267,14 @@ bool DesktopHost::open(bool fullscreen, bool mute, std::string& error) {
     if (!displayThere(error)) return false;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
+        error += displayAskedFor();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!std::getenv("SDL_VIDEODRIVER") && driver &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        error = std::string("there is no display to open the window on (only SDL's ") + driver +
-                " driver); nemotas-headless plays without one";
+        error = std::string("there is no display to open the window on (only SDL's ") + driver + " driver)" +
+                displayAskedFor() + "; nemotas-headless plays without one";
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -663,6 +673,10 @@ void DesktopHost::soundChanged(bool silent) {
 }
 
 // ---- the loader's message ----
+
+void DesktopHost::startUpFileMissing(const std::string& name) {
+    std::fprintf(stderr, "nemotas: %s\n", missingFileAdvice(name).c_str());
+}
 
 void DesktopHost::holdMessage(const std::string& /*message*/) {
     if (!window_) return;

@@ -410,6 +410,18 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
             requestClose();
         }
         return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;  // the session may end: what a close keeps is kept at its end
+    case WM_ENDSESSION:
+        // The system may end the program as soon as this returns: what a close
+        // keeps (a clear under way, the scores) is written now, then the game
+        // ends at its next check point.
+        if (w) {
+            quitSeen_ = true;
+            setClosing();
+            keepBeforeTheEnd();
+        }
+        return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (handleKey(w, l)) return 0;

@@ -10,7 +10,7 @@
 #   hint's own colours; the next key takes it away, and the picture is the
 #   headless runner's after that key (x, which moves nothing), pixel for pixel.
 # - Ctrl+Z takes the last move back with a line over the picture, which is
-#   below that line the headless runner's after UNDO; Ctrl+Y puts it back;
+#   outside that line the headless runner's after UNDO; Ctrl+Y puts it back;
 #   the next key takes the line away.
 # - F4 shows the board's code over the picture and puts it on the clipboard
 #   (read with xclip, where it is there); --board with that code starts on
@@ -64,10 +64,10 @@ xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (96 x 96)' || fail "the window 
 for f in start x moved undone moved-x coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
-# The game's lines stand over the top of the picture, two of the hint's lines at most.
-below_note="$((640 * scale))x$(((400 - 44) * scale))+0+$((44 * scale))"
+# The game's lines stand in the host's line area: the pictures without it.
+note_area="$(note_mask "$scale")"
 for f in moved undone start; do
-  convert "$work/expected/$f-scaled.png" -crop "$below_note" +repage "$work/expected/$f-below.png"
+  convert "$work/expected/$f-scaled.png" -fill black -draw "$note_area" "$work/expected/$f-outside-note.png"
 done
 await_picture "$work/expected/start-scaled.png" 20 ||
   fail "the window never showed the headless start screen"
@@ -99,18 +99,18 @@ for k in Up Left Left; do
 done
 await_picture "$work/expected/moved-scaled.png" 10 || fail "three moves do not show the runner's picture of them"
 send_keys ctrl+z
-crop="$below_note"
-await_picture "$work/expected/undone-below.png" 10 ||
-  fail "after Ctrl+Z the picture is not the runner's after UNDO ($(pixels_differing "$work/expected/undone-below.png") pixels differ)"
-crop=""
+mask="$note_area"
+await_picture "$work/expected/undone-outside-note.png" 10 ||
+  fail "after Ctrl+Z the picture is not the runner's after UNDO ($(pixels_differing "$work/expected/undone-outside-note.png") pixels differ)"
+mask=""
 await_picture "$work/expected/undone-scaled.png" 1 &&
   fail "Ctrl+Z showed no line over the picture"
 cp "$work/capture.png" "$work/undone-window.png"
 check_hint_colours "$work/expected/undone-scaled.png" "$work/capture.png"
 send_keys ctrl+y
-crop="$below_note"
-await_picture "$work/expected/moved-below.png" 10 || fail "after Ctrl+Y the picture is not the one of the three moves"
-crop=""
+mask="$note_area"
+await_picture "$work/expected/moved-outside-note.png" 10 || fail "after Ctrl+Y the picture is not the one of the three moves"
+mask=""
 # F4: the board's code over the picture, and on the clipboard.
 xdotool key --window "$window" F4
 await_picture "$work/expected/moved-scaled.png" 10 differ || fail "F4 showed nothing over the picture"

@@ -33,8 +33,13 @@ for case_dir in "$here"/cases/*/; do
   [ -f "$case_dir/args" ] && read -r -a args < "$case_dir/args"
   (cd "$run/game" && "$headless" --keys "$case_dir/keys" --clock "$clock" \
      --screen o/final.png --text o/final.text --text-colours o/final.colours \
-     --state o/final.state --tones o/final.tones "${args[@]}" > /dev/null 2> o/stderr
+     --state o/final.state --tones o/final.tones "${args[@]}" > /dev/null 2> o/stderr.raw
    echo $? > o/status)
+  # Standard error names the folder the run played in as GAME (also as
+  # Wine names it to a Windows program: Z: and back slashes).
+  wine_game="Z:$(printf '%s' "$run/game" | sed 's|/|\\\\|g')"
+  sed -e "s|$run/game|GAME|g" -e "s|$wine_game|GAME|g" "$run/game/o/stderr.raw" > "$run/game/o/stderr"
+  rm "$run/game/o/stderr.raw"
   # The data files the run wrote or changed.
   (cd "$run/game" && find . -type f ! -path './o/*' | sort) | while read -r f; do
     if ! grep -qxF "$f" "$run/inputs" || ! cmp -s "$run/game/$f" "$case_dir/setup/$f" 2>/dev/null; then

@@ -107,5 +107,25 @@ if [ -e "$work/same/ran" ] || [ -e "$work/same/games/nemotas/ZUBA_B.STG" ]; then
     failures=$((failures + 1))
 fi
 
+# --help and --version touch nothing: no data directory is made, and the
+# game is asked for its own lines.
+for option in --help --version; do
+    rm -rf "$work/asked"
+    mkdir "$work/asked"
+    if ! GAME_RAN=$work/asked/ran XDG_DATA_HOME=$work/asked/xdg NEMOTAS_BIN=$work/game \
+        NEMOTAS_SHIPPED_DATA=$shipped bash "$launcher" "$option" > "$work/asked/out"; then
+        echo "launcher: $option ended with a failure" >&2
+        failures=$((failures + 1))
+    fi
+    if [ -e "$work/asked/xdg" ]; then
+        echo "launcher: $option made the data directory" >&2
+        failures=$((failures + 1))
+    fi
+    if [ "$(sed -n 2p "$work/asked/ran" 2>/dev/null)" != "$option|" ]; then
+        echo "launcher: $option was not handed to the game" >&2
+        failures=$((failures + 1))
+    fi
+done
+
 [ $failures -eq 0 ] || exit 1
 echo "launcher: every case copied what was missing and nothing else"

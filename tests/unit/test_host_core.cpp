@@ -407,9 +407,9 @@ struct NoteTest : HintTest {
         HintTest::TearDown();
     }
     // The picture with this line of the game over it.
-    static std::vector<std::uint32_t> withNote(const std::string& line, int place = 0) {
+    static std::vector<std::uint32_t> withNote(const std::string& line) {
         std::vector<std::uint32_t> frame = plain();
-        drawNote(frame, line, place);
+        drawNote(frame, line);
         return frame;
     }
 };
@@ -450,9 +450,9 @@ TEST_F(NoteTest, UndoAndRedoAreKeptForTheGameOrRefusedWhileItIsBusy) {
     h.stopHints();
 }
 
-// The game's line goes over the picture, below a hint's line, until the next
-// key or change of the position; the share key shows the board's code and
-// copies it.
+// The game's line goes over the picture until the next key or change of the
+// position; the share key shows the board's code and copies it; either takes
+// the place of a hint, as a key would.
 TEST_F(NoteTest, LinesStandUntilTheNextKeyOrChange) {
     ShareHost h;
     openGameScreen();
@@ -474,39 +474,48 @@ TEST_F(NoteTest, LinesStandUntilTheNextKeyOrChange) {
     setBoardCodeWriter(theCode);
     h.hostFeature(keytable::Action::Share);
     EXPECT_EQ(h.copied, std::vector<std::string>{"ACODE"});
-    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Board code ACODE (copied)"); }));
-    // With a hint's line shown the code goes below it.
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Board code (copied): ACODE"); }));
+    // A hint shown goes, in the host's line area the code stands alone.
     h.gameChanged({GameNews::Kind::Moved});
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
     hinting::released = true;
     h.requestHint();
     h.poll();
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown != plain() && h.shown != with(thinkingView()); }));
-    std::vector<std::uint32_t> both = h.shown;
     h.hostFeature(keytable::Action::Share);
-    drawNote(both, "Board code ACODE (copied)", 1);
-    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == both; }));
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Board code (copied): ACODE"); }));
     h.stopHints();
 }
 
-// A line too long for the screen goes on in the next line, cut at a blank.
-TEST(Note, ALongLineGoesOnBelow) {
-    const auto rowsUsed = [](const std::string& line) {
-        std::vector<std::uint32_t> frame(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT, 0x123456);
-        drawNote(frame, line, 0);
-        int last = -1;
-        for (int y = 0; y < SCREEN_HEIGHT; ++y)
-            for (int x = 0; x < SCREEN_WIDTH; ++x)
-                if (frame[static_cast<std::size_t>(y) * SCREEN_WIDTH + x] != 0x123456) last = y;
-        return last;
+// A line goes in the rows of the host's line area, cut at blanks; a word
+// longer than a row (a board's code) goes on in the next, and what the area
+// has no room for goes on below it: nothing of the line is lost, where the
+// hint's line keeps to the area.
+TEST(Note, TheWholeLineShowsInTheHostsLineArea) {
+    setHostLineArea({418, 164, 195, 42});  // the game's: two rows of 23 letters
+    const std::string code = "AArN-Oeu_Pfv8MVDQAAAAAAAAAAAAAQAAAAAAAAEg8";
+    const struct {
+        std::string line;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"Undo: back at the board's start", {"Undo: back at the", "board's start"}},
+        {"Board code (copied): " + code, {"Board code (copied):", code.substr(0, 23), code.substr(23)}},
+        {"", {}},
     };
-    const std::string word = "refused ";
-    std::string longLine;
-    while (longLine.size() < 100) longLine += word;
-    EXPECT_LT(rowsUsed("short"), 22);
-    EXPECT_GE(rowsUsed(longLine), 22);
-    EXPECT_LT(rowsUsed(longLine), 44);
-    EXPECT_EQ(rowsUsed(""), -1);
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        const std::vector<ScreenRect> rows = noteRows(c.line, &texts);
+        EXPECT_EQ(texts, c.rows) << c.line;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].x, 418) << c.line;
+            EXPECT_EQ(rows[k].y, 164 + 22 * static_cast<int>(k)) << c.line;
+            EXPECT_TRUE(rows[k].onScreen()) << c.line;
+        }
+    }
+    HintView v;
+    v.line = "Board code " + code;
+    EXPECT_EQ(layOutHint(v).lineTexts, (std::vector<std::string>{"Board code", code.substr(0, 23)}));
+    setHostLineArea({8, 0, 624, 42});
 }
 
 }  // namespace

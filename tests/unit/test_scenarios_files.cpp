@@ -21,6 +21,12 @@ namespace {
 
 constexpr const char* CLOCK = "--clock 2026-12-20T10:00:00";
 
+// A whole file's bytes; empty when there is none.
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Stage 1 clears with one move: colour 1 at (3,4) and (6,4), goals (4,4) and
 // (5,4); RIGHT (or Return then LEFT) brings both home.
 class Files : public Scenario {
@@ -312,16 +318,55 @@ TEST_F(Files, ClosingTheWindowKeepsTheNewBest) {
     EXPECT_EQ(readFile("ZUBA.SCR").substr(0, 5), "   1,");
 }
 
-TEST_F(Files, ClosingTheWindowDuringASlideLetsNothingHalfDone) {
-    // The scores as a Q at the start writes them: the move that would have
-    // cleared the stage was cut off before its clear, so the table is as it was.
+// A close at any check point from the key that clears the stage to the end
+// of its sequence keeps both the new best and its procedure file, never one
+// without the other; before that key it keeps the table as it was.
+TEST_F(Files, ClosingTheWindowAtAnyPointOfAClearKeepsTheBestAndItsReplay) {
     ASSERT_EQ(run("q\n", CLOCK).status, 0);
     const std::string atStart = readFile("ZUBA.SCR");
-    std::filesystem::remove(dir / "ZUBA.SCR");
-    const Result r = run("RIGHT steps:20 CLOSE\n", CLOCK);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readFile("ZUBA.SCR"), atStart);
-    EXPECT_FALSE(exists("ZUBA01.TJN"));
+    // The check points of the run up to the clear's wait for a key, where the
+    // script ends: the fewest with which it ends by itself (status 0, not 3).
+    long long low = 1, high = 1 << 20;
+    while (low < high) {
+        const long long mid = (low + high) / 2;
+        if (run("RIGHT\n", std::string(CLOCK) + " --max-steps " + std::to_string(mid)).status == 0) high = mid;
+        else low = mid + 1;
+    }
+    ASSERT_GT(low, 3000) << "the clear sequence, row after row of the enlargement";
+    // Runs side by side, each in a folder of its own with the game's files.
+    constexpr int SIDE_BY_SIDE = 4;
+    std::vector<fs::path> folders;
+    for (int k = 0; k < SIDE_BY_SIDE; ++k) {
+        folders.push_back(dir / ("run" + std::to_string(k)));
+        fs::create_directories(folders.back());
+        for (const char* f : {"ZUBA.CHR", "ZUBA.STG"}) fs::copy_file(dir / f, folders.back() / f);
+    }
+    bool kept = false;
+    for (long long first = 0; first <= low; first += SIDE_BY_SIDE) {
+        Child children[SIDE_BY_SIDE];
+        for (int k = 0; k < SIDE_BY_SIDE; ++k) {
+            for (const char* f : {"ZUBA.SCR", "ZUBA01.TJN"}) fs::remove(folders[k] / f);
+            std::ofstream(folders[k] / "keys.txt") << "RIGHT steps:" << first + k << " CLOSE\n";
+            children[k] = startRunner(folders[k], {"--keys", "keys.txt", "--clock", "2026-12-20T10:00:00"});
+        }
+        for (int k = 0; k < SIDE_BY_SIDE; ++k) {
+            std::string out, err;
+            ASSERT_EQ(finishRunner(children[k], out, err), 0) << err;
+            const long long steps = first + k;
+            const std::string score = slurp(folders[k] / "ZUBA.SCR");
+            const bool replay = fs::exists(folders[k] / "ZUBA01.TJN");
+            if (score == atStart) {
+                ASSERT_FALSE(kept) << "a close after " << steps << " steps lost the clear an earlier one kept";
+                ASSERT_FALSE(replay) << steps;
+                continue;
+            }
+            kept = true;
+            ASSERT_EQ(score.substr(0, 5), "   1,") << steps;
+            ASSERT_TRUE(replay) << "the best without its replay at " << steps;
+            ASSERT_EQ(slurp(folders[k] / "ZUBA01.TJN"), "M") << steps;
+        }
+    }
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(Files, StopDuringTheScoreWriteLetsTheWriteFinish) {

@@ -132,3 +132,55 @@ TEST_F(StageScenario, HelpOpensEveryTimeItIsPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started where its data files are not, the runner says in English which
+// file it needs and the folder it looked in, ends with status 1, and writes
+// no state, no hint and no lock: nothing of a game that never began.
+class MissingData : public Scenario, public testing::WithParamInterface<bool> {};
+
+TEST_P(MissingData, TheRunnerSaysWhatItNeedsAndWritesNothing) {
+    const bool withSprites = GetParam();
+    if (withSprites) useShippedSprites();
+    const Result r = run("UP state:early.json hint:hint.json\n", "--hint-budget 50");
+    EXPECT_EQ(r.status, 1);
+    const std::string missing = withSprites ? "ZUBA.STG" : "ZUBA.CHR";
+    // The folder by its whole name (under Wine a Windows one: Z: and back slashes).
+    const std::size_t said = r.err.find(missing + " is not in ");
+    EXPECT_NE(said, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir.filename().string() + ":", said), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(withSprites ? "ステージデータがありません" : "キャラクタデータがありません"), std::string::npos) << r.err;
+    EXPECT_EQ(r.state, "");
+    for (const char* file : {"out.state", "early.json", "hint.json", "ZUBA.LCK"}) EXPECT_FALSE(exists(file)) << file;
+}
+INSTANTIATE_TEST_SUITE_P(Scenarios, MissingData, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "no_stages" : "no_sprites"; });
+
+}  // namespace
+
+namespace {
+
+// A hint is always for the position where the game has come to rest: one
+// asked during the banner is for stage 1's start, one asked during a replay
+// for the position the replay leaves, as if its keys had been typed.
+TEST_F(StageScenario, AHintIsForThePositionWhereTheGameComesToRest) {
+    writeFile("ZUBA01.TJN", " ");  // a replay of one Space: Nemo-chan on colour 2
+    const struct {
+        const char* script;
+        const char* same;
+    } cases[] = {
+        {"hint:asked.json\n", "idle:3 hint:asked.json\n"},
+        {"L hint:asked.json\n", "SPACE hint:asked.json\n"},
+        {"L steps:50 hint:asked.json\n", "SPACE hint:asked.json\n"},  // asked in the middle of the replay
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(c.script, "--hint-budget 500").status, 0) << c.script;
+        const std::string asked = readFile("asked.json");
+        ASSERT_EQ(run(c.same, "--hint-budget 500").status, 0) << c.same;
+        EXPECT_EQ(asked, readFile("asked.json")) << c.script << " against " << c.same;
+        EXPECT_NE(asked.find("\"kind\": \"fewest\""), std::string::npos) << asked;
+    }
+}
+
+}  // namespace

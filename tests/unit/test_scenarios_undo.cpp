@@ -147,7 +147,7 @@ TEST_F(Undo, StepsBackToTheStartAndRedoEndsAtAKey) {
     expectSame(play(script + "UNDO UNDO UNDO"), start, "everything");
     const Seen beyond = play(script + "UNDO UNDO UNDO UNDO");
     expectSame(beyond, start, "one undo more");
-    EXPECT_NE(beyond.err.find("Undo: nothing to take back: this is the board's start"), std::string::npos) << beyond.err;
+    EXPECT_NE(beyond.err.find("Undo: this is the board's start"), std::string::npos) << beyond.err;
     expectSame(play(script + "UNDO UNDO UNDO UNDO REDO REDO REDO"), play(script), "everything redone");
 
     // A key that changes the position drops the redo list; one that does not keeps it.
@@ -186,7 +186,7 @@ TEST_F(Undo, ReachesBackToTheLogsWrapAndNoFurther) {
     EXPECT_NE(back.err.find("as far back as the log goes"), std::string::npos) << back.err;
     const Seen further = play(script + "UNDO UNDO");
     expectSame(further, atWrap, "an undo past the wrap");
-    EXPECT_NE(further.err.find("the log has overwritten its oldest moves"), std::string::npos) << further.err;
+    EXPECT_NE(further.err.find("Undo: the log keeps no older moves"), std::string::npos) << further.err;
     expectSame(play(script + "UNDO UNDO REDO"), typed, "redone after the wrap");
 }
 
@@ -195,14 +195,14 @@ TEST_F(Undo, ReachesBackToTheLogsWrapAndNoFurther) {
 TEST_F(Undo, WaitsWhileTheGameIsBusy) {
     const Seen help = play("RIGHT HELP UNDO ESC idle:3");
     EXPECT_EQ(stateNumber(help.state, "moveCount"), 1);
-    EXPECT_NE(help.err.find("the key list is open"), std::string::npos) << help.err;
+    EXPECT_NE(help.err.find("wait for the key list to close"), std::string::npos) << help.err;
 
     // The stage's replay of three moves: an undo in the middle of it.
     writeFile("ZUBA01.TJN", "MMK");
     const Seen replay = play("L steps:60 UNDO idle:3");
     EXPECT_EQ(stateNumber(replay.state, "moveCount"), 3);
     EXPECT_EQ(stateString(replay.state, "moveLog"), "MMK");
-    EXPECT_NE(replay.err.find("the replay runs"), std::string::npos) << replay.err;
+    EXPECT_NE(replay.err.find("wait for the replay to end"), std::string::npos) << replay.err;
     // At rest after it, the replay's last move is undone like a typed one.
     EXPECT_EQ(stateString(play("L UNDO").state, "moveLog"), "MM");
 }
@@ -210,7 +210,7 @@ TEST_F(Undo, WaitsWhileTheGameIsBusy) {
 TEST_F(Undo, WaitsWhileAStageIsCleared) {
     useStages({colourOneStage(34, 64, 44, 54)});  // RIGHT clears it
     const Seen cleared = play("RIGHT steps:500 UNDO RETURN idle:3");
-    EXPECT_NE(cleared.err.find("the stage is cleared"), std::string::npos) << cleared.err;
+    EXPECT_NE(cleared.err.find("wait for the clear to end"), std::string::npos) << cleared.err;
     EXPECT_EQ(stateNumber(cleared.state, "moveCount"), 0);
     EXPECT_EQ(stateNumbers(cleared.state, "bestMoves")[0], 1);
 }
@@ -256,9 +256,8 @@ TEST_F(Undo, ABadCodeSaysWhyAndStartsOnStageOne) {
     for (const auto& c : cases) {
         const Seen refused = play("", "--board '" + c.code + "'");
         EXPECT_EQ(refused.status, 0) << c.code;
-        EXPECT_NE(refused.err.find("The board's code is refused: "), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("Board code refused: "), std::string::npos) << refused.err;
         EXPECT_NE(refused.err.find(c.reason), std::string::npos) << refused.err;
-        EXPECT_NE(refused.err.find("stage 1 instead"), std::string::npos) << refused.err;
         EXPECT_EQ(refused.state, usual.state) << c.code;
         EXPECT_EQ(refused.text, usual.text) << c.code;
     }

@@ -12,17 +12,31 @@ const w = require('./support');
 
 const s = w.session();
 
-// The game's lines go over the top of the picture (two of the hint's lines);
-// below them the canvas must be the runner's picture.
-const NOTE_ROWS = 44;
+// The game's lines go in the host's line area (the right-hand panel's gap,
+// with room for a third row below it, in the game's pixels, and a pixel
+// around it); outside it the canvas must be the runner's picture.
+const NOTE_AREA = {x: 417, y: 163, w: 197, h: 68};
 
-async function assertScreenBelowNote(page, dir, png) {
+function outsideNote(rgb, width, height) {
+  const out = Buffer.from(rgb);
+  for (let y = 0; y < height; y++) {
+    const gy = y * 400 / height;
+    if (gy < NOTE_AREA.y || gy >= NOTE_AREA.y + NOTE_AREA.h) continue;
+    for (let x = 0; x < width; x++) {
+      const gx = x * 640 / width;
+      if (gx >= NOTE_AREA.x && gx < NOTE_AREA.x + NOTE_AREA.w) out.fill(0, (y * width + x) * 3, (y * width + x) * 3 + 3);
+    }
+  }
+  return out;
+}
+
+async function assertScreenOutsideNote(page, dir, png) {
   const expected = w.pngRgb(path.join(dir, png));
   const canvas = await w.canvasPicture(page);
   const want = w.onCanvas(expected.rgb, canvas.width, canvas.height, (await w.status(page)).fill);
-  const from = Math.ceil(NOTE_ROWS * canvas.height / 400) * canvas.width * 3;
-  assert.equal(w.pixelDifference(canvas.rgb.subarray(from), want.subarray(from), canvas.width), '',
-               `the canvas below the game's line against ${png}`);
+  assert.equal(w.pixelDifference(outsideNote(canvas.rgb, canvas.width, canvas.height),
+                                 outsideNote(want, canvas.width, canvas.height), canvas.width), '',
+               `the canvas outside the game's line against ${png}`);
   return {canvas, want};
 }
 
@@ -65,13 +79,13 @@ test('Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo as the runner does', async (
   await pressForLine(page, () => page.keyboard.press('Control+z'), 'Undo: ');
   assert.deepEqual(await stateOf(page), runnerState(dir, 'undone.json'));
   assert.equal(await w.screenText(page), fs.readFileSync(path.join(dir, 'undone.txt'), 'utf8'));
-  const {canvas, want} = await assertScreenBelowNote(page, dir, 'undone.png');
+  const {canvas, want} = await assertScreenOutsideNote(page, dir, 'undone.png');
   assert.notEqual(w.pixelDifference(canvas.rgb, want, canvas.width), '', 'no line over the picture');
   assert.equal((await w.status(page)).keys, moves.length, 'an undo is no key of the game');
 
   await pressForLine(page, () => page.keyboard.press('Control+y'), 'Redo: ');
   assert.deepEqual(await stateOf(page), typed);
-  await assertScreenBelowNote(page, dir, 'typed.png');
+  await assertScreenOutsideNote(page, dir, 'typed.png');
   await pressForLine(page, () => page.keyboard.press('Control+z'), 'Undo: ');
   await pressForLine(page, () => page.keyboard.press('Control+Shift+Z'), 'Redo: ');
   assert.deepEqual(await stateOf(page), typed);
@@ -162,9 +176,9 @@ test('a ?board= that cannot be read says why, and the game starts on stage 1', a
   const page = await w.openPage(s.browser, s.at('&board=Anotacode'));
   await w.settle(page, 0);
   await page.waitForFunction(() => window.nemotas.status.note !== null);
-  assert.equal((await w.status(page)).note, "The board's code is refused: the code is cut short; stage 1 instead");
+  assert.equal((await w.status(page)).note, 'Board code refused: the code is cut short');
   assert.equal(await page.textContent('#status'), (await w.status(page)).note);
   assert.deepEqual(await stateOf(page), runnerState(dir, 'usual.json'));
-  await assertScreenBelowNote(page, dir, 'usual.png');
+  await assertScreenOutsideNote(page, dir, 'usual.png');
   await w.closePage(page);
 });

@@ -17,7 +17,7 @@
 #   cursor key still moves the piece (the release of Alt must not leave the
 #   window in its menu, which would keep every key); so does one after Alt
 #   pressed and let go alone.
-# - Ctrl+Z takes the move back, with a line over the picture, below which
+# - Ctrl+Z takes the move back, with a line over the picture, outside which
 #   the capture equals the headless runner's after UNDO; Ctrl+Y puts it
 #   back; F4 shows the board's code over the picture and copies it (read
 #   with xclip, where it is there).
@@ -94,10 +94,10 @@ echo "window $window: $geometry (scale $scale)"
 for f in start up up-left up-left-right up-undo coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
-# The game's lines stand over the top of the picture, two of the hint's lines at most.
-below_note="$((640 * scale))x$(((400 - 44) * scale))+0+$((44 * scale))"
+# The game's lines stand in the host's line area: the pictures without it.
+note_area="$(note_mask "$scale")"
 for f in up up-undo; do
-  convert "$work/expected/$f-scaled.png" -crop "$below_note" +repage "$work/expected/$f-below.png"
+  convert "$work/expected/$f-scaled.png" -fill black -draw "$note_area" "$work/expected/$f-outside-note.png"
 done
 
 await_picture "$work/expected/start-scaled.png" 30 ||
@@ -121,16 +121,16 @@ await_picture "$work/expected/up-scaled.png" 10 ||
 
 # Ctrl+Z and Ctrl+Y: the move taken back and put back, a line over the picture.
 send_keys ctrl+z
-crop="$below_note"
-await_picture "$work/expected/up-undo-below.png" 10 ||
-  fail "after Ctrl+Z the window does not show the headless screen after UNDO ($(pixels_differing "$work/expected/up-undo-below.png") pixels differ)"
-crop=""
+mask="$note_area"
+await_picture "$work/expected/up-undo-outside-note.png" 10 ||
+  fail "after Ctrl+Z the window does not show the headless screen after UNDO ($(pixels_differing "$work/expected/up-undo-outside-note.png") pixels differ)"
+mask=""
 await_picture "$work/expected/up-undo-scaled.png" 1 && fail "Ctrl+Z showed no line over the picture"
 check_hint_colours "$work/expected/up-undo-scaled.png" "$work/capture.png"
 send_keys ctrl+y
-crop="$below_note"
-await_picture "$work/expected/up-below.png" 10 || fail "after Ctrl+Y the window does not show the move again"
-crop=""
+mask="$note_area"
+await_picture "$work/expected/up-outside-note.png" 10 || fail "after Ctrl+Y the window does not show the move again"
+mask=""
 # F4: the board's code over the picture and on the clipboard.
 send_keys F4
 await_picture "$work/expected/up-scaled.png" 10 differ || fail "F4 showed nothing over the picture"

@@ -12,13 +12,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 native="$(realpath -m "${1:-$root/build}")"
 web="$(realpath -m "${2:-$root/build-web}")"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 command -v emcmake >/dev/null || { echo "$0: emcmake is missing (apt-get install emscripten)" >&2; exit 2; }
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi
-cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data nemotas_icons nemotas_page_facts
+cmake --build "$native" -j"$jobs" --target nemotas_text_tables nemotas_data nemotas_icons nemotas_page_facts nemotas_page_glyphs
 
 if [ ! -f "$web/CMakeCache.txt" ]; then
   emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DNEMOTAS_WEB=ON \

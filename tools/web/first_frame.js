@@ -1,27 +1,40 @@
-// Measures the page's start in headless Chromium, served as a plain static
-// server serves it (with a modification date): the bytes a first visit
-// downloads up to the first frame and in all, and the time from the start of the
-// navigation to the first frame of the game on the canvas: on a fast local
-// network, at 1.6 Mbit/s, and on a second visit (the offline copy). Prints
-// figures; asserts nothing.
+// Measures the page's start in headless Chromium, served as a static host
+// serves it (with a modification date, and gzip-compressed where the host
+// compresses: text, scripts, styles, the program): the bytes a first visit
+// downloads up to the first frame and in all, file by file, raw and as sent,
+// and the time from the start of the navigation to the first frame of the
+// game on the canvas: on a fast local network, at 1.6 Mbit/s, and on a second
+// visit (the offline copy). Given several sites (a build of main beside
+// yours), it measures them by turns in one run and prints them side by side;
+// --plain serves every file as it is, as a server that compresses nothing.
+// Prints figures; asserts nothing.
 //
-//   node tools/web/first_frame.js [SITE] [RUNS]     (defaults: build-web/site, 5)
+//   node tools/web/first_frame.js [--plain] [SITE...] [RUNS]     (defaults: build-web/site, 5)
 //
 // Needs chromium on PATH and `npm ci` in tests/web (for playwright-core).
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const root = path.resolve(__dirname, '../..');
 const { chromium } = require(path.join(root, 'tests/web/node_modules/playwright-core'));
 
-const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
-const runs = Number(process.argv[3] || 5);
+const words = process.argv.slice(2).filter(a => a !== '--plain');
+const plain = process.argv.includes('--plain');
+const numbers = words.filter(a => /^\d+$/.test(a));
+const sites = words.filter(a => !/^\d+$/.test(a)).map(s => path.resolve(s));
+if (!sites.length) sites.push(path.join(root, 'build-web/site'));
+const runs = Number(numbers[0] || 5);
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-               '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
+               '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain'};
+// What a static host compresses: text of every kind and the program; not
+// pictures, nor files that are compressed already or of no known type.
+const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.webmanifest', '.txt']);
 
-function serve() {
+function serve(site) {
   const served = [];
+  const gzipped = new Map();
   const server = http.createServer((req, res) => {
     let name = new URL(req.url, 'http://127.0.0.1').pathname;
     if (name.endsWith('/')) name += 'index.html';
@@ -34,14 +47,21 @@ function serve() {
       // As a plain static server does: a date to revalidate against.
       const modified = fs.statSync(file).mtime.toUTCString();
       if (req.headers['if-modified-since'] === modified) {
-        served.push({name, bytes: 0});
+        served.push({name, raw: 0, sent: 0});
         res.writeHead(304).end();
         return;
       }
-      served.push({name, bytes: bytes.length});
-      res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                          'Last-Modified': modified});
-      res.end(bytes);
+      const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Last-Modified': modified,
+                       'Vary': 'Accept-Encoding'};
+      let body = bytes;
+      if (!plain && COMPRESSED.has(path.extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(bytes));
+        body = gzipped.get(file);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      served.push({name, raw: bytes.length, sent: body.length});
+      res.writeHead(200, headers);
+      res.end(body);
     });
   });
   return new Promise(done => server.listen(0, '127.0.0.1', () => done({server, served,
@@ -76,43 +96,72 @@ async function firstFrame(context, url, throttle, keep = false) {
 
 const median = list => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
+async function measure(browser, m, i) {
+  const at = `${m.url}?clock=2026-12-20T10:00:00`;
+  const context = await browser.newContext();
+  await context.addInitScript(FIRST_FRAME);
+  m.served.length = 0;
+  const first = await firstFrame(context, at, false, true);
+  m.cold.push(first.ms);
+  if (m.firstVisit === null) m.firstVisit = m.served.slice();
+  // The second visit, once the offline copy is there (where the page makes one).
+  await new Promise(done => setTimeout(done, 4000));
+  if (m.wholeVisit === null) m.wholeVisit = m.served.slice();
+  await first.page.close();
+  m.warm.push(await firstFrame(context, at, false));
+  await context.close();
+  if (i < 2) {
+    const throttled = await browser.newContext();
+    await throttled.addInitScript(FIRST_FRAME);
+    m.slow.push(await firstFrame(throttled, at, true));
+    await throttled.close();
+  }
+}
+
+function report(measured) {
+  const sum = (list, key) => list.reduce((n, f) => n + f[key], 0);
+  const column = (text, width) => String(text).padStart(width);
+  measured.forEach((m, k) => console.log(`site ${k + 1}: ${m.site}`));
+  // File by file: the first request of each file in the whole first visit,
+  // and whether it came before the first frame.
+  const names = [];
+  for (const m of measured) for (const f of m.wholeVisit) if (!names.includes(f.name)) names.push(f.name);
+  const width = Math.max(...names.map(n => n.length), 30);
+  console.log(`\n${'file (* before the first frame)'.padEnd(width)}` +
+              measured.map((m, k) => `${column(`${k + 1}: raw`, 10)}${column('sent', 9)}`).join('  '));
+  for (const name of names) {
+    const cells = measured.map(m => {
+      const f = m.wholeVisit.find(x => x.name === name && x.raw > 0) || m.wholeVisit.find(x => x.name === name);
+      if (!f) return `${column('-', 10)}${column('-', 9)}`;
+      const early = m.firstVisit.some(x => x.name === name) ? '*' : ' ';
+      return `${column(f.raw, 9)}${early}${column(f.sent, 9)}`;
+    });
+    console.log(`${name.slice(1).padEnd(width)}${cells.join('  ')}`);
+  }
+  console.log('');
+  for (const [k, m] of measured.entries()) {
+    console.log(`site ${k + 1}: up to the first frame ${sum(m.firstVisit, 'raw')} bytes raw, ${sum(m.firstVisit, 'sent')} sent, ` +
+                `in ${m.firstVisit.length} files; the whole first visit with the offline copy ${sum(m.wholeVisit, 'raw')} raw, ` +
+                `${sum(m.wholeVisit, 'sent')} sent, in ${m.wholeVisit.length} requests`);
+    console.log(`site ${k + 1}: navigation to the first frame, median of ${m.cold.length}: first visit ${median(m.cold).toFixed(0)} ms, ` +
+                `second visit ${median(m.warm).toFixed(0)} ms; at 1.6 Mbit/s, 40 ms round trip: ` +
+                m.slow.map(ms => (ms / 1000).toFixed(2) + ' s').join(', '));
+  }
+}
+
 async function main() {
-  const {server, served, url} = await serve();
+  const measured = [];
+  for (const site of sites) {
+    if (!fs.existsSync(path.join(site, 'nemotas.wasm'))) throw new Error(`no built page in ${site} (tools/web/build.sh)`);
+    measured.push({site, ...(await serve(site)), firstVisit: null, wholeVisit: null, cold: [], warm: [], slow: []});
+  }
   const browser = await chromium.launch({executablePath: process.env.NEMOTAS_CHROMIUM || '/usr/bin/chromium', headless: true,
                                         args: ['--mute-audio']});
-  const at = `${url}?clock=2026-12-20T10:00:00`;
-  const cold = [], slow = [], warm = [];
-  let firstVisit = null, wholeVisit = null;
-  for (let i = 0; i < runs; i++) {
-    const context = await browser.newContext();
-    await context.addInitScript(FIRST_FRAME);
-    served.length = 0;
-    const first = await firstFrame(context, at, false, true);
-    cold.push(first.ms);
-    if (firstVisit === null) firstVisit = served.slice();
-    // The second visit, once the offline copy is there (where the page makes one).
-    await new Promise(done => setTimeout(done, 4000));
-    if (wholeVisit === null) wholeVisit = served.slice();
-    await first.page.close();
-    warm.push(await firstFrame(context, at, false));
-    await context.close();
-    if (i < 2) {
-      const throttled = await browser.newContext();
-      await throttled.addInitScript(FIRST_FRAME);
-      slow.push(await firstFrame(throttled, at, true));
-      await throttled.close();
-    }
-  }
+  for (let i = 0; i < runs; i++)
+    for (const m of measured) await measure(browser, m, i);
   await browser.close();
-  server.close();
-  const sum = list => list.reduce((n, f) => n + f.bytes, 0);
-  console.log(`site: ${site}`);
-  console.log(`downloaded up to the first frame: ${sum(firstVisit)} bytes in ${firstVisit.length} files (${
-    firstVisit.map(f => `${f.name.slice(1)} ${f.bytes}`).join(', ')})`);
-  console.log(`the whole first visit, with the offline copy: ${sum(wholeVisit)} bytes in ${wholeVisit.length} requests`);
-  console.log(`navigation to the first frame, median of ${runs}: first visit ${median(cold).toFixed(0)} ms, ` +
-              `second visit ${median(warm).toFixed(0)} ms`);
-  console.log(`first visit at 1.6 Mbit/s, 40 ms round trip: ${slow.map(ms => (ms / 1000).toFixed(2) + ' s').join(', ')}`);
+  for (const m of measured) m.server.close();
+  report(measured);
 }
 
 main().catch(e => {

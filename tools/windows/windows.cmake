@@ -53,3 +53,9 @@ add_library(nemotas-xinput-stub SHARED EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/test
   ${CMAKE_SOURCE_DIR}/tests/windows/xinput_stub.def)
 set_target_properties(nemotas-xinput-stub PROPERTIES OUTPUT_NAME xinput1_4 PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/xinput-stub)
+
+# A stand-in for the end of the player's session (tests/windows/end_session.cpp):
+# it sends the window the messages of a log-off.
+add_executable(nemotas-end-session EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/windows/end_session.cpp)
+set_target_properties(nemotas-end-session PROPERTIES OUTPUT_NAME end_session
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/end-session)
