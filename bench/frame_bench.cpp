@@ -1,10 +1,12 @@
 // What composing the screen costs: the 640 x 400 graphics under the 80 x 25
-// text plane, as every host does once per presented frame.
+// text plane, as every host does once per presented frame; and the colour
+// marks over it, which a host with them on adds to every frame.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/bench_game.h"
+#include "platform/overlays.h"
 
 namespace {
 
@@ -25,6 +27,19 @@ void BM_ComposeFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawMarks(benchmark::State& state) {
+    drawGameScreen();
+    const std::vector<PieceBox> pieces = pieceBoxes();
+    std::vector<std::uint32_t> frame;
+    composeFrame(frame);
+    for (auto _ : state) {
+        drawMarks(frame, pieces);
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DrawMarks)->Unit(benchmark::kMicrosecond);
 
 void BM_KeyWaitPass(benchmark::State& state) {
     drawGameScreen();

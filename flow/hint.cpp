@@ -56,12 +56,29 @@ std::string GameHint::solve(int, const std::atomic<bool>&, const std::function<v
     return solver::hintText(solver::Hint{});
 }
 
+std::string GameHint::watch(int, const std::atomic<bool>&) const { return solver::hintText(solver::Hint{}); }
+
+namespace {
+
+Outlook outlookOf(solver::HintKind kind) {
+    switch (kind) {
+    case solver::HintKind::Fewest:
+    case solver::HintKind::Found: return Outlook::Clear;
+    case solver::HintKind::Unsolvable: return Outlook::DeadEnd;
+    case solver::HintKind::None: break;
+    }
+    return Outlook::Open;
+}
+
+}  // namespace
+
 HintView GameHint::view(const std::string& answer) {
     solver::Hint a;
     solver::readHintText(answer, a);
     HintView v;
     v.line = lineOf(a);
     v.script = keytable::scriptWords(a.keys);
+    v.outlook = outlookOf(a.kind);
     if (a.keys.empty()) return v;
     // The selection keys in front lead to the piece whose move comes first.
     std::size_t n = 0;

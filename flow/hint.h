@@ -17,6 +17,7 @@ public:
     bool solvesHere() const override { return false; }
     std::string solve(int budgetMs, const std::atomic<bool>& cancel,
                       const std::function<void(const std::string&)>& better) const override;
+    std::string watch(int budgetMs, const std::atomic<bool>& cancel) const override;
     HintView view(const std::string& answer) override;
     std::string report(const std::string& answer) override;
 

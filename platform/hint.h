@@ -25,6 +25,10 @@ struct ScreenRect {
 void setHostLineArea(const ScreenRect& area);
 const ScreenRect& hostLineArea();
 
+// What an answer says of the position's future: nothing yet, a clear
+// exists (one was found), or none exists (proved).
+enum class Outlook { Open, Clear, DeadEnd };
+
 // What the picture shows of an answer: the piece to take next and the way it
 // goes, and a short line.
 struct HintView {
@@ -35,6 +39,7 @@ struct HintView {
     int direction = 0;           // its move: 1 up, 2 right, 3 down, 4 left; 0 none
     std::string line;            // "Hint: 23 moves to go (fewest)"
     std::string script;          // the continuation in the key script's words
+    Outlook outlook = Outlook::Open;
 };
 
 // A hint for one position, as the game hands it to a host that asks: the
@@ -53,6 +58,10 @@ public:
     // before the last, which it returns; it ends soon after `cancel` is set.
     virtual std::string solve(int budgetMs, const std::atomic<bool>& cancel,
                               const std::function<void(const std::string&)>& better) const = 0;
+    // The dead-end watch, on any thread: the same search looking only for a
+    // proof that no clear exists, which ends at the first clear it finds, a
+    // proof, the budget or `cancel`; its answer as solve's.
+    virtual std::string watch(int budgetMs, const std::atomic<bool>& cancel) const = 0;
     // What the picture shows of an answer over this position (on the game's
     // thread, answer after answer).
     virtual HintView view(const std::string& answer) = 0;

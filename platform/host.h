@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/key_table.h"
 
@@ -28,9 +29,17 @@ std::string shippedSource(const std::string& name, const std::string& standIn, c
     return {};
 }
 
+// A piece where the picture shows it at rest: its box on the 640 x 400
+// screen (corner and size), filled in graphics colour `colour` (1 to 6).
+struct PieceBox {
+    int colour = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // What the game tells a host of its position, whenever it changes: the road
-// by which every overlay over the picture (the hint) stays true. A host drops
-// or draws anew what it shows over the picture on each.
+// by which every overlay over the picture (the hint, the colour marks, the
+// dead-end watch) stays true. A host drops or draws anew what it shows over
+// the picture on each.
 struct GameNews {
     enum class Kind {
         Moved,       // a key was handled (typed, or an entry of a replay)
@@ -45,6 +54,7 @@ struct GameNews {
     Kind kind = Kind::Moved;
     int stage = 0;        // SetUp: the stage shown, 1 to 10; 0 for a random board
     int moves = 0;        // the move count on the board now
+    std::vector<PieceBox> pieces{};  // the twelve pieces as they stand now
 };
 
 class Host {

@@ -8,6 +8,7 @@
 
 #include "platform/costs.h"
 #include "platform/machine.h"
+#include "platform/overlays.h"
 
 namespace hostcore {
 
@@ -134,6 +135,7 @@ void HostCore::look(bool waitingForKey) {
     nextLook_ = virtualNowNs() + DUE_STEP;
     if (!running_) return;
     updateHint();
+    updateWatch();
     if (note_ && keysPressed() != noteKeys_) dropNote();
     // Whether the screen stood still since the last frame, before this look
     // shows what changed.
@@ -183,7 +185,7 @@ void HostCore::pace(bool waitingForKey, bool still) {
 
 void HostCore::presentIfDue() {
     const std::int64_t v = virtualNowNs();
-    if (!shown_ || hintChanged_ || (screenGeneration() != shownGeneration_ && v - lastFrame_ >= FRAME_PERIOD)) {
+    if (!shown_ || overlaysChanged_ || (screenGeneration() != shownGeneration_ && v - lastFrame_ >= FRAME_PERIOD)) {
         presentNow();
         lastFrame_ = v;
     } else if (repaint_) {
@@ -194,11 +196,14 @@ void HostCore::presentIfDue() {
 
 void HostCore::presentNow() {
     composeFrame(frame_);
-    // The hint and the game's lines go over the picture as shown, never into
-    // the machine's planes.
+    // The marks, the hint and the lines go over the picture as shown, never
+    // into the machine's planes; the hint or the game's line, whichever came
+    // last, covers the watch's line.
+    if (marks_) drawMarks(frame_, pieces_);
     if (hint_) drawHint(frame_, *hint_);
-    if (note_) drawNote(frame_, *note_);
-    hintChanged_ = false;
+    else if (note_) drawNote(frame_, *note_);
+    else if (deadEnd_) drawHint(frame_, deadEndView());
+    overlaysChanged_ = false;
     shownGeneration_ = screenGeneration();
     shown_ = true;
     repaint_ = false;
@@ -217,6 +222,8 @@ void HostCore::hostFeature(keytable::Action feature) {
     case keytable::Action::Undo:
     case keytable::Action::Redo: askGame(feature); return;
     case keytable::Action::Share: shareBoard(); return;
+    case keytable::Action::Marks: setMarks(!marks_); return;
+    case keytable::Action::Watch: setWatch(!watching_); return;
     default: return;
     }
 }
@@ -230,11 +237,11 @@ void HostCore::showNote(const std::string& line) {
     dropHint();
     note_ = line;
     noteKeys_ = keysPressed();
-    hintChanged_ = true;
+    overlaysChanged_ = true;
 }
 
 void HostCore::dropNote() {
-    if (note_) hintChanged_ = true;
+    if (note_) overlaysChanged_ = true;
     note_.reset();
 }
 
@@ -248,9 +255,25 @@ void HostCore::shareBoard() {
     showNote("Board code" + copyBoardCode(code) + ": " + code);
 }
 
+void HostCore::setMarks(bool on) {
+    marks_ = on;
+    overlaysChanged_ = true;
+}
+
+void HostCore::setWatch(bool on) {
+    watching_ = on;
+    // Turned off, it says nothing more; turned on, it looks at the position
+    // after the next move.
+    dropWatch();
+}
+
 void HostCore::requestHint() {
+    // A hint asked for takes precedence over the watch: it says as much; and
+    // it takes the host's line area from the game's line.
+    dropWatch();
+    dropNote();
     dropHint();
-    hintChanged_ = true;
+    overlaysChanged_ = true;
     if (!hintsGiven()) {
         HintView none;
         none.line = "Hint: none in this game";
@@ -262,12 +285,15 @@ void HostCore::requestHint() {
 }
 
 void HostCore::beforeRead(bool followsEmptyRead) {
-    if (hintWanted_ && followsEmptyRead && !keyPending()) startHint();
+    if (!followsEmptyRead || keyPending()) return;
+    if (hintWanted_) startHint();
+    else if (watchWanted_ && !hint_) startWatch();
 }
 
 // The hint of the position now: the game is at rest.
 void HostCore::startHint() {
     hintWanted_ = false;
+    watchWanted_ = false;  // the hint says as much
     hintKeys_ = keysPressed();
     hintWork_ = std::make_shared<HintWork>();
     hintWork_->task = makeHintTask();
@@ -275,17 +301,24 @@ void HostCore::startHint() {
 }
 
 void HostCore::dropHint() {
-    if (hint_) hintChanged_ = true;
+    if (hint_) overlaysChanged_ = true;
     hint_.reset();
     hintWanted_ = false;
     if (hintWork_) hintWork_->cancel = true;
     hintWork_.reset();
 }
 
-void HostCore::gameChanged(const GameNews&) {
+void HostCore::gameChanged(const GameNews& news) {
     // A hint still to be worked out is for the position where the game comes
     // to rest; one shown or under way was for a position now gone.
     if (!hintWanted_) dropHint();
+    // The marks go where the pieces are now (each is drawn only where its
+    // box shows: none in the middle of a slide).
+    pieces_ = markedPieces(news);
+    if (marks_) overlaysChanged_ = true;
+    // The watch's search and line were for the position before.
+    dropWatch();
+    watchWanted_ = watching_ && watchedAfter(news);
     dropNote();
 }
 
@@ -305,10 +338,11 @@ void HostCore::startHintWork(const std::shared_ptr<HintWork>& work) {
         return;
     }
     hintThreads_.push_back({work, std::thread([this, work] {
-        const std::string last = work->task->solve(HINT_BUDGET_MS, work->cancel, [&](const std::string& a) {
-            work->post(a);
-            wakeForHint();
-        });
+        const std::string last = work->watch ? work->task->watch(HINT_BUDGET_MS, work->cancel)
+                                             : work->task->solve(HINT_BUDGET_MS, work->cancel, [&](const std::string& a) {
+                                                   work->post(a);
+                                                   wakeForHint();
+                                               });
         work->post(last);
         work->finished = true;
         wakeForHint();
@@ -330,7 +364,59 @@ void HostCore::updateHint() {
         answer = hintWork_->answer;
     }
     hint_ = hintWork_->task->view(answer);
-    hintChanged_ = true;
+    overlaysChanged_ = true;
+}
+
+// ---- the dead-end watch ----
+
+// The watch of the position now: the game is at rest.
+void HostCore::startWatch() {
+    watchWanted_ = false;
+    std::unique_ptr<HintTask> task = makeHintTask();
+    if (!task) return;
+    watchKeys_ = keysPressed();
+    watchWork_ = std::make_shared<HintWork>();
+    watchWork_->task = std::move(task);
+    watchWork_->watch = true;
+    startHintWork(watchWork_);
+}
+
+void HostCore::dropWatch() {
+    if (deadEnd_) overlaysChanged_ = true;
+    deadEnd_ = false;
+    watchWanted_ = false;
+    if (watchWork_) watchWork_->cancel = true;
+    watchWork_.reset();
+}
+
+void HostCore::updateWatch() {
+    // The line goes at the next key; a search under way was for the position before it.
+    if ((deadEnd_ || watchWork_) && keysPressed() != watchKeys_) {
+        dropWatch();
+        return;
+    }
+    if (!watchWork_) return;
+    const bool done = watchWork_->finished;
+    std::string answer;
+    bool fresh = false;
+    {
+        std::lock_guard<std::mutex> guard(watchWork_->lock);
+        fresh = watchWork_->fresh;
+        watchWork_->fresh = false;
+        answer = watchWork_->answer;
+    }
+    Outlook outlook = Outlook::Open;
+    if (fresh) outlook = watchWork_->task->view(answer).outlook;
+    // Only a proof says so: an answer that found a clear, or nothing in the
+    // budget, ends the watch without a word.
+    if (outlook == Outlook::DeadEnd) {
+        deadEnd_ = true;
+        overlaysChanged_ = true;
+    }
+    if (outlook != Outlook::Open || done) {
+        watchWork_->cancel = true;
+        watchWork_.reset();
+    }
 }
 
 void HostCore::stopHints() {
@@ -338,6 +424,7 @@ void HostCore::stopHints() {
     for (HintThread& t : hintThreads_) t.thread.join();
     hintThreads_.clear();
     hintWork_.reset();
+    watchWork_.reset();
 }
 
 }  // namespace hostcore

@@ -99,6 +99,7 @@ private:
 // the thread (or worker) that works it out.
 struct HintWork {
     std::shared_ptr<HintTask> task;
+    bool watch = false;            // the dead-end watch's search, not a hint
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
     std::mutex lock;
@@ -126,12 +127,19 @@ public:
     // and a hint asked for while it was moving is worked out now.
     void beforeRead(bool followsEmptyRead) override;
     // The host features of the core: the hint, undo and redo (asked of the
-    // game), the board's code.
+    // game), the board's code, the colour marks and the dead-end watch.
     void hostFeature(keytable::Action feature) override;
-    // The position changed: what was shown of it over the picture goes.
+    // The position changed: what was shown of it over the picture goes, the
+    // marks move with the pieces, and the watch looks at the new position.
     void gameChanged(const GameNews& news) override;
     // The game's line goes over the picture until the next key or change.
     void gameNote(const std::string& line) override;
+
+    // The two toggles, which a host keeps with its settings.
+    void setMarks(bool on);
+    bool marks() const { return marks_; }
+    void setWatch(bool on);
+    bool watching() const { return watching_; }
 
 protected:
     // ---- what a host supplies ----
@@ -172,9 +180,11 @@ protected:
     // A thread has posted an answer: a host that sleeps in its window system
     // wakes (from any thread).
     virtual void wakeForHint() {}
-    // Stops every hint under way and waits for their threads (at the end).
+    // Stops every hint (and watch) under way and waits for their threads (at the end).
     void stopHints();
     static constexpr int HINT_BUDGET_MS = 1000;
+    // Whether the dead-end watch's line shows now.
+    bool deadEndShown() const { return deadEnd_; }
 
     // ---- the board's code (the host's share key) ----
     // Copies the board's code where the player can paste it (the clipboard);
@@ -191,6 +201,9 @@ private:
     void updateHint();
     void shareBoard();
     void dropNote();
+    void startWatch();
+    void dropWatch();
+    void updateWatch();
     void pace(bool waitingForKey, bool still);
     void presentIfDue();
     void setAnchor(std::int64_t a) {
@@ -221,7 +234,17 @@ private:
     std::optional<HintView> hint_;                   // what the picture shows
     std::uint64_t hintKeys_ = 0;                     // keysPressed() when it was started
     bool hintWanted_ = false;                        // asked for; starts when the game is at rest
-    bool hintChanged_ = false;                       // the picture must be composed again (hint or note)
+    bool overlaysChanged_ = false;                   // what shows over the picture changed: compose it again
+
+    // The colour marks: on or off, and the pieces as the game last told.
+    bool marks_ = false;
+    std::vector<PieceBox> pieces_;
+    // The dead-end watch: on or off, its search under way, and its line.
+    bool watching_ = false;
+    std::shared_ptr<HintWork> watchWork_;
+    bool watchWanted_ = false;                       // a position to look at once the game is at rest
+    std::uint64_t watchKeys_ = 0;                    // keysPressed() when it started
+    bool deadEnd_ = false;                           // the line shows, until the next key
 
     std::optional<std::string> note_;                // the game's line, or the board's code
     std::uint64_t noteKeys_ = 0;                     // keysPressed() when it came

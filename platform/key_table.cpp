@@ -15,7 +15,8 @@ constexpr int VK_Y = 0x59, VK_Z = 0x5A;
 constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PAUSE = 0x13, VK_ESCAPE = 0x1B,
               VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
               VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70,
-              VK_F2 = 0x71, VK_F4 = 0x73, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
+              VK_F2 = 0x71, VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79,
+              VK_F11 = 0x7A, VK_F12 = 0x7B;
 
 constexpr std::string_view CURSOR_KEYS = "cursor keys";
 constexpr std::string_view DIGITS = "1 … 9, 0";
@@ -84,6 +85,16 @@ constexpr Key TABLE[] = {
      .controller = "rightshoulder", .group = "hint",
      .does = "a hint: the next move toward the fewest-move clear, over the picture until the next key",
      .pad = "Hint"},
+    // The colour marks and the dead-end watch: toggles every host keeps with
+    // its settings, and the runner takes by their words.
+    {.name = "colour marks", .action = Action::Marks, .token = "MARKS", .desktop = {"F6"}, .browser = {"F6"},
+     .windows = {VK_F6}, .group = "colour marks",
+     .does = "a black shape on each piece, one of six by its colour, so no colour needs telling by its hue; "
+             "on and off"},
+    {.name = "dead-end watch", .action = Action::Watch, .token = "WATCH", .desktop = {"F7"}, .browser = {"F7"},
+     .windows = {VK_F7}, .group = "dead-end watch",
+     .does = "after every move, a search for a proof that the board can no longer be cleared, which says so "
+             "until the next key; on and off"},
     {.name = "full screen", .action = Action::FullScreen, .desktop = {"F11"}, .windows = {VK_F11},
      .group = FULL_SCREEN, .does = "full screen on and off"},
     {.name = "full screen (Alt+Enter)", .action = Action::FullScreen, .desktop = {"Return", "Keypad Enter"},
@@ -132,6 +143,8 @@ const char* actionName(Action a) {
     case Action::Sound: return "sound";
     case Action::Fill: return "fill";
     case Action::Hint: return "hint";
+    case Action::Marks: return "marks";
+    case Action::Watch: return "watch";
     case Action::Undo: return "undo";
     case Action::Redo: return "redo";
     case Action::Share: return "share";

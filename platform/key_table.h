@@ -2,7 +2,7 @@
 // its word in the headless runner's key script, the keys of each host that
 // give it (desktop, browser, Windows, game controller), and what the key lists
 // for people say of it. The host features (full screen, the 4:3 aspect,
-// sound, the fill mode, the hint) stand here too, marked as never reaching the
+// sound, the fill mode, the hint, the colour marks, the dead-end watch) stand here too, marked as never reaching the
 // game: each is a row, and every host finds it by its own key names.
 //
 // The old machine gave an ordinary key as one character and a special key as
@@ -32,6 +32,8 @@ enum class Action {
     Sound,       // sound on and off
     Fill,        // the sharp fill mode on and off
     Hint,        // a hint over the picture: the next move to the clear
+    Marks,       // a shape on each piece by its colour, on and off
+    Watch,       // the dead-end watch on and off: says when no clear is left
     Undo,        // the last move taken back (the game sets the board up again and replays the rest)
     Redo,        // the move taken back put back
     Share,       // the board's code shown and copied

@@ -105,7 +105,17 @@ void drawBestScoreTable() {
     }
 }
 
-void tellHost(GameNews::Kind kind, int stage) { host().gameChanged({kind, stage, game.puzzle.moveCount}); }
+std::vector<PieceBox> pieceBoxes() {
+    std::vector<PieceBox> pieces;
+    for (int c = 1; c <= COLOURS; ++c)
+        for (int i = 1; i <= 2; ++i) {
+            const Rect box = pieceBox(game.puzzle.piecePos[c][i]);
+            pieces.push_back({c, box.x, box.y, box.dx + 1, box.dy + 1});
+        }
+    return pieces;
+}
+
+void tellHost(GameNews::Kind kind, int stage) { host().gameChanged({kind, stage, game.puzzle.moveCount, pieceBoxes()}); }
 
 void fillControlledBox() { fillRect(pieceBox(controlledCell(game.puzzle)), game.puzzle.controlledColour); }
 

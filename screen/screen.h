@@ -2,6 +2,7 @@
 // the best-score table, and how a key's outcome is shown (slide, tones).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 #include "rules/puzzle.h"
@@ -26,8 +27,11 @@ void showStageLine(int stage);
 void showRandomStageLine();
 
 // The host hears of a change of the position (GameNews), with the move count
-// as it stands; stage: the board a SetUp shows (0 for a random board).
+// and the pieces' boxes as they stand; stage: the board a SetUp shows (0 for
+// a random board).
 void tellHost(GameNews::Kind kind, int stage = 0);
+// The twelve pieces' boxes where the board shows them, as the news carries them.
+std::vector<PieceBox> pieceBoxes();
 
 // What the player is told when undo and redo must wait (GameBusy, platform/host.h).
 // Each fits the two rows of the host's line area.

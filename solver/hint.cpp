@@ -69,8 +69,9 @@ bool better(const Hint& a, const Hint& b) {
 // One hint's work: the best answer so far, and the budget left.
 class Hinter {
 public:
-    Hinter(const HintBudget& budget, const std::atomic<bool>* cancel, const HintCallback& onBetter)
-        : budget_(budget), cancel_(cancel), onBetter_(onBetter), started_(Clock::now()),
+    // untilClear: the watch, which stops at the first clear.
+    Hinter(const HintBudget& budget, const std::atomic<bool>* cancel, const HintCallback& onBetter, bool untilClear)
+        : budget_(budget), cancel_(cancel), onBetter_(onBetter), untilClear_(untilClear), started_(Clock::now()),
           deadline_(started_ + std::chrono::milliseconds(std::max(budget.milliseconds, 0))),
           bytes_(static_cast<std::uint64_t>(std::max(budget.megabytes, 0)) * MEGABYTE) {}
 
@@ -112,7 +113,10 @@ public:
     }
     bool proved() const { return best_.kind == HintKind::Fewest || best_.kind == HintKind::Unsolvable; }
 
-    bool stopped() const { return (cancel_ && cancel_->load()) || Clock::now() >= deadline_; }
+    bool stopped() const {
+        return (cancel_ && cancel_->load()) || Clock::now() >= deadline_ ||
+               (untilClear_ && best_.kind != HintKind::None);
+    }
     double secondsLeft() const { return std::chrono::duration<double>(deadline_ - Clock::now()).count(); }
 
     void run(const Position& position);
@@ -123,6 +127,7 @@ private:
     const HintBudget budget_;
     const std::atomic<bool>* const cancel_;
     const HintCallback& onBetter_;
+    const bool untilClear_;
     const Clock::time_point started_;
     const Clock::time_point deadline_;
     const std::uint64_t bytes_;
@@ -156,7 +161,7 @@ void Hinter::run(const Position& position) {
     // for them beside a search of a million states.
     std::uint64_t searchRoom = room;
     const double threadSeconds = secondsLeft() * std::max(budget_.threads, 1);
-    if (!proved() && threadSeconds >= 2.5 && room >= PAIR_TABLE_BYTES + 32 * MEGABYTE) {
+    if (!proved() && !stopped() && threadSeconds >= 2.5 && room >= PAIR_TABLE_BYTES + 32 * MEGABYTE) {
         if (!prepared.addPairTables(budget_.threads, cancel_)) return;
         if (!prepared.fault().empty()) return proveUnsolvable(prepared.fault());
         searchRoom = room - PAIR_TABLE_BYTES;
@@ -191,16 +196,29 @@ void Hinter::run(const Position& position) {
 
 }  // namespace
 
-Hint hint(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel,
-          const HintCallback& onBetter, HintCache* cache) {
-    Hinter hinter(budget, cancel, onBetter);
+namespace {
+
+Hint search(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel,
+            const HintCallback& onBetter, HintCache* cache, bool untilClear) {
+    Hinter hinter(budget, cancel, onBetter, untilClear);
     Hint cached;
     if (cache && cache->find(position, cached)) hinter.offer(cached);
-    if (!hinter.proved()) {
+    if (!hinter.proved() && !(untilClear && hinter.stopped())) {
         hinter.run(position);
         if (cache && !hinter.best().fromCache) cache->remember(position, hinter.best());
     }
     return hinter.best();
+}
+
+}  // namespace
+
+Hint hint(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel,
+          const HintCallback& onBetter, HintCache* cache) {
+    return search(position, budget, cancel, onBetter, cache, false);
+}
+
+Hint watch(const Position& position, const HintBudget& budget, const std::atomic<bool>* cancel, HintCache* cache) {
+    return search(position, budget, cancel, {}, cache, true);
 }
 
 }  // namespace solver

@@ -85,4 +85,11 @@ private:
 Hint hint(const Position& position, const HintBudget& budget = {}, const std::atomic<bool>* cancel = nullptr,
           const HintCallback& onBetter = {}, HintCache* cache = nullptr);
 
+// The dead-end watch: the same search, looking only for a proof that no
+// clear exists from the position, so it ends at the first clear it finds.
+// Unsolvable: proved; Found or Fewest: a clear exists; None: not decided
+// within the budget. With a cache, as hint() uses it.
+Hint watch(const Position& position, const HintBudget& budget = {}, const std::atomic<bool>* cancel = nullptr,
+           HintCache* cache = nullptr);
+
 }  // namespace solver

@@ -25,8 +25,9 @@ EM_JS(void, nemotas_hint_better, (const char* answer), {
 });
 
 // The hint for a position within budgetMs of real time, as the game's hint
-// text ("none" for a position it cannot read).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* nemotas_hint(const char* position, int budgetMs) {
+// text ("none" for a position it cannot read); watch: the dead-end watch's
+// search, which ends at the first clear it finds.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* nemotas_hint(const char* position, int budgetMs, int watch) {
     static std::string answer;
     solver::Position p;
     std::string error;
@@ -37,6 +38,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* nemotas_hint(const char* position, i
     solver::HintBudget budget;
     budget.milliseconds = budgetMs;
     budget.threads = 1;
+    if (watch) {
+        answer = solver::hintText(solver::watch(p, budget, nullptr, &cache));
+        return answer.c_str();
+    }
     const solver::Hint h = solver::hint(
         p, budget, nullptr, [](const solver::Hint& better) { nemotas_hint_better(solver::hintText(better).c_str()); }, &cache);
     answer = solver::hintText(h);

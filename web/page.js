@@ -149,6 +149,7 @@
         }
         game.onchange = function(s) {
           $('tall').checked = s.tall;
+          showToggles(s);
           showMuted(s.muted);
           noteStore(s);
           if (s.ended === null && s.waiting) followStage(s);
@@ -438,6 +439,18 @@
   var storedMute = false;
   try { storedMute = window.localStorage.getItem('nemotas-muted') === '1'; } catch (e) {}
   showMuted(storedMute);
+  // The colour marks and the dead-end watch: the game's host turns them (as
+  // F6 and F7 do) and the browser remembers them; the boxes show what the
+  // game says, and before it runs what the browser remembers.
+  var TOGGLES = ['marks', 'watch'];
+  function showToggles(s) { TOGGLES.forEach(function(name) { $(name).checked = !!s[name]; }); }
+  TOGGLES.forEach(function(name) {
+    try { $(name).checked = window.localStorage.getItem('nemotas-' + name) === '1'; } catch (e) {}
+    $(name).addEventListener('change', function() {
+      if (game && !game.setToggle(name, $(name).checked)) $(name).checked = !!game.status[name];
+      if (!touchLayout()) screen.focus();
+    });
+  });
   // The hint: the page's own key, F2, as the on-screen key gives it.
   $('hint').addEventListener('pointerdown', function(e) { e.preventDefault(); });
   $('hint').addEventListener('click', function() {

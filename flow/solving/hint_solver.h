@@ -12,6 +12,7 @@ public:
     bool solvesHere() const override { return true; }
     std::string solve(int budgetMs, const std::atomic<bool>& cancel,
                       const std::function<void(const std::string&)>& better) const override;
+    std::string watch(int budgetMs, const std::atomic<bool>& cancel) const override;
 };
 
 // A task for the position in play that works itself out.

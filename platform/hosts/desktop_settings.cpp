@@ -36,14 +36,19 @@ Settings parseSettings(std::string_view text) {
         const std::string_view name = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
         if (name == "sound") take(value, "on", "off", s.sound);
         else if (name == "fill") take(value, "sharp", "whole", s.sharpFill);
+        else if (name == "marks") take(value, "on", "off", s.marks);
+        else if (name == "watch") take(value, "on", "off", s.watch);
     }
     return s;
 }
 
 std::string formatSettings(const Settings& s) {
-    std::string out = "# nemotas: the desktop window's settings (F9 sound, F8 fill mode)\n";
+    std::string out =
+        "# nemotas: the desktop window's settings (F9 sound, F8 fill mode, F6 colour marks, F7 dead-end watch)\n";
     out += std::string("sound=") + (s.sound ? "on" : "off") + "\n";
     out += std::string("fill=") + (s.sharpFill ? "sharp" : "whole") + "\n";
+    out += std::string("marks=") + (s.marks ? "on" : "off") + "\n";
+    out += std::string("watch=") + (s.watch ? "on" : "off") + "\n";
     return out;
 }
 
@@ -86,7 +91,8 @@ std::string windowUsage(std::string_view about, keylists::Audience audience) {
     out += "Keys of the window, which never reach the game:\n";
     out += keylists::render("text", audience, "host");
     out += keylists::render("text", audience, "controllers");
-    out += std::string("Sound and fill are remembered in ") + SETTINGS_FILE + " of the folder the game plays in.\n";
+    out += std::string("Sound, fill, the colour marks and the dead-end watch are remembered in ") + SETTINGS_FILE +
+           " of the folder the game plays in.\n";
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The desktop player's own settings, kept beside the game's data files in a
-// small text file of their own: sound on or off (F9) and the sharp fill mode
-// (F8). They belong to the window, never to the game.
+// small text file of their own: sound on or off (F9), the sharp fill mode
+// (F8), the colour marks (F6) and the dead-end watch (F7). They belong to the
+// window, never to the game.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -17,6 +18,8 @@ constexpr std::size_t SETTINGS_READ_LIMIT = 64 * 1024;
 struct Settings {
     bool sound = true;
     bool sharpFill = false;
+    bool marks = false;
+    bool watch = false;
 };
 
 // Lines "name=value"; '#' starts a comment line; unknown names and values

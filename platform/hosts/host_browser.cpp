@@ -76,9 +76,14 @@ void nemotas_web_share(const char* code);
 // A line of the game for the player (what an undo did, a refused board's
 // code), which also goes over the screen: the page's line shows it.
 void nemotas_web_note(const char* line);
+// A toggle of the game's host ("marks", "watch") is now on or off: the page
+// shows it and remembers it; and whether the page remembers it on.
+void nemotas_web_toggled(const char* name, int on);
+int nemotas_web_toggle_kept(const char* name);
 // Hands the position (as the game's hint task writes it) to the page's hint
-// worker, which answers through nemotas_web_hint_answer with the same number.
-void nemotas_web_hint(const char* position, int number, int budgetMs);
+// worker, which answers through nemotas_web_hint_answer with the same number;
+// watch: the dead-end watch's search instead of a hint.
+void nemotas_web_hint(const char* position, int number, int budgetMs, int watch);
 void nemotas_web_finish(int status);
 
 // For the page and its tests: the text plane as 25 lines of UTF-8.
@@ -187,6 +192,9 @@ private:
 
 void BrowserHost::start() {
     persistent_ = nemotas_web_open(DIRECTORY) == 0;
+    // The toggles as the page remembers them.
+    setMarks(nemotas_web_toggle_kept(keytable::actionName(keytable::Action::Marks)) != 0);
+    setWatch(nemotas_web_toggle_kept(keytable::actionName(keytable::Action::Watch)) != 0);
     startClock();
 }
 
@@ -225,14 +233,20 @@ void BrowserHost::publish() {
                        dialog_);
 }
 
-// The core's features (the hint, undo and redo, the board's code) here, the
-// others the page's, by their names.
+// The core's features (the hint, undo and redo, the board's code, the colour
+// marks, the watch) here, the others the page's, by their names; the page
+// keeps the toggles.
 void BrowserHost::hostFeature(keytable::Action feature) {
     switch (feature) {
     case keytable::Action::Hint:
     case keytable::Action::Undo:
     case keytable::Action::Redo:
     case keytable::Action::Share: HostCore::hostFeature(feature); return;
+    case keytable::Action::Marks:
+    case keytable::Action::Watch:
+        HostCore::hostFeature(feature);
+        nemotas_web_toggled(keytable::actionName(feature), feature == keytable::Action::Marks ? marks() : watching());
+        return;
     default: nemotas_web_feature(keytable::actionName(feature)); return;
     }
 }
@@ -357,7 +371,9 @@ void BrowserHost::fileWritten(const std::string& name) {
 
 void BrowserHost::startHintWork(const std::shared_ptr<hostcore::HintWork>& work) {
     hintWork_ = work;
-    nemotas_web_hint(work->task->position().c_str(), ++hintNumber_, HINT_BUDGET_MS);
+    // The page's one worker: a newer request (a watch after a move, a hint
+    // asked for) lets go of the one before.
+    nemotas_web_hint(work->task->position().c_str(), ++hintNumber_, HINT_BUDGET_MS, work->watch ? 1 : 0);
 }
 
 void BrowserHost::hintAnswered(int number, const std::string& answer) {

@@ -32,6 +32,8 @@ mergeInto(LibraryManager.library, {
         status: {started: false, keys: 0, waiting: false, current: false, ended: null,
                  persistent: null,      // the browser keeps the game's files (IndexedDB); null until it has answered
                  tones: 0, tall: false, muted: false,
+                 marks: false,          // the colour marks are on (the game's host says so)
+                 watch: false,          // the dead-end watch is on
                  fill: false,           // the screen is scaled by the sharp fill
                  stage: null,           // the board shown: its stage 1 ... 10, 'random', or null before the first
                  moves: 0,              // the move count on it
@@ -52,8 +54,8 @@ mergeInto(LibraryManager.library, {
         audio: function() { return NemotasSound.audio ? NemotasSound.audio.context.state : 'none'; },
         // The level the tones go out at: 1, 0 while muted, null before the first key.
         volume: function() { return NemotasSound.audio ? NemotasSound.audio.out.gain.value : null; },
-        // Called when the status changes: ended, tall, muted, persistent,
-        // failed; and, once the game has gone back to the browser, keys,
+        // Called when the status changes: ended, tall, muted, marks, watch,
+        // persistent, failed; and, once the game has gone back to the browser, keys,
         // waiting, stage and dialog.
         onchange: null,
         // The page's own hooks: a key of an on-screen button (KeyboardEvent.key),
@@ -64,6 +66,13 @@ mergeInto(LibraryManager.library, {
         feed: function(key) { return NemotasKeys.press(key, false, true); },
         close: function() { if (W.api.status.ended === null) W.post(W.CLOSE, false); },
         setMuted: function(on) { NemotasSound.setMuted(on); },
+        // The colour marks and the dead-end watch on or off ('marks',
+        // 'watch'): the game's host turns them as their key does, and says so
+        // in the status; false when the game has ended.
+        setToggle: function(name, on) {
+          if (W.api.status[name] === !!on) return W.api.status.ended === null;
+          return NemotasKeys.pressAction(name);
+        },
         layout: function() { NemotasScreen.layout(); },
         // The rows of the key table with an on-screen key of their own (the
         // host features): {key, label, does} for each, key as press() takes it.
@@ -88,6 +97,7 @@ mergeInto(LibraryManager.library, {
       };
       try { NemotasSound.muted = window.localStorage.getItem('nemotas-muted') === '1'; } catch (e) {}
       W.api.status.muted = NemotasSound.muted;
+
       if (typeof window == 'object') window.nemotas = W.api;
     },
 
@@ -287,6 +297,26 @@ mergeInto(LibraryManager.library, {
     NemotasWeb.note(UTF8ToString(line));
   },
 
+  // A toggle of the game's host is on or off now: the page's status shows
+  // it, and the browser remembers it for the next visit.
+  nemotas_web_toggled__deps: ['$NemotasWeb'],
+  nemotas_web_toggled: function(name, on) {
+    var W = NemotasWeb, toggle = UTF8ToString(name);
+    W.api.status[toggle] = !!on;
+    try { window.localStorage.setItem('nemotas-' + toggle, on ? '1' : '0'); } catch (e) {}
+    W.changed();
+  },
+  // Whether the browser remembers the toggle on (localStorage nemotas-NAME);
+  // the status says so from the start.
+  nemotas_web_toggle_kept__deps: ['$NemotasWeb'],
+  nemotas_web_toggle_kept: function(name) {
+    var toggle = UTF8ToString(name), on = false;
+    try { on = window.localStorage.getItem('nemotas-' + toggle) === '1'; } catch (e) {}
+    NemotasWeb.api.status[toggle] = on;
+    NemotasWeb.changedSoon();
+    return on ? 1 : 0;
+  },
+
   nemotas_web_status__deps: ['$NemotasWeb'],
   nemotas_web_status: function(keys, waiting, current, stage, moves, dialog) {
     var W = NemotasWeb, s = W.api.status, heard = W.noticed;
@@ -307,8 +337,8 @@ mergeInto(LibraryManager.library, {
   },
 
   nemotas_web_hint__deps: ['$NemotasWeb'],
-  nemotas_web_hint: function(position, number, budget) {
-    NemotasHint.hint(UTF8ToString(position), number, budget);
+  nemotas_web_hint: function(position, number, budget, watch) {
+    NemotasHint.hint(UTF8ToString(position), number, budget, !!watch);
   },
 
   nemotas_web_finish__deps: ['$NemotasWeb'],

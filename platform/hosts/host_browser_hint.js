@@ -6,10 +6,11 @@ mergeInto(LibraryManager.library, {
     worker: null,            // works hints out, made at the first hint
     busy: false,
 
-    // A hint request of the game: the worker has it; one still busy with an
-    // older request is let go for a fresh one, since a wasm call cannot be
-    // stopped. Each answer goes back to the game with its request's number.
-    hint: function(position, number, budget) {
+    // A hint request of the game (or the dead-end watch's, watch true): the
+    // worker has it; one still busy with an older request is let go for a
+    // fresh one, since a wasm call cannot be stopped. Each answer goes back
+    // to the game with its request's number.
+    hint: function(position, number, budget, watch) {
       var H = NemotasHint;
       if (H.worker && H.busy) {
         H.worker.terminate();
@@ -33,7 +34,7 @@ mergeInto(LibraryManager.library, {
         };
       }
       H.busy = true;
-      H.worker.postMessage({position: position, number: number, budget: budget});
+      H.worker.postMessage({position: position, number: number, budget: budget, watch: !!watch});
     },
     // An answer, the game's hint text (empty: none), to the game, which reads it.
     answer: function(number, text) {

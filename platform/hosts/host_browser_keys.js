@@ -118,6 +118,19 @@ mergeInto(LibraryManager.library, {
       NemotasWeb.post(NemotasKeys.ROW + NemotasKeys.keyTable.indexOf(row), false);
     },
 
+    // The row of a host feature by its action's name ('marks', 'watch' ...),
+    // given as its key would give it; false when the table has none.
+    pressAction: function(action) {
+      if (NemotasWeb.api.status.ended !== null) return false;
+      var rows = NemotasKeys.keyTable;
+      for (var i = 0; i < rows.length; i++)
+        if (rows[i].action === action) {
+          NemotasWeb.post(NemotasKeys.ROW + i, false);
+          return true;
+        }
+      return false;
+    },
+
     // ---- BEGIN key list: js page table (from platform/key_table.cpp: nemotas-keys --update writes it)
     keyTable: [
       {name: 'cursor up', action: 'text', text: '\x00H', token: 'UP', logged: 'H', browser: ['ArrowUp'], controller: 'dpup'},
@@ -151,6 +164,8 @@ mergeInto(LibraryManager.library, {
       {name: 'TAB', action: 'text', text: '\x09', token: 'TAB', logged: '\x09', browser: ['Tab']},
       {name: 'number sign', action: 'text', text: '#', token: 'HASH', logged: '#', browser: []},
       {name: 'hint', action: 'hint', browser: ['F2'], controller: 'rightshoulder', pad: 'Hint', does: 'a hint: the next move toward the fewest-move clear, over the picture until the next key'},
+      {name: 'colour marks', action: 'marks', token: 'MARKS', browser: ['F6']},
+      {name: 'dead-end watch', action: 'watch', token: 'WATCH', browser: ['F7']},
       {name: 'full screen', action: 'fullscreen', browser: []},
       {name: 'full screen (Alt+Enter)', action: 'fullscreen', browser: ['Enter'], alt: true},
       {name: '4:3 aspect', action: 'aspect', browser: ['F10']},

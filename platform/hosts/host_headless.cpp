@@ -19,6 +19,7 @@
 #include "platform/key_lists.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
+#include "platform/overlays.h"
 #include "platform/png.h"
 
 namespace {
@@ -42,27 +43,43 @@ public:
     std::string screenFile, textFile, coloursFile, stateFile, tonesFile;
     std::vector<ToneEvent> tones;
     std::vector<Token> deferred;  // outputs due at the next keyboard read
+    // The toggles of the key table, and what the picture as shown needs of
+    // the game's news: where the pieces stand, and whether the watch looks
+    // at the position (until the next key).
+    bool marks = false;
+    bool watching = false;
+    std::vector<PieceBox> pieces;
+    bool watchable = false;
+    std::uint64_t newsKeys = 0;
+    std::string note;           // the game's last line, and keysPressed() when it came
+    std::uint64_t noteKeys = 0;
 
     void next() {
         ++pos;
         started = false;
     }
 
+    static void writeFrame(const std::string& file, const std::vector<std::uint32_t>& frame) {
+        std::vector<std::uint8_t> rgb(frame.size() * 3);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            rgb[3 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
+            rgb[3 * i + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
+            rgb[3 * i + 2] = static_cast<std::uint8_t>(frame[i]);
+        }
+        std::string error;
+        if (!writePng(file, SCREEN_WIDTH, SCREEN_HEIGHT, rgb, &error))
+            std::cerr << "nemotas-headless: " << error << std::endl;
+    }
+
     void write(Output o, const std::string& file) {
         std::string content;
         switch (o) {
-        case Output::Screen: {
+        case Output::Screen:
+        case Output::Shown: {
             std::vector<std::uint32_t> frame;
             composeFrame(frame);
-            std::vector<std::uint8_t> rgb(frame.size() * 3);
-            for (std::size_t i = 0; i < frame.size(); ++i) {
-                rgb[3 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
-                rgb[3 * i + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
-                rgb[3 * i + 2] = static_cast<std::uint8_t>(frame[i]);
-            }
-            std::string error;
-            if (!writePng(file, SCREEN_WIDTH, SCREEN_HEIGHT, rgb, &error))
-                std::cerr << "nemotas-headless: " << error << std::endl;
+            if (o == Output::Shown) drawOverlays(frame);
+            writeFrame(file, frame);
             return;
         }
         case Output::Text: content = textPlaneUtf8(); break;
@@ -93,6 +110,41 @@ public:
         if (!task || !task->solvesHere()) return "{\"kind\": \"none\"}\n";
         const std::atomic<bool> never{false};
         return task->report(task->solve(hintBudgetMs, never, [](const std::string&) {})) + "\n";
+    }
+
+    // The picture as a window shows it: the colour marks, and the game's line
+    // (what an undo did) until the next key or change, or else the watch's
+    // line where it proves that no clear is left from the position at rest
+    // (worked out here and now, within the hint's budget).
+    void drawOverlays(std::vector<std::uint32_t>& frame) const {
+        if (marks) drawMarks(frame, pieces);
+        if (!note.empty() && keysPressed() == noteKeys) {
+            drawNote(frame, note);
+            return;
+        }
+        if (!watchable || keysPressed() != newsKeys) return;
+        const std::unique_ptr<HintTask> task = makeHintTask();
+        if (!task || !task->solvesHere()) return;
+        const std::atomic<bool> never{false};
+        if (task->view(task->watch(hintBudgetMs, never)).outlook == Outlook::DeadEnd) drawHint(frame, deadEndView());
+    }
+
+    // As in a window: the watch turned on looks after the next move, turned
+    // off it says no more; undo and redo are asked of the game.
+    void hostFeature(keytable::Action feature) override {
+        if (feature == keytable::Action::Undo || feature == keytable::Action::Redo) askGame(feature);
+        if (feature == keytable::Action::Marks) marks = !marks;
+        if (feature == keytable::Action::Watch) {
+            watching = !watching;
+            watchable = false;
+        }
+    }
+
+    void gameChanged(const GameNews& news) override {
+        note.clear();
+        pieces = markedPieces(news);
+        watchable = watching && watchedAfter(news);
+        newsKeys = keysPressed();
     }
 
     void writeFinalOutputs() {
@@ -223,12 +275,13 @@ public:
 
     void toneScheduled(const ToneEvent& e) override { tones.push_back(e); }
 
-    // Undo and redo, the host features the runner takes, are asked of the
-    // game; the game's lines about them go to standard error.
-    void hostFeature(keytable::Action feature) override {
-        if (feature == keytable::Action::Undo || feature == keytable::Action::Redo) askGame(feature);
+    // The game's lines (what an undo did, a board's code refused) go to
+    // standard error, and over shown: until the next key or change.
+    void gameNote(const std::string& l) override {
+        std::cerr << "nemotas-headless: " << l << std::endl;
+        note = l;
+        noteKeys = keysPressed();
     }
-    void gameNote(const std::string& line) override { std::cerr << "nemotas-headless: " << line << std::endl; }
 
     // A start that a missing data file ended: said in English too, and no
     // state is written of a game that never began.
@@ -250,7 +303,7 @@ void usage(std::ostream& o) {
          "script tokens: a printable character; the words "
       << keylists::scriptWords()
       << " CLOSE;\n"
-         "  idle:N steps:N wait:MS; screen:F text:F colours:F state:F tones:F hint:F share:F;\n"
+         "  idle:N steps:N wait:MS; screen:F shown:F text:F colours:F state:F tones:F hint:F share:F;\n"
          "  # starts a comment\n";
 }
 

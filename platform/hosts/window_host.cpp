@@ -9,6 +9,8 @@ namespace desktop {
 void WindowHost::takeSettings(bool mute) {
     settings_ = loadSettings();
     soundOn_ = settings_.sound && !mute;
+    setMarks(settings_.marks);
+    setWatch(settings_.watch);
 }
 
 void WindowHost::hostFeature(keytable::Action feature) {
@@ -17,6 +19,13 @@ void WindowHost::hostFeature(keytable::Action feature) {
     case keytable::Action::Aspect: toggleAspect(); return;
     case keytable::Action::Sound: toggleSound(); return;
     case keytable::Action::Fill: toggleFill(); return;
+    case keytable::Action::Marks:
+    case keytable::Action::Watch:
+        HostCore::hostFeature(feature);
+        settings_.marks = marks();
+        settings_.watch = watching();
+        keepSettings(settings_);
+        return;
     default: HostCore::hostFeature(feature); return;
     }
 }

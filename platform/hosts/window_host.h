@@ -25,7 +25,9 @@ public:
     WindowHost() : HostCore(WINDOW_PACING) {}
     // The title names the data set.
     void dataSetChosen(const std::string& name) override;
-    // The window's own features (full screen, aspect, sound, fill), then the core's.
+    // The window's own features (full screen, aspect, sound, fill), then the
+    // core's (the hint, and the colour marks and the watch, which the
+    // settings keep).
     void hostFeature(keytable::Action feature) override;
 
 protected:

@@ -15,6 +15,10 @@
 # - F4 shows the board's code over the picture and puts it on the clipboard
 #   (read with xclip, where it is there); --board with that code starts on
 #   the runner's picture of the same --board.
+# - F6 draws the colour marks and F7 turns the dead-end watch on: the picture
+#   is the headless runner's shown: output with them (the marks; the watch's
+#   line after a move into a dead end), both are kept in the settings file
+#   for the next start, and pressed again they go.
 # - Another data set shows in the title.
 # With NEMOTAS_SHOTS set to a folder, the captures of the window with the
 # line of an undo and of the share key are left there to look at.
@@ -44,7 +48,18 @@ mkdir -p "$work/expected" "$work/game"
  printf 'UP LEFT LEFT x\n' > moved-x.keys && "$headless" --keys moved-x.keys --screen moved-x.png > /dev/null 2>&1 &&
  "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
   { echo "$0: the headless runner failed" >&2; exit 1; }
-cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/game/"
+# Data set W: colour 1 clears in 7 moves, and DOWN leaves no clear
+# (tests/unit/test_scenarios_overlays.cpp).
+for i in 1 2 3 4 5 6 7 8 9 10; do
+  printf '"t",64,81,0,0,0,0,0,0,0,0,0,0,14,71,11,21,31,41,51,12,22,32,42,52,61,62,13,23,33,43,53,48,67,57,0,0\r\n'
+done > "$work/expected/ZUBA_W.STG"
+(cd "$work/expected" && printf 'MARKS shown:marks.png\n' > marks.keys &&
+ printf 'MARKS shown:w-marks.png screen:w-start.png\n' > w-marks.keys &&
+ printf 'WATCH DOWN shown:dead.png screen:w-down.png\n' > dead.keys &&
+ "$headless" --keys marks.keys > /dev/null 2>&1 && "$headless" --keys w-marks.keys -- w > /dev/null 2>&1 &&
+ "$headless" --keys dead.keys -- w > /dev/null 2>&1) ||
+  { echo "$0: the headless runner failed" >&2; exit 1; }
+cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/expected/ZUBA_W.STG" "$work/game/"
 cp "$data/ZUBA.STG" "$work/game/ZUBA_B.STG"
 
 # ---- the window, the hint and the next key ----
@@ -132,6 +147,47 @@ await_picture "$work/expected/coded-scaled.png" 20 ||
   fail "--board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
 xdotool key --window "$window" q
 await_end "$gpid" 10 || fail "Q did not end the game"
+gpid=
+
+# ---- the colour marks and the dead-end watch, kept for the next start ----
+for f in marks w-marks w-start dead w-down; do
+  convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+done
+(cd "$work/game" && exec "$game" --mute > "$work/game-marks.log" 2>&1) &
+gpid=$!
+if await_window "$gpid" 30 && await_picture "$work/expected/start-scaled.png" 20; then
+  send_keys F6
+  await_picture "$work/expected/marks-scaled.png" 10 ||
+    fail "F6 did not draw the runner's colour marks ($(pixels_differing "$work/expected/marks-scaled.png") pixels differ)"
+  cp "$work/capture.png" "$work/window-marks.png"
+  send_keys F7
+  send_keys q
+  await_end "$gpid" 10 || fail "Q did not end the game with the marks"
+else
+  fail "no window for the colour marks"
+fi
+grep -qx 'marks=on' "$work/game/nemotas-settings.txt" && grep -qx 'watch=on' "$work/game/nemotas-settings.txt" ||
+  fail "the settings do not keep the marks and the watch: $(tr '\n' ' ' < "$work/game/nemotas-settings.txt")"
+(cd "$work/game" && exec "$game" --mute -- w > "$work/game-watch.log" 2>&1) &
+gpid=$!
+if await_window "$gpid" 30 && await_picture "$work/expected/w-marks-scaled.png" 20; then
+  # Both on from the start: the marks at once (F6 takes them away), the
+  # watch's line after the move.
+  send_keys F6
+  await_picture "$work/expected/w-start-scaled.png" 10 || fail "F6 did not take the colour marks away"
+  send_keys Down
+  await_picture "$work/expected/dead-scaled.png" 10 ||
+    fail "the watch did not say the move left no clear ($(pixels_differing "$work/expected/dead-scaled.png") pixels differ)"
+  cp "$work/capture.png" "$work/window-dead.png"
+  send_keys F7
+  await_picture "$work/expected/w-down-scaled.png" 10 || fail "F7 did not take the watch's line away"
+  send_keys q
+  await_end "$gpid" 10 || fail "Q did not end the game with the watch"
+else
+  fail "no window for the watch, or not with the marks kept from before"
+fi
+grep -qx 'marks=off' "$work/game/nemotas-settings.txt" && grep -qx 'watch=off' "$work/game/nemotas-settings.txt" ||
+  fail "the settings do not keep the marks and the watch off: $(tr '\n' ' ' < "$work/game/nemotas-settings.txt")"
 gpid=
 
 # ---- another data set in the title ----

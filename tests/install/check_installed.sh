@@ -113,6 +113,6 @@ cmp -s "$shipped/ZUBA.STG" "$work/xdg/nemotas/$set_file" ||
 if [ "$desktop" != OFF ]; then
     # Without NEMOTAS_BIN it finds the installed desktop game beside itself.
     out=$(XDG_DATA_HOME="$work/xdg" "$bin/nemotas-launch" --help) || fail "nemotas-launch --help failed"
-    case "$out" in "usage: nemotas "*) ;; *) fail "nemotas-launch did not start the installed game: $out" ;; esac
+    printf '%s\n' "$out" | grep -q '^usage: nemotas \[' || fail "nemotas-launch did not start the installed game: $out"
 fi
 echo "checked and started the installed game in $prefix"

@@ -234,6 +234,64 @@ TEST(Hint, TooLittleMemoryForASearchIsNoneNotAWrongKind) {
     EXPECT_EQ(h.kind, HintKind::None);
 }
 
+// --- the dead-end watch ----------------------------------------------------------------
+
+// Colour 1 with the rest packed in the top left corner: from the start it
+// clears in 7 moves; its piece at (1, 4) moved down, the partner held by the
+// wall, leaves none.
+const char* const BEFORE_THE_DEAD_END = "22334#1a/45566#../#####.../1....a../......../......../....##../...#....";
+const char* const DEAD_END = "22334#1a/45566#../#####.../.....a../1......./......../....##../...#....";
+
+struct Watched {
+    const char* what;
+    const char* board;
+    int milliseconds;
+    HintKind kind;  // Found also stands for Fewest: a clear is known
+};
+
+void PrintTo(const Watched& w, std::ostream* os) { *os << w.what; }
+
+class Watch : public testing::TestWithParam<Watched> {};
+
+// A proof, or a clear whose keys clear the board, or, out of time, none: it
+// never says more than it knows.
+TEST_P(Watch, ProvesADeadEndOrFindsAClearOrSaysNothing) {
+    const Position p = board(GetParam().board);
+    const Hint w = solver::watch(p, budgetOf(GetParam().milliseconds));
+    const HintKind kind = w.kind == HintKind::Fewest ? HintKind::Found : w.kind;
+    EXPECT_EQ(kind, GetParam().kind) << solver::hintKindText(w.kind);
+    if (kind == HintKind::Found) {
+        EXPECT_EQ(clearFault(p, w.keys, w.moves), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hint, Watch,
+    testing::Values(Watched{"one_move_into_a_dead_end", DEAD_END, 60'000, HintKind::Unsolvable},
+                    Watched{"the_move_before", BEFORE_THE_DEAD_END, 60'000, HintKind::Found},
+                    Watched{"shut_in", "......../......../......../......../####..../1a1a##../####66##/22334455", 60'000,
+                            HintKind::Unsolvable},
+                    // No time for a search: a dead end that needs one is left undecided.
+                    Watched{"dead_end_without_time", DEAD_END, 0, HintKind::None},
+                    Watched{"open_board_without_time", DESIGN_60, 0, HintKind::None}),
+    [](const testing::TestParamInfo<Watched>& info) { return std::string(info.param.what); });
+
+// The watch looks only for a proof: the first clear ends it, where the hint
+// would go on to improve its bound for the whole budget.
+TEST(Watch, EndsAtTheFirstClear) {
+    const Position p{solver::RandomBoards(1).next(), Selection{}};
+    const Hint w = solver::watch(p, budgetOf(300'000, 2));
+    ASSERT_EQ(w.kind, HintKind::Found);
+    EXPECT_EQ(clearFault(p, w.keys, w.moves), "");
+    EXPECT_EQ(w.lowerBound, solver::Prepared(p.layout, p.selected).startBound());
+    // What it found answers the next hint at once, from the cache.
+    solver::HintCache cache;
+    solver::watch(p, budgetOf(300'000, 2), nullptr, &cache);
+    const Hint next = solver::hint(p, budgetOf(0), nullptr, {}, &cache);
+    EXPECT_TRUE(next.fromCache);
+    EXPECT_EQ(next.kind, HintKind::Found);
+}
+
 // --- cancelling -------------------------------------------------------------------
 
 TEST(Hint, CancelStopsItSoonWithWhatItHas) {

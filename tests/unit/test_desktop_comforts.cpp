@@ -121,28 +121,33 @@ TEST(View, SharpAxisSpreadsTheExtraPixels) {
 }
 
 TEST(DesktopSettings, ReadWhatWasWrittenAndPassOverDamage) {
-    for (const bool sound : {false, true})
-        for (const bool fill : {false, true}) {
-            const desktop::Settings s{sound, fill};
-            const desktop::Settings back = desktop::parseSettings(desktop::formatSettings(s));
-            EXPECT_EQ(back.sound, sound);
-            EXPECT_EQ(back.sharpFill, fill);
-        }
+    for (int bits = 0; bits < 16; ++bits) {
+        const desktop::Settings s{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+        const desktop::Settings back = desktop::parseSettings(desktop::formatSettings(s));
+        EXPECT_EQ(back.sound, s.sound) << bits;
+        EXPECT_EQ(back.sharpFill, s.sharpFill) << bits;
+        EXPECT_EQ(back.marks, s.marks) << bits;
+        EXPECT_EQ(back.watch, s.watch) << bits;
+    }
     const struct {
         const char* text;
-        bool sound, fill;
+        bool sound, fill, marks, watch;
     } cases[] = {
-        {"", true, false},
-        {"sound=off\r\nfill=sharp\r\n", false, true},
-        {"  sound = off  \n# fill=sharp\n", false, false},
-        {"sound=maybe\nfill=\nvolume=3\n=\ngarbage\n", true, false},
-        {"fill=sharp", true, true},  // no line end
-        {"sound=off\nsound=on\n", true, false},
+        {"", true, false, false, false},
+        {"sound=off\r\nfill=sharp\r\n", false, true, false, false},
+        {"  sound = off  \n# fill=sharp\n", false, false, false, false},
+        {"sound=maybe\nfill=\nvolume=3\n=\ngarbage\n", true, false, false, false},
+        {"fill=sharp", true, true, false, false},  // no line end
+        {"sound=off\nsound=on\n", true, false, false, false},
+        {"marks=on\nwatch=on\n", true, false, true, true},
+        {"marks=yes\nwatch=sharp\nmarks = on\n", true, false, true, false},
     };
     for (const auto& c : cases) {
         const desktop::Settings s = desktop::parseSettings(c.text);
         EXPECT_EQ(s.sound, c.sound) << c.text;
         EXPECT_EQ(s.sharpFill, c.fill) << c.text;
+        EXPECT_EQ(s.marks, c.marks) << c.text;
+        EXPECT_EQ(s.watch, c.watch) << c.text;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/hint.h"
 #include "platform/hostcore.h"
 #include "platform/machine.h"
+#include "platform/overlays.h"
 #include "platform/platform.h"
 
 namespace {
@@ -214,11 +215,14 @@ TEST(HostArguments, OptionsWordsAndValues) {
 namespace hinting {
 
 // A solver the test holds back until it lets it go; each task is a position
-// of its own, numbered by the times a task was made.
+// of its own, numbered by the times a task was made. The watch answers
+// `watchAnswer`: "dead end", "clear" or "open" (nothing decided).
 std::mutex lock;
 std::condition_variable changed;
 bool released = false;
 int made = 0;
+std::atomic<int> watches{0};
+std::string watchAnswer = "dead end";
 
 class Task : public HintTask {
 public:
@@ -229,6 +233,13 @@ public:
         std::unique_lock<std::mutex> hold(lock);
         changed.wait(hold, [&] { return released || cancel.load(); });
         return "7";
+    }
+    // Held back like solve; a cancel lets it go at once, with its answer all the same.
+    std::string watch(int, const std::atomic<bool>& cancel) const override {
+        ++watches;
+        std::unique_lock<std::mutex> hold(lock);
+        while (!released && !cancel) changed.wait_for(hold, std::chrono::milliseconds(1));
+        return watchAnswer;
     }
     // A line that says which position it was worked out for, and a piece to point at.
     HintView view(const std::string& answer) override { return viewOf(position(), answer); }
@@ -242,6 +253,7 @@ public:
         v.boxW = 46;
         v.boxH = 46;
         v.direction = 1;  // up
+        v.outlook = answer == "dead end" ? Outlook::DeadEnd : answer == "clear" ? Outlook::Clear : Outlook::Open;
         return v;
     }
 
@@ -260,6 +272,7 @@ void release() {
 class HintHost : public FakeHost {
 public:
     std::vector<std::uint32_t> shown;
+    using HostCore::deadEndShown;
     using HostCore::gameChanged;
     using HostCore::requestHint;
     using HostCore::stopHints;
@@ -278,6 +291,8 @@ struct HintTest : HostCoreTest {
         HostCoreTest::SetUp();
         hinting::released = false;
         hinting::made = 0;
+        hinting::watches = 0;
+        hinting::watchAnswer = "dead end";
         setHintTasks(hinting::makeTask);
     }
     void TearDown() override {
@@ -382,6 +397,175 @@ TEST_F(HintTest, AnAnswerForAPositionLeftBehindIsNeverShown) {
         ASSERT_EQ(h.shown, plain()) << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    h.stopHints();
+}
+
+// ---- the colour marks ----
+
+// Pieces of colours 1 and 2 drawn in the machine's planes, and the news of them.
+GameNews newsOf(GameNews::Kind kind, const std::vector<PieceBox>& pieces, int moves = 1) {
+    for (const PieceBox& p : pieces) fillBox(p.x, p.y, p.w - 1, p.h - 1, p.colour);
+    return {kind, 0, moves, pieces};
+}
+
+TEST_F(HintTest, MarksShowWhileOnAndMoveWithTheNews) {
+    HintHost h;
+    openGameScreen();
+    h.startClock();
+    const std::vector<PieceBox> first{{1, 8, 9, 46, 46}, {2, 104, 9, 46, 46}};
+    const std::vector<PieceBox> later{{1, 8, 57, 46, 46}, {2, 152, 9, 46, 46}};
+    auto marked = [](const std::vector<PieceBox>& pieces) {
+        std::vector<std::uint32_t> frame = plain();
+        drawMarks(frame, pieces);
+        return frame;
+    };
+    h.gameChanged(newsOf(GameNews::Kind::SetUp, first));
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));  // off at first
+    h.setMarks(true);
+    EXPECT_TRUE(h.marks());
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == marked(first) && h.shown != plain(); }));
+    // The pieces moved: the marks go with them, none left behind.
+    clearScreen();
+    h.gameChanged(newsOf(GameNews::Kind::Moved, later));
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == marked(later) && h.shown != plain(); }));
+    // A clear covers the board: no marks until the next board.
+    h.gameChanged(newsOf(GameNews::Kind::Cleared, later));
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    h.gameChanged(newsOf(GameNews::Kind::SetUp, later, 0));
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == marked(later); }));
+    h.hostFeature(keytable::Action::Marks);  // the key: off again
+    EXPECT_FALSE(h.marks());
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    h.stopHints();
+}
+
+// ---- the dead-end watch ----
+
+using K = GameNews::Kind;
+
+struct WatchTest : HintTest {
+    // The watch as `on` says, this news, and the game then at rest.
+    static void atRestAfter(HintHost& h, const GameNews& news, bool on = true) {
+        openGameScreen();
+        h.startClock();
+        h.setWatch(on);
+        h.gameChanged(news);
+        h.poll();
+    }
+    // Lets the picture stand for a while: true when it showed `want` all along.
+    static bool staysFor(HintHost& h, const std::function<bool()>& want) {
+        for (int i = 0; i < 100; ++i) {
+            advanceVirtualTime(hostcore::FRAME_PERIOD);
+            h.checkPoint();
+            if (!want()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
+TEST_F(WatchTest, AProvedDeadEndSaysSoUntilTheNextKey) {
+    HintHost h;
+    openGameScreen();
+    h.startClock();
+    h.hostFeature(keytable::Action::Watch);
+    ASSERT_TRUE(h.watching());
+    h.gameChanged({K::Moved, 0, 3});
+    EXPECT_EQ(hinting::watches, 0);  // not while the game moves
+    h.poll();
+    EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 1; }));
+    hinting::release();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(deadEndView()); }));
+    EXPECT_TRUE(h.deadEndShown());
+    pressKey("x");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    EXPECT_FALSE(h.deadEndShown());
+    h.stopHints();
+}
+
+// Only a proof speaks: a clear found, or nothing decided within the budget,
+// leaves the picture as it is.
+TEST_F(WatchTest, AClearOrNothingDecidedSaysNothing) {
+    for (const char* answer : {"clear", "open"}) {
+        SCOPED_TRACE(answer);
+        hinting::watchAnswer = answer;
+        hinting::released = true;
+        hinting::watches = 0;
+        HintHost h;
+        atRestAfter(h, {K::Moved, 0, 1});
+        EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 1; }));
+        EXPECT_TRUE(staysFor(h, [&] { return h.shown == plain() && !h.deadEndShown(); }));
+        h.stopHints();
+    }
+}
+
+TEST_F(WatchTest, LooksOnlyWhileOnAndOnlyAtBoardsWithMoves) {
+    const struct {
+        const char* what;
+        bool on;
+        GameNews news;
+        int watches;
+    } cases[] = {
+        {"off", false, {K::Moved, 0, 4}, 0},
+        {"after a move", true, {K::Moved, 0, 4}, 1},
+        {"a new board", true, {K::SetUp, 2, 0}, 0},
+        {"a key before the first move", true, {K::Moved, 0, 0}, 0},
+        {"the key list shown", true, {K::HelpShown, 0, 4}, 0},
+        {"the key list gone", true, {K::HelpGone, 0, 4}, 1},
+        {"a clear", true, {K::Cleared, 0, 4}, 0},
+    };
+    hinting::released = true;
+    hinting::watchAnswer = "clear";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hinting::watches = 0;
+        HintHost h;
+        atRestAfter(h, c.news, c.on);
+        EXPECT_TRUE(staysFor(h, [&] { return hinting::watches <= c.watches; }));
+        EXPECT_EQ(hinting::watches, c.watches);
+        h.stopHints();
+    }
+}
+
+// The next change gives a watch under way up: its answer, a dead end of the
+// position before, never shows.
+TEST_F(WatchTest, AWatchUnderWayIsGivenUpAtTheNextChange) {
+    HintHost h;
+    atRestAfter(h, {K::Moved, 0, 1});
+    EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 1; }));
+    h.gameChanged({K::HelpShown, 0, 1});
+    hinting::release();
+    EXPECT_TRUE(staysFor(h, [&] { return h.shown == plain() && !h.deadEndShown(); }));
+    // Turned off, it says no more, also of a proof it was working out.
+    hinting::released = false;
+    h.gameChanged({K::HelpGone, 0, 1});
+    h.poll();
+    EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 2; }));
+    h.setWatch(false);
+    hinting::release();
+    EXPECT_TRUE(staysFor(h, [&] { return h.shown == plain() && !h.deadEndShown(); }));
+    h.stopHints();
+}
+
+// A hint asked for meanwhile takes precedence: the watch gives way, and its
+// line goes for the hint's own.
+TEST_F(WatchTest, AHintAskedForTakesPrecedence) {
+    HintHost h;
+    atRestAfter(h, {K::Moved, 0, 1});
+    EXPECT_TRUE(showsWithin(h, [&] { return hinting::watches == 1; }));
+    h.requestHint();
+    h.poll();
+    EXPECT_TRUE(showsWithin(h, [&] { return hinting::made == 2 && h.shown == with(thinkingView()); }));
+    hinting::release();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(hinting::Task::viewOf("position 2", "7")); }));
+    EXPECT_TRUE(staysFor(h, [&] { return !h.deadEndShown(); }));
+    // Shown, the line gives way to a hint too.
+    h.gameChanged({K::Moved, 0, 2});
+    h.poll();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(deadEndView()); }));
+    h.requestHint();
+    EXPECT_FALSE(h.deadEndShown());
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
     h.stopHints();
 }
 

@@ -55,6 +55,11 @@ TEST(KeyLists, KeysAsAPlayerNamesThem) {
         {Audience::Desktop, "hint", "F2"},
         {Audience::Page, "hint", "F2"},
         {Audience::Page, "sound", "F9"},
+        {Audience::Desktop, "colour marks", "F6"},
+        {Audience::Windows, "dead-end watch", "F7"},
+        {Audience::Page, "colour marks", "F6"},
+        {Audience::Runner, "colour marks", "MARKS"},
+        {Audience::Runner, "dead-end watch", "WATCH"},
         {Audience::Desktop, "HOME CLR, INS, DEL, ROLL UP, ROLL DOWN", "Home, Insert, Delete, Page Up, Page Down"},
     };
     for (const auto& c : cases) {
@@ -81,7 +86,7 @@ TEST(KeyLists, ControllersAndScriptWordsComeFromTheTable) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     const std::string words = keylists::scriptWords();
-    for (const char* want : {"SPACE", "RETURN", "UP", "ROLLDOWN", "HASH", "HELP", "STOP"})
+    for (const char* want : {"SPACE", "RETURN", "UP", "ROLLDOWN", "HASH", "HELP", "STOP", "MARKS", "WATCH"})
         EXPECT_NE((" " + words + " ").find(std::string(" ") + want + " "), std::string::npos) << want;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/key_script.h"
 #include "platform/key_table.h"
 #include "rules/puzzle.h"
 
@@ -37,6 +38,7 @@ TEST(KeyTable, DesktopKeysGiveTheOldMachinesKeys) {
         {"Keypad Enter", true, "fullscreen"}, {"F10", false, "aspect"}, {"F9", false, "sound"},
         {"F8", false, "fill"},        {"Up", true, "\0H"s},        {"F11", true, "fullscreen"},
         {"F2", false, "hint"},        {"A", false, "nothing"},     {"F5", false, "nothing"},
+        {"F6", false, "marks"},       {"F7", false, "watch"},
     };
     for (const auto& c : cases) EXPECT_EQ(meaning(keytable::byDesktop(c.sdl, c.alt)), c.want) << c.sdl << " alt " << c.alt;
 
@@ -106,6 +108,8 @@ TEST(KeyTable, EveryKeyOfAHostBelongsToOneRow) {
             }
         if (!k.token.empty()) {
             EXPECT_TRUE(tokens.insert(std::string(k.token)).second) << k.token;
+            // The script reads its word as this row: no output, count or typed character.
+            EXPECT_EQ(keyscript::parseToken(std::string(k.token), 1).row, &k) << k.token;
         }
         if (!k.keypad.empty()) {
             EXPECT_TRUE(pads.insert(std::string(k.keypad)).second) << k.keypad;
@@ -118,11 +122,6 @@ TEST(KeyTable, EveryKeyOfAHostBelongsToOneRow) {
             EXPECT_TRUE(texts.insert(std::string(k.text)).second) << k.name;
         } else {
             EXPECT_TRUE(k.text.empty()) << k.name;  // a host or trapped key hands nothing to the buffer
-        }
-        // Host keys never reach the game; the runner takes only undo and redo
-        // of them, so only they have a script word.
-        if (!k.reachesGame() && k.action != Action::Undo && k.action != Action::Redo) {
-            EXPECT_TRUE(k.token.empty()) << k.name;
         }
     }
 }
@@ -162,7 +161,8 @@ TEST(KeyTable, WindowsAndBrowserKeysGiveTheSameRowsAsTheDesktopKeys) {
     } cases[] = {{"Up", 0x26, "ArrowUp", false},   {"PageDown", 0x22, "PageDown", false}, {"Return", 0x0D, "Enter", false},
                  {"Return", 0x0D, "Enter", true},  {"Space", 0x20, " ", false},          {"F1", 0x70, "F1", false},
                  {"End", 0x23, "End", false},      {"F2", 0x71, "F2", false},            {"F10", 0x79, "F10", false},
-                 {"F9", 0x78, "F9", false},        {"Escape", 0x1B, "Escape", false},    {"Up", 0x26, "ArrowUp", true}};
+                 {"F9", 0x78, "F9", false},        {"Escape", 0x1B, "Escape", false},    {"Up", 0x26, "ArrowUp", true},
+                 {"F6", 0x75, "F6", false},        {"F7", 0x76, "F7", false}};
     for (const auto& c : cases) {
         const keytable::Key* desktop = keytable::byDesktop(c.sdl, c.alt);
         ASSERT_NE(desktop, nullptr) << c.sdl;

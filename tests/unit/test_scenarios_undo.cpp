@@ -190,6 +190,28 @@ TEST_F(Undo, ReachesBackToTheLogsWrapAndNoFurther) {
     expectSame(play(script + "UNDO UNDO REDO"), typed, "redone after the wrap");
 }
 
+// The runner's shown: is the picture as a window shows it: the undo's line in
+// the host's line area (the right-hand panel's gap) until the next key.
+TEST_F(Undo, ItsLineShowsInThePictureAsAWindowShowsIt) {
+    play("RIGHT UNDO shown:shown.png screen:screen.png idle:2 h shown:after.png screen:after-screen.png");
+    const std::vector<unsigned char> shown = pngPixels(readFile("shown.png")), screen = pngPixels(readFile("screen.png"));
+    ASSERT_EQ(shown.size(), 640u * 400u * 3u);
+    ASSERT_EQ(screen.size(), shown.size());
+    int top = 400, bottom = -1, left = 640;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i] != screen[i]) {
+            const int y = static_cast<int>(i / 3 / 640), x = static_cast<int>(i / 3 % 640);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+        }
+    EXPECT_GE(top, 164);
+    EXPECT_LT(bottom, 164 + 44) << "two rows: \"Undo: back at the\" \"board's start\"";
+    EXPECT_GE(left, 418);
+    EXPECT_LT(top, bottom);
+    EXPECT_TRUE(readFile("after.png") == readFile("after-screen.png")) << "the next key takes the line away";
+}
+
 // While the key list shows, a replay runs or a stage is cleared, undo does
 // nothing and says why; it is not kept for later either.
 TEST_F(Undo, WaitsWhileTheGameIsBusy) {

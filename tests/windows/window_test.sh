@@ -17,6 +17,8 @@
 #   cursor key still moves the piece (the release of Alt must not leave the
 #   window in its menu, which would keep every key); so does one after Alt
 #   pressed and let go alone.
+# - F6 draws the colour marks as the headless runner's shown: output has
+#   them and keeps them in nemotas-settings.txt; F6 again takes them away.
 # - Ctrl+Z takes the move back, with a line over the picture, outside which
 #   the capture equals the headless runner's after UNDO; Ctrl+Y puts it
 #   back; F4 shows the board's code over the picture and copies it (read
@@ -64,7 +66,8 @@ fail() { echo "FAILED: $*"; failed=1; }
 mkdir -p "$work/expected"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
  printf '' > none.keys && printf 'UP\n' > up.keys && printf 'UP\nLEFT\n' > up-left.keys &&
- printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys &&
+ printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys && printf 'UP MARKS shown:up-marks.png\n' > up-marks.keys &&
+ "$headless" --keys up-marks.keys > /dev/null 2>&1 &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
  "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
  "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1 &&
@@ -91,7 +94,7 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up up-left up-left-right up-undo coded; do
+for f in start up up-left up-left-right up-marks up-undo coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
 # The game's lines stand in the host's line area: the pictures without it.
@@ -118,6 +121,14 @@ fi
 send_keys Up
 await_picture "$work/expected/up-scaled.png" 10 ||
   fail "after the hint and Up the window does not show the headless screen after UP ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
+
+# F6: the colour marks over the picture, kept in the settings; F6 again: gone.
+send_keys F6
+await_picture "$work/expected/up-marks-scaled.png" 10 ||
+  fail "F6 did not draw the headless runner's colour marks ($(pixels_differing "$work/expected/up-marks-scaled.png") pixels differ)"
+grep -qx 'marks=on' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F6 was not kept in nemotas-settings.txt"
+send_keys F6
+await_picture "$work/expected/up-scaled.png" 10 || fail "F6 again did not take the colour marks away"
 
 # Ctrl+Z and Ctrl+Y: the move taken back and put back, a line over the picture.
 send_keys ctrl+z

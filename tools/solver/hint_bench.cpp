@@ -23,12 +23,12 @@
 #include <malloc.h>
 #endif
 
-#include "files/formats/stage_format.h"
 #include "rules/puzzle.h"
 #include "solver/hint.h"
 #include "solver/random_boards.h"
 #include "solver/solver.h"
 #include "solver/position.h"
+#include "tools/solver/bench_support.h"
 
 namespace {
 
@@ -190,12 +190,6 @@ struct Row {
     }
 };
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void printTable(const std::vector<Row>& rows) {
     std::printf("%-22s %5s %6s %5s %6s %5s %6s %6s %6s %7s %7s %8s %8s %7s %6s %4s\n", "positions", "n", "fewest",
                 "found", "unsolv", "none", "in", "known", "at", "excess", "worst", "median", "max", "max", "max", "bad");
@@ -204,7 +198,7 @@ void printTable(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         std::printf("%-22s %5d %6d %5d %6d %5d %6d %6d %6d %6.1f%% %6.1f%% %8.3f %8.3f %7.3f %6.1f %4d\n",
                     r.label.c_str(), r.positions, r.kinds[0], r.kinds[1], r.kinds[2], r.kinds[3], r.inBudget, r.known,
-                    r.atFewest, r.known ? 100 * r.excess / r.known : 0.0, 100 * r.worstExcess, median(r.firsts),
+                    r.atFewest, r.known ? 100 * r.excess / r.known : 0.0, 100 * r.worstExcess, bench::median(r.firsts),
                     r.maxFirst, r.maxDone, r.maxPeak, r.badKeys);
     }
 }
@@ -235,11 +229,6 @@ void printLine(const std::string& what, const Measured& m, int fewest) {
     std::fflush(stdout);
 }
 
-std::optional<long> wholeNumber(const std::string& n) {
-    if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return std::stol(n);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,40 +243,18 @@ int main(int argc, char** argv) {
     double referenceSeconds = 10;
     int referenceThreads = 1;
     bool lines = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "nemotas-hint-bench: " << arg << " needs a value\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        auto number = [&](long least) -> long {
-            const std::string v = value();
-            const auto n = wholeNumber(v);
-            if (!n || *n < least) {
-                std::cerr << "nemotas-hint-bench: " << arg << " needs a whole number, " << least << " or more\n";
-                std::exit(2);
-            }
-            return *n;
-        };
+    bench::Arguments args("nemotas-hint-bench", argc, argv);
+    while (args.next()) {
+        const std::string& arg = args.arg();
+        auto value = [&] { return args.value(); };
+        auto number = [&](long least) { return args.number(least); };
         if (arg == "-h" || arg == "--help") {
             std::cout << HELP;
             return 0;
         } else if (arg == "--stages") {
             stageFile = value();
         } else if (arg == "--seeds") {
-            seeds.clear();
-            std::stringstream list(value());
-            for (std::string s; std::getline(list, s, ',');) {
-                const auto n = wholeNumber(s);
-                if (!n) {
-                    std::cerr << "nemotas-hint-bench: --seeds needs whole numbers separated by commas\n";
-                    return 2;
-                }
-                seeds.push_back(static_cast<std::uint64_t>(*n));
-            }
+            seeds = args.seeds();
         } else if (arg == "--boards") {
             boards = static_cast<int>(number(0));
         } else if (arg == "--budget") {
@@ -303,27 +270,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--lines") {
             lines = true;
         } else {
-            std::cerr << "nemotas-hint-bench: unknown argument " << arg << " (try --help)\n";
-            return 2;
+            args.unknown();
         }
     }
     Reference reference(referencePath, referenceSeconds, referenceThreads);
     std::printf("hint budget %d ms, %d MB, %d thread(s)\n\n", budget.milliseconds, budget.megabytes, budget.threads);
 
     std::vector<Row> stageRows;
-    std::string bytes;
-    {
-        std::ifstream in(stageFile, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        bytes = s.str();
-    }
-    const StageFileRead read = readStageFile(bytes);
-    const StageTable& stages = read.table;
-    if (bytes.empty() || !read.complete()) {
-        std::cerr << "nemotas-hint-bench: " << stageFile << ": cannot be read as a stage file\n";
-        return 2;
-    }
+    const StageTable stages = bench::readStages("nemotas-hint-bench", stageFile);
     Row fromStart("stages, start"), alongClear("stages, every tenth");
     for (int s = 1; s <= STAGE_COUNT; ++s) {
         const solver::Position start{layoutStage(stages.codes[s]), Selection{}};
