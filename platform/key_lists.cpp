@@ -89,6 +89,23 @@ std::string keysOf(const std::vector<const Key*>& rows, Audience audience) {
 
 bool isHostPart(const Key& k) { return !k.reachesGame(); }
 
+// A group that is the list of its keys' names ("ESC, BS, TAB") names for an
+// audience only the keys it has (the page has no TAB).
+std::string groupLabel(const Line& l, Audience audience) {
+    std::vector<std::string> all, offered;
+    for (const Key& k : keytable::keys()) {
+        if (k.group != l.oldKey) continue;
+        all.emplace_back(k.name);
+        if (offers(k, audience)) offered.emplace_back(k.name);
+    }
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+        return out;
+    };
+    return list(all) == l.oldKey ? list(offered) : l.oldKey;
+}
+
 // The controller's buttons as printed on it (SDL's names are lower case).
 std::string buttonName(std::string_view b) {
     if (b == "rightshoulder") return "Right shoulder";
@@ -271,7 +288,10 @@ std::vector<Line> lines(Audience audience, Part part) {
         }
         same->rows.push_back(&k);
     }
-    for (Line& l : out) l.keys = keysOf(l.rows, audience);
+    for (Line& l : out) {
+        l.keys = keysOf(l.rows, audience);
+        l.oldKey = groupLabel(l, audience);
+    }
     return out;
 }
 

@@ -75,8 +75,9 @@ constexpr Key TABLE[] = {
      .windows = {VK_ESCAPE}, .group = CONTROL_KEYS, .does = AS_ON_THE_OLD_MACHINE},
     {.name = "BS", .text = "\b", .token = "BS", .desktop = {"Backspace"}, .browser = {"Backspace"},
      .windows = {VK_BACK}, .group = CONTROL_KEYS},
-    {.name = "TAB", .text = "\t", .token = "TAB", .desktop = {"Tab"}, .browser = {"Tab"}, .windows = {VK_TAB},
-     .group = CONTROL_KEYS},
+    // In the page Tab moves between its controls, out of the screen and back:
+    // the page types no TAB, which does nothing in the game.
+    {.name = "TAB", .text = "\t", .token = "TAB", .desktop = {"Tab"}, .windows = {VK_TAB}, .group = CONTROL_KEYS},
     // '#' starts a comment in a key script: the script names it by a word.
     {.name = "number sign", .text = "#", .token = "HASH"},
     // The host features. In the browser F11 is the browser's own full screen;

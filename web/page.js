@@ -1,12 +1,13 @@
 // The page around the game: reads the data set, the stage or the shared
 // board to start with (and, for tests and demonstrations, a fixed clock)
-// from the address, and
-// keeps the stage played in it; loads the program with a progress bar; makes
-// this tab the one that plays the data set (Web Locks), or offers to move the
-// game here from the tab that plays it; starts the game (createNemotas of
-// nemotas.js, a new instance for every "Play again"); says when the browser
-// keeps no scores; and wires the page's controls, the on-screen keys, taps on
-// the screen and the offline cache.
+// from the address, says what it plays instead of a word there that it
+// cannot, and keeps the stage played in it; loads the program with a
+// progress bar; makes this tab the one that plays the data set (Web Locks),
+// or offers to move the game here from the tab that plays it, or to play
+// here once it has closed; starts the game (createNemotas of nemotas.js, a
+// new instance for every "Play again"); says when the browser keeps nothing;
+// and wires the page's controls, the on-screen keys (folded on a small
+// phone), taps on the screen and the offline cache.
 (function() {
   'use strict';
   var query = new URLSearchParams(window.location.search);
@@ -17,11 +18,18 @@
 
   // The data set as the game takes it from its command line (the game's own
   // rule, NEMOTAS_FACTS before this script): the first character after
-  // blanks, by the letter the game names it; none is the standard set.
+  // blanks, by the letter the game names it; none is the standard set. A
+  // character the game takes for none (it would end with its message) is
+  // not handed to it: the page says so and plays the standard set.
   var FACTS = window.NEMOTAS_FACTS;
   var typedChar = set.replace(/^ +/, '').charAt(0);
-  var setChar = typedChar === '' ? '' : FACTS.dataSets[typedChar] || typedChar;
-  var setValid = typedChar === '' || FACTS.dataSets.hasOwnProperty(typedChar);
+  var addressWrong = [];    // what the page cannot play of its address, in words
+  if (typedChar !== '' && !FACTS.dataSets.hasOwnProperty(typedChar)) {
+    addressWrong.push('“' + set + '” in the address is no data set (a data set is one letter or digit): ' +
+                      'the standard data set is played.');
+    set = typedChar = '';
+  }
+  var setChar = typedChar === '' ? '' : FACTS.dataSets[typedChar];
   var setName = setChar === '' ? 'the standard data set' : 'data set ' + setChar;
   var lockName = 'nemotas data set ' + setChar;
 
@@ -106,7 +114,7 @@
     show('ended', false);
     show('elsewhere', false);
     show('loading', true);
-    show('store-note', false);
+    note('store-note', false);
     storeNoted = '';
     lastMessage = '';
     moved = false;
@@ -128,8 +136,8 @@
           onRuntimeInitialized: function() {
             show('loading', false);
             setTimeout(keepOffline, 2000);
-            say(setValid ? 'Playing ' + setName + '. Type or tap to play; F1, End or HELP shows the keys.'
-                         : '“' + setChar + '” is no data set: a data set is one letter or digit.');
+            say(addressWrong.concat(['Playing ' + setName + '. Type or tap to play; F1, End or HELP shows the keys.'])
+                .join(' '));
             if (!touchLayout()) screen.focus();
           },
         });
@@ -172,12 +180,12 @@
     var scores = function(name) { return /\.SCR$/.test(name); };
     var saved = s.written.some(scores), lost = s.failed.some(scores);
     var text;
-    if (moved) text = 'The game has moved to another tab; its scores are saved.';
+    if (moved) text = 'The game has moved to another tab; your best scores and replays are saved.';
     else if (s.ended !== 0) text = 'The game has ended' + (lastMessage ? ': ' + lastMessage : '') + '.';
-    else if (lost && !s.persistent) text = 'The game has ended. This browser keeps no files for the page, so its best scores are not kept.';
-    else if (lost) text = 'The game has ended, but the browser refused to keep the best scores (its storage may be full): they are lost.';
-    else if (saved) text = 'The game has ended; the best scores are saved.';
-    else text = 'The game has ended without saving the scores of this game (STOP).';
+    else if (lost && !s.persistent) text = 'The game has ended. This browser keeps nothing for the page, so your best scores and replays are not kept.';
+    else if (lost) text = 'The game has ended, but the browser refused to keep your best scores (its storage may be full): they are lost.';
+    else if (saved) text = 'The game has ended; your best scores and replays are saved in this browser.';
+    else text = 'The game has ended without saving the best scores of this game (STOP).';
     $('ended-text').textContent = text;
     say((lastMessage ? lastMessage + '\n' : '') + text);
     show('ended', true);
@@ -186,42 +194,60 @@
 
   // ---- the browser's keeping ----
 
-  // Where the browser keeps no files (a private window, storage turned off)
-  // or refuses one (its storage full), a note over the screen says so, once
-  // for each kind; the game plays on.
+  // Where the browser keeps nothing for the page (its cookies and site data
+  // blocked, or a browser that keeps no storage) or refuses what it is given
+  // (its storage full), a note under the screen says so, once for each kind;
+  // the game plays on.
   var storeNoted = '';
   function noteStore(s) {
     var text = '', kind = '';
     if (s.persistent === false && s.ended === null) {
       kind = 'none';
-      text = 'Scores cannot be kept: this browser does not let the page store files (a private window, or ' +
-             'storage turned off). The game plays; its scores last until it ends.';
+      text = 'Your best scores and replays cannot be kept: this browser keeps no data for this page. ' +
+             'The game plays; they last until it ends.';
     }
     if (s.persistent && s.failed.length) {
-      kind = 'refused ' + s.failed.join(' ');
-      text = 'The browser refused to keep ' + s.failed.join(', ') + ' (its storage may be full): ' +
-             'what it holds is lost when the game ends.';
+      kind = 'refused';
+      text = 'The browser refused to keep your best scores and replays (its storage may be full): ' +
+             'what this game gains is lost when it ends.';
     }
     if (!kind || kind === storeNoted) return;
     storeNoted = kind;
     $('store-text').textContent = text;
-    show('store-note', true);
+    note('store-note', true);
     say(text);
   }
-  $('store-close').addEventListener('click', function() {
-    show('store-note', false);
-    if (!touchLayout()) screen.focus();
+
+  // A note under the screen, shown or closed: the screen and the keys then
+  // take the room there is.
+  function note(id, on) {
+    show(id, on);
+    layout();
+  }
+  Array.prototype.forEach.call(document.querySelectorAll('#notes .note-close'), function(button) {
+    button.addEventListener('click', function() {
+      note(button.parentNode.id, false);
+      if (!touchLayout()) screen.focus();
+    });
   });
 
   // ---- the stage in the address ----
 
   // ?stage=N (1 … 10) starts with that stage: the page gives the game the key
-  // that chooses it once the game waits for its first key. The address then
-  // follows the stage the player chooses, as the game's screen shows it; a
-  // random board has none.
+  // that chooses it once the game waits for its first key; another word
+  // there starts stage 1, as none does, and the page says so. The address
+  // then follows the stage the player chooses, as the game's screen shows
+  // it; a random board has none.
   function addressStage() {
     var text = new URLSearchParams(window.location.search).get('stage');
     return text !== null && /^(10|[1-9])$/.test(text) ? Number(text) : null;
+  }
+  var stageWord = query.get('stage');
+  if (stageWord !== null && stageWord !== '' && addressStage() === null)
+    addressWrong.push('“' + stageWord + '” in the address is no stage (a stage is 1 to 10): stage 1 is played.');
+  if (addressWrong.length) {
+    $('address-text').textContent = addressWrong.join(' ');
+    show('address-note', true);
   }
   function stageKey(stage) { return stage === null || stage === 1 ? null : String(stage % 10); }
 
@@ -261,11 +287,18 @@
   // a game on it, so no other tab ever writes its files. Another tab offers
   // to move the game: the tab that plays ends its game as a closed page does
   // (the scores saved, as Q saves them) and lets go; then this one starts.
+  // Where the browser refuses the lock (its site data blocked) it keeps no
+  // files either, so no two tabs could spoil each other's: the game plays
+  // without the guard.
   var channel = typeof BroadcastChannel == 'function' ? new BroadcastChannel('nemotas') : null;
   var owner = false;         // this tab holds the data set
   var moveWanted = false;    // another tab asked for it before this game ran
+  var waiting = false;       // this tab shows that another one plays the data set
+  var queued = false;        // and waits in the lock's queue
   if (channel) channel.onmessage = function(e) {
-    if (!e.data || e.data.move !== lockName || !owner) return;
+    if (!e.data) return;
+    if (e.data.playing === lockName && waiting) elsewhere();
+    if (e.data.move !== lockName || !owner) return;
     if (running()) {
       moved = true;
       game.close();
@@ -276,36 +309,62 @@
 
   function play() {
     if (!navigator.locks) return run();   // no Web Locks: the guard is not there
-    return navigator.locks.request(lockName, {ifAvailable: true}, function(lock) {
-      if (!lock) {
-        elsewhere();
-        return null;
-      }
-      return own();
-    });
+    var answered = false;
+    var refused = function() { return answered ? null : run(); };
+    try {
+      return navigator.locks.request(lockName, {ifAvailable: true}, function(lock) {
+        answered = true;
+        if (!lock) {
+          elsewhere();
+          return null;
+        }
+        return own();
+      }).catch(refused);
+    } catch (e) {
+      return refused();
+    }
   }
 
   // The game of this tab, while it holds the data set.
   function own() {
     owner = true;
     moveWanted = false;
+    waiting = false;
+    if (channel) channel.postMessage({playing: lockName});
     return run().then(function() { owner = false; }, function() { owner = false; });
   }
 
+  // Another tab plays: this one says so and waits in the lock's queue, so
+  // that its turn comes as soon as that tab has closed or its game has ended.
+  // It lets go at once (that tab may play again) and offers to play here; a
+  // tab that then starts to play says so, and this one waits again.
   function elsewhere() {
+    waiting = true;
     show('loading', false);
     show('ended', false);
     $('elsewhere-text').textContent = 'The game with ' + setName + ' runs in another tab of this browser.';
+    show('elsewhere-small', true);
     show('elsewhere', true);
     say('The game with ' + setName + ' runs in another tab. “Play here” moves it to this tab.');
     $('move-here').focus();
+    if (queued) return;
+    queued = true;
+    navigator.locks.request(lockName, function() {
+      queued = false;
+      if (!waiting) return;
+      $('elsewhere-text').textContent = 'No other tab plays ' + setName + ' now: it has closed, or its game has ended.';
+      show('elsewhere-small', false);
+      say('No other tab plays ' + setName + ' now. “Play here” starts the game in this tab.');
+    }).catch(function() {});
   }
 
   $('move-here').addEventListener('click', function() {
+    var free = $('elsewhere-small').hidden;
+    waiting = false;
     show('elsewhere', false);
     show('loading', true);
-    $('loading-text').textContent = 'Moving the game here…';
-    say('Moving the game here: the other tab saves its scores first.');
+    $('loading-text').textContent = free ? 'Starting the game…' : 'Moving the game here…';
+    if (!free) say('Moving the game here: the other tab saves its scores first.');
     navigator.locks.request(lockName, function() { return own(); });
     if (channel) channel.postMessage({move: lockName});
   });
@@ -334,21 +393,35 @@
   // Touch devices get the on-screen keys, and the screen fills the room the
   // keys leave (portrait: the width on top; landscape: beside the keys).
   var coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  var upright = window.matchMedia ? window.matchMedia('(orientation: portrait)') : null;
   var padChoice = null;
   try { padChoice = window.localStorage.getItem('nemotas-pad'); } catch (e) {}
   function padShown() { return padChoice === null ? !!(coarse && coarse.matches) : padChoice === '1'; }
   function touchLayout() { return !!(coarse && coarse.matches); }
+  function portraitTouch() { return touchLayout() && !!(upright && upright.matches); }
 
-  // The room for the screen: in the touch layout the screen's box, a cell
-  // that the keys leave (style.css); with the keys below the screen, what
-  // they leave of the window; else the host's own rule.
+  // The room for the screen: in the touch layout held upright, the width,
+  // and of the height what the page's head, its notes and the keys' least
+  // room (the min-height style.css gives them) leave; held sideways the
+  // screen's box, a cell that the keys leave (style.css); elsewhere what
+  // the notes and the keys below the screen leave of the window, or where
+  // there are none, the host's own rule.
   function area() {
-    var box = $('screen-box');
+    var box = $('screen-box'), pad = $('pad');
+    if (portraitTouch()) {
+      var app = $('app');
+      var least = pad.offsetParent === null ? 0 : parseFloat(getComputedStyle(pad).minHeight) || 0;
+      var boxTop = box.getBoundingClientRect().top - app.getBoundingClientRect().top;
+      return {width: Math.max(box.clientWidth, 160),
+              height: Math.max(app.clientHeight - boxTop - $('notes').offsetHeight - least, 100)};
+    }
     if (document.body.classList.contains('touch'))
       return {width: Math.max(box.clientWidth, 160), height: Math.max(box.clientHeight, 100)};
-    if (!document.body.classList.contains('pad')) return null;
+    var notes = $('notes').offsetHeight;
+    if (!document.body.classList.contains('pad') && !notes) return null;
     var top = box.getBoundingClientRect().top + window.scrollY;
-    return {width: box.clientWidth, height: Math.max(window.innerHeight - top - $('pad').offsetHeight - 8, 200)};
+    var keys = document.body.classList.contains('pad') ? pad.offsetHeight + 8 : 0;
+    return {width: box.clientWidth, height: Math.max(window.innerHeight - top - notes - keys, 200)};
   }
 
   function layout() {
@@ -357,10 +430,56 @@
     document.body.classList.toggle('pad', pad);
     $('show-pad').checked = pad;
     if (game) game.layout();
+    fold();
   }
+
+  // ---- the keys folded ----
+
+  // Upright on a small phone the keys do not all fit under the screen: they
+  // fold into two sets, the keys that move and hand over and the others, and
+  // a key (#pad-fold) shows the one or the other; first the stages stay with
+  // the moving keys, where there is no room even for that they go with the
+  // others (style.css lays the sets out: the classes fold1 and fold2 of
+  // #pad, and "more" while the others show). A stage, Random or Replay
+  // chosen there shows the moving keys again.
+  var FOLDS = ['', 'fold1', 'fold2'];
+  function fold() {
+    var pad = $('pad'), more = pad.classList.contains('more');
+    var fits = function() {
+      var style = getComputedStyle(pad);
+      var rows = style.gridTemplateRows.split(' ').map(parseFloat).filter(function(h) { return h >= 0; });
+      var needed = rows.reduce(function(sum, h) { return sum + h; }, 0) +
+                   Math.max(rows.length - 1, 0) * (parseFloat(style.rowGap) || 0) +
+                   parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+      return needed <= pad.clientHeight + 0.5;
+    };
+    var level = 0;
+    if (portraitTouch() && pad.offsetParent !== null) {
+      for (; level < FOLDS.length - 1; level++) {
+        setFold(level, false);
+        var play = fits();
+        setFold(level, true);
+        if (play && fits()) break;
+      }
+    }
+    setFold(level, more && level > 0);
+  }
+  function setFold(level, more) {
+    var pad = $('pad'), button = $('pad-fold');
+    FOLDS.forEach(function(name, i) { if (name) pad.classList.toggle(name, i === level); });
+    pad.classList.toggle('more', more);
+    button.textContent = more ? 'Move keys' : 'More keys';
+    button.setAttribute('aria-expanded', more ? 'true' : 'false');
+  }
+  function foldLevel() { return FOLDS.indexOf(FOLDS.filter(function(n) { return n && $('pad').classList.contains(n); })[0] || ''); }
+  $('pad-fold').addEventListener('click', function() {
+    setFold(foldLevel(), !$('pad').classList.contains('more'));
+  });
+  if (typeof ResizeObserver == 'function') new ResizeObserver(function() { fold(); }).observe($('pad'));
+
   layout();
   if (coarse && coarse.addEventListener) coarse.addEventListener('change', layout);
-  window.addEventListener('resize', function() { if (game) game.layout(); });
+  window.addEventListener('resize', layout);
   $('show-pad').addEventListener('change', function() {
     padChoice = $('show-pad').checked ? '1' : '0';
     try { window.localStorage.setItem('nemotas-pad', padChoice); } catch (e) {}
@@ -394,6 +513,7 @@
       timer = null;
       pointer = null;
       button.classList.remove('held');
+      if (button.hasAttribute('data-back')) setFold(foldLevel(), false);
     }
     button.addEventListener('pointerdown', function(e) {
       if (e.button !== 0 || pointer !== null) return;
@@ -413,7 +533,9 @@
     button.addEventListener('lostpointercapture', function(e) { if (e.pointerId === pointer) release(); });
     // Enter or Space on a focused button (a keyboard user's way in).
     button.addEventListener('click', function(e) {
-      if (e.detail === 0 && game) game.press(key, false);
+      if (e.detail !== 0) return;
+      if (game) game.press(key, false);
+      if (button.hasAttribute('data-back')) setFold(foldLevel(), false);
     });
     button.addEventListener('contextmenu', function(e) { e.preventDefault(); });
   });

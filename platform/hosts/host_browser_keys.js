@@ -69,22 +69,19 @@ mergeInto(LibraryManager.library, {
       return 'typed ' + String.fromCharCode(code);
     },
 
-    // Keys typed into the page's own controls stay theirs.
-    forControl: function(target) {
-      if (!target || !target.tagName) return false;
-      var t = target.tagName;
-      return t === 'INPUT' || t === 'SELECT' || t === 'TEXTAREA' || t === 'BUTTON' || !!target.isContentEditable;
-    },
-
-    // Whether a key press is the game's to look at: while the game runs, its
-    // screen has the focus (or nothing has), and not Shift+Tab, which leaves
-    // the screen for the page's controls.
+    // Whether a key press is the game's: while the game runs and has the
+    // focus, that is its screen (the canvas) or one of the page's on-screen
+    // keys (inside an element marked data-game-keys), where Enter and Space
+    // stay the focused button's or link's own. Typed anywhere else in the page a key
+    // does what the page does with it: it scrolls, moves the focus,
+    // activates a control. Tab is no key of the game: it moves the focus.
     takesKey: function(e) {
-      if (NemotasWeb.api.status.ended !== null || NemotasKeys.forControl(e.target)) return false;
-      var focus = document.activeElement;
-      if (focus && focus !== NemotasScreen.canvas && focus !== document.body && focus !== document.documentElement)
-        return false;
-      return !(e.key === 'Tab' && e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey);
+      if (NemotasWeb.api.status.ended !== null) return false;
+      var target = e.target;
+      if (target === NemotasScreen.canvas) return true;
+      if (!target || !target.closest || !target.closest('[data-game-keys]')) return false;
+      var plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+      return !(plain && (e.key === 'Enter' || e.key === ' '));
     },
 
     onKey: function(e) {
@@ -161,7 +158,7 @@ mergeInto(LibraryManager.library, {
       {name: 'ROLL DOWN', action: 'text', text: '\x00Q', token: 'ROLLDOWN', logged: 'Q', browser: ['PageDown']},
       {name: 'ESC', action: 'text', text: '\x1b', token: 'ESC', logged: '\x1b', browser: ['Escape']},
       {name: 'BS', action: 'text', text: '\x08', token: 'BS', logged: '\x08', browser: ['Backspace']},
-      {name: 'TAB', action: 'text', text: '\x09', token: 'TAB', logged: '\x09', browser: ['Tab']},
+      {name: 'TAB', action: 'text', text: '\x09', token: 'TAB', logged: '\x09', browser: []},
       {name: 'number sign', action: 'text', text: '#', token: 'HASH', logged: '#', browser: []},
       {name: 'hint', action: 'hint', browser: ['F2'], controller: 'rightshoulder', pad: 'Hint', does: 'a hint: the next move toward the fewest-move clear, over the picture until the next key'},
       {name: 'colour marks', action: 'marks', token: 'MARKS', browser: ['F6']},

@@ -61,6 +61,10 @@ TEST(KeyLists, KeysAsAPlayerNamesThem) {
         {Audience::Runner, "colour marks", "MARKS"},
         {Audience::Runner, "dead-end watch", "WATCH"},
         {Audience::Desktop, "HOME CLR, INS, DEL, ROLL UP, ROLL DOWN", "Home, Insert, Delete, Page Up, Page Down"},
+        // The page leaves Tab to the browser: its list names the old keys it has.
+        {Audience::Desktop, "ESC, BS, TAB", "Escape, Backspace, Tab"},
+        {Audience::Page, "ESC, BS", "Escape or Backspace"},
+        {Audience::Runner, "ESC, BS, TAB", "ESC, BS, TAB"},
     };
     for (const auto& c : cases) {
         bool found = false;

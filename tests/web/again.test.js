@@ -31,7 +31,7 @@ test('Q, then "Play again", then a move, with no navigation in between', async (
   await page.keyboard.press('q');
   assert.equal(await w.waitForEnd(page), 0);
   await page.waitForSelector('#ended:not([hidden])');
-  assert.match(await page.textContent('#ended-text'), /ended; the best scores are saved/);
+  assert.match(await page.textContent('#ended-text'), /ended; your best scores and replays are saved/);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'play-again');
   // Keys for the ended game go nowhere.
   await page.keyboard.press('ArrowRight');
@@ -103,25 +103,27 @@ test('F9 and the Sound button silence the game, remembered over a reload; the pa
   await w.closePage(page);
 });
 
-test('Tab is the game\'s; Shift+Tab leaves the screen for the page, and keys then stay the page\'s', async () => {
+test('Tab and Shift+Tab leave the screen for the page, and keys then stay the page\'s; Shift+Tab or a click brings them back, with a focus ring', async () => {
   const page = await w.openPage(s.browser, s.at());
   await w.settle(page, 0);
-  await w.type(page, ['Tab']);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-  await page.keyboard.press('Shift+Tab');
-  const left = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
-  assert.notEqual(left, 'screen');
-  assert.equal((await w.status(page)).keys, 1, 'Shift+Tab is no key of the game');
-  // Away from the screen, keys are not the game's.
-  await page.keyboard.press('ArrowDown');
-  await page.keyboard.press('x');
-  assert.equal((await w.status(page)).keys, 1);
-  // The focus ring shows where the keys go.
-  await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-  const outline = await page.$eval('#screen', e => getComputedStyle(e).outlineStyle);
-  assert.equal(outline, 'solid');
+  for (const leave of ['Tab', 'Shift+Tab']) {
+    await page.keyboard.press(leave);
+    const left = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+    assert.notEqual(left, 'screen', leave);
+    // Away from the screen, keys are not the game's.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('x');
+    assert.equal((await w.status(page)).keys, 0, `${leave}: no key of the game`);
+    // The focus ring shows where the keys go.
+    await page.keyboard.press(leave === 'Tab' ? 'Shift+Tab' : 'Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', `${leave}, and back`);
+    assert.equal(await page.$eval('#screen', e => getComputedStyle(e).outlineStyle), 'solid');
+  }
   await w.type(page, ['Space']);
+  await page.keyboard.press('Shift+Tab');
+  await page.click('#screen');
+  await w.type(page, ['Space']);
+  assert.equal((await w.status(page)).keys, 2);
   await w.closePage(page);
 });
 

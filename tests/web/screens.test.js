@@ -4,6 +4,8 @@
 'use strict';
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const w = require('./support');
 
 const s = w.session();
@@ -67,17 +69,46 @@ for (const key of ['F1', 'End']) {
   });
 }
 
-test('a data set that is no letter or digit ends with the game\'s message, kept until a key', async () => {
+// A score file the game refuses (its check value does not match its scores):
+// the runner's made with Q, its check value changed.
+function refusedScores(dir) {
+  assert.equal(w.runHeadless(dir, 'q\n'), 0);
+  const lines = fs.readFileSync(path.join(dir, 'ZUBA.SCR'), 'latin1').split('\r\n');
+  const check = lines.findLastIndex(line => line.trim() !== '');
+  lines[check] = ` ${Number(lines[check].trim()) + 1} `;
+  fs.writeFileSync(path.join(dir, 'ZUBA.SCR'), lines.join('\r\n'), 'latin1');
+  return fs.readFileSync(path.join(dir, 'ZUBA.SCR'));
+}
+
+test('a refused score file ends the game with its message, as the runner shows it, kept until a key', async () => {
   const dir = w.scratch();
-  assert.equal(w.runHeadless(dir, '', {options: ['--screen', 'bad.png', '--text', 'bad.txt'], words: ['#']}), 2);
-  const page = await w.openPage(s.browser, s.at('&set=%23'));
-  await page.waitForFunction(() => window.nemotas && window.nemotas.status.current && window.nemotas.text().trim(),
-                             null, {timeout: 30000});
+  const bytes = refusedScores(dir);
+  assert.equal(w.runHeadless(dir, '', {options: ['--screen', 'bad.png', '--text', 'bad.txt']}), 1);
+  const page = await w.openPage(s.browser, s.at());
+  await w.settle(page, 0);
+  await page.keyboard.press('F12');
+  assert.equal(await w.waitForEnd(page), 0);
+  // Into the browser's keeping, as a game of this page would have left it.
+  await page.evaluate(bytes => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/store');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result, tx = db.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes)}, '/store/ZUBA.SCR');
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), [...bytes]);
+  await page.reload();
+  // After the start's banner, the message.
+  const text = fs.readFileSync(path.join(dir, 'bad.txt'), 'utf8');
+  await page.waitForFunction(t => window.nemotas && window.nemotas.status.current && window.nemotas.text() === t,
+                             text, {timeout: 30000});
   await w.assertScreen(page, dir, 'bad.png', 'bad.txt');
-  assert.match(await page.textContent('#status'), /データセットの指定は英字か数字の一文字です/);
+  assert.match(await page.textContent('#status'), /削除の後、再実行して下さい/);
   assert.equal((await w.status(page)).ended, null, 'the message stays until a key');
   await page.keyboard.press('Shift');
-  assert.equal(await w.waitForEnd(page), 2);
+  assert.equal(await w.waitForEnd(page), 1);
   await w.closePage(page);
 });
 

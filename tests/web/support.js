@@ -88,6 +88,29 @@ async function openPage(browser, url, viewport = {width: 1400, height: 1000}, op
   return openTab(context, url);
 }
 
+// The browsers of their own that pages were opened in: closed with the session, also after a failure.
+const ownBrowsers = [];
+
+// A page in a browser of its own whose settings block cookies and site data,
+// as a player may set them: the page gets neither Web Locks nor IndexedDB
+// nor localStorage. Its profile is a scratch directory that holds the
+// setting; closePage closes that browser.
+async function openBlockedPage(url, viewport, options = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nemotas-web-blocked-'));
+  scratchDirs.push(profile);
+  fs.mkdirSync(path.join(profile, 'Default'));
+  fs.writeFileSync(path.join(profile, 'Default', 'Preferences'),
+                   JSON.stringify({profile: {default_content_setting_values: {cookies: 2}}}));
+  const context = await chromium.launchPersistentContext(profile, {executablePath: findChromium(), headless: true,
+    args: ['--mute-audio'], viewport, deviceScaleFactor: 1, ...options});
+  ownBrowsers.push(context);
+  const page = context.pages()[0] || await context.newPage();
+  page.errors = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  await page.goto(url);
+  return page;
+}
+
 // Another page in the same context: a second tab of the same browser.
 async function openTab(context, url) {
   const page = await context.newPage();
@@ -350,6 +373,7 @@ function session() {
     s.browser = await launch();
   });
   after(async () => {
+    for (const context of ownBrowsers.splice(0)) await context.close().catch(() => {});
     if (s.browser) await s.browser.close();
     if (s.server) await s.server.close();
     for (const dir of scratchDirs.splice(0)) fs.rmSync(dir, {recursive: true, force: true});
@@ -379,6 +403,6 @@ const row = (text, n) => text.split('\n')[n - 1];
 const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
-module.exports = {CLOCK, DATA, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openTab, closePage, holdProgram, status, settle, waitForEnd, type,
+module.exports = {CLOCK, DATA, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openBlockedPage, openTab, closePage, holdProgram, status, settle, waitForEnd, type,
                   canvasPicture, enlarge, sharpFill, onCanvas, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};

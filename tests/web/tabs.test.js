@@ -29,7 +29,7 @@ test('a second tab on the same data set does not play; "Play here" moves the gam
   await second.click('#move-here');
   assert.equal(await w.waitForEnd(first), 0);
   await first.waitForSelector('#ended:not([hidden])');
-  assert.match(await first.textContent('#ended-text'), /moved to another tab; its scores are saved/);
+  assert.match(await first.textContent('#ended-text'), /moved to another tab; your best scores and replays are saved/);
   await w.settle(second, 0);
   assert.ok((await bestRow(second)).includes(best()), await bestRow(second));
 
@@ -77,6 +77,34 @@ test('"Play here" while the other tab is still loading the game moves it as soon
   assert.equal(await w.waitForEnd(first), 0);
   assert.match(await first.textContent('#ended-text'), /moved to another tab/);
   assert.deepEqual((await w.status(first)).written, [], 'the first tab wrote nothing');
+  await w.type(second, ['Space']);
+  assert.deepEqual(first.errors, []);
+  await w.closePage(second);
+});
+
+test('the tab that waits notices when the other one\'s game ends or that tab closes, and "Play here" then plays in it', async () => {
+  const first = await w.openPage(s.browser, s.at());
+  await w.settle(first, 0);
+  const second = await w.openTab(first.context(), s.at());
+  await second.waitForSelector('#elsewhere:not([hidden])');
+  const says = (page, text) => page.waitForFunction(t => document.getElementById('elsewhere-text').textContent.includes(t),
+                                                    text, {timeout: 30000});
+  const free = () => says(second, 'No other tab plays the standard data set now');
+  // The first tab's game ends (Q): the second says so.
+  await first.keyboard.press('q');
+  assert.equal(await w.waitForEnd(first), 0);
+  await free();
+  assert.match(await second.textContent('#status'), /“Play here” starts the game in this tab/);
+  // The first plays again, once the second has let go of the data set: the second waits again.
+  await first.waitForFunction(() => navigator.locks.query().then(q => q.held.length === 0), null, {timeout: 30000});
+  await first.click('#play-again');
+  await w.settle(first, 0);
+  await says(second, 'runs in another tab');
+  // The first tab closes: the second notices, and plays.
+  await first.close();
+  await free();
+  await second.click('#move-here');
+  await w.settle(second, 0);
   await w.type(second, ['Space']);
   assert.deepEqual(first.errors, []);
   await w.closePage(second);

@@ -71,47 +71,73 @@ test('every on-screen key is delivered as the key it names', async () => {
   await w.closePage(page);
 });
 
-test('portrait: the screen the full width on top, the keys below; landscape: the keys beside it; nothing scrolls', async () => {
-  const page = await w.openPage(s.browser, s.at(), PHONE, TOUCH);
-  await w.settle(page, 0);
-  const check = async name => {
+// The phones a player holds, upright and sideways, at their device scales.
+const PHONES = [['360 x 640, 2x', {width: 360, height: 640}, 2], ['360 x 640, 3x', {width: 360, height: 640}, 3],
+                ['360 x 740', {width: 360, height: 740}, 3], ['390 x 844', PHONE, 3],
+                ['412 x 915', {width: 412, height: 915}, 2.625], ['640 x 360, 2x', {width: 640, height: 360}, 2],
+                ['740 x 360', {width: 740, height: 360}, 3], ['844 x 390', {width: PHONE.height, height: PHONE.width}, 3]];
+const PAD_KEYS = ['ArrowUp', 'ArrowLeft', 'ArrowRight', 'ArrowDown', ' ', 'Enter', '1', '0', 'r', 'l', 'F1', 'F2', 'q', 'Pause'];
+const shown = (page, selector) => page.$eval(selector, e => e.getClientRects().length > 0);
+
+test('on every phone the screen is at least 320 x 200 with no empty band, and every key is in reach: upright the keys below it, folded where they do not fit, sideways beside it; nothing scrolls', async () => {
+  for (const [name, viewport, dpr] of PHONES) {
+    const page = await w.openPage(s.browser, s.at(), viewport, {...TOUCH, deviceScaleFactor: dpr});
+    await w.settle(page, 0);
+    const upright = viewport.height > viewport.width;
     const view = await page.evaluate(() => ({width: window.innerWidth, height: window.innerHeight}));
     const screen = await rect(page, '#screen');
     const app = await rect(page, '#app');
-    assert.ok(app.height <= view.height + 0.5, `${name}: the game fits the window (${app.height})`);
-    assert.ok(app.width <= view.width + 0.5, `${name}: the game fits the window (${app.width})`);
+    assert.ok(app.height <= view.height + 0.5 && app.width <= view.width + 0.5, `${name}: the game fits the window`);
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), view.width, `${name}: nothing wider`);
-    for (const key of ['ArrowUp', 'ArrowLeft', 'ArrowRight', 'ArrowDown', ' ', 'Enter', '1', '0', 'r', 'l', 'F1', 'q', 'Pause']) {
-      const r = await rect(page, button(key));
+    assert.ok(screen.width >= 320 && screen.height >= 200, `${name}: the screen is ${screen.width} x ${screen.height}`);
+    // Each key where a finger finds it: shown, or one tap on "More keys" away.
+    const checkKey = async (selector, where) => {
+      const r = await rect(page, selector);
       assert.ok(r.left >= 0 && r.top >= 0 && r.right <= view.width + 0.5 && r.bottom <= view.height + 0.5,
-                `${name}: ${JSON.stringify(key)} inside the window: ${JSON.stringify(r)}`);
+                `${where}: ${selector} inside the window: ${JSON.stringify(r)}`);
       assert.ok(r.right <= screen.left + 0.5 || r.left >= screen.right - 0.5 || r.top >= screen.bottom - 0.5,
-                `${name}: ${JSON.stringify(key)} clear of the screen`);
-      assert.ok(r.width >= 44 && r.height >= 44, `${name}: ${JSON.stringify(key)} large enough to tap: ${JSON.stringify(r)}`);
+                `${where}: ${selector} clear of the screen`);
+      assert.ok(r.width >= 44 && r.height >= 44, `${where}: ${selector} large enough to tap: ${JSON.stringify(r)}`);
+    };
+    const folded = [];
+    for (const key of PAD_KEYS)
+      if (await shown(page, button(key))) await checkKey(button(key), name);
+      else folded.push(key);
+    if (!(await shown(page, '#pad-how'))) folded.push('how');
+    for (const key of ['ArrowUp', ' ', 'Enter'])
+      assert.ok(!folded.includes(key), `${name}: ${JSON.stringify(key)} is never folded away`);
+    if (folded.length) {
+      await checkKey('#pad-fold', name);
+      await page.tap('#pad-fold');
+      for (const key of folded) await checkKey(key === 'how' ? '#pad-how' : button(key), `${name}, more keys`);
+      // A stage or a random board chosen there brings the moving keys back.
+      await page.tap(button((await shown(page, button('0'))) ? '0' : 'r'));
+      await w.settle(page, 1);
+      await page.waitForFunction(() => document.querySelector('#pad button[data-key="ArrowUp"]').getClientRects().length > 0,
+                                 null, {timeout: 5000});
     }
     const arrow = await rect(page, button('ArrowUp')), digit = await rect(page, button('1'));
-    assert.ok(arrow.width * arrow.height > 1.2 * digit.width * digit.height, `${name}: the cursor keys are the large ones`);
+    if (!folded.includes('1'))
+      assert.ok(arrow.width * arrow.height > 1.2 * digit.width * digit.height, `${name}: the cursor keys are the large ones`);
     assert.equal(await page.$eval('#app', e => getComputedStyle(e).touchAction), 'none', `${name}: no zoom or scroll`);
-    return {view, screen};
-  };
-  await page.setViewportSize({width: 360, height: 740});
-  await check('small portrait');
-  await page.setViewportSize({width: 740, height: 360});
-  await check('small landscape');
-  await page.setViewportSize(PHONE);
-  const portrait = await check('portrait');
-  assert.equal(portrait.screen.width, portrait.view.width, 'the full width');
-  assert.ok((await rect(page, button('ArrowUp'))).top >= portrait.screen.bottom, 'the keys below the screen');
-
-  await page.setViewportSize({width: PHONE.height, height: PHONE.width});
-  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width > 500);
-  const landscape = await check('landscape');
-  assert.ok((await rect(page, button('ArrowLeft'))).right <= landscape.screen.left, 'the cursor keys left of it');
-  assert.ok((await rect(page, button(' '))).left >= landscape.screen.right, 'Space right of it');
-  // A swipe over the screen scrolls nothing.
-  await page.touchscreen.tap(200, 200);
-  assert.equal(await page.evaluate(() => window.scrollY), 0);
-  await w.closePage(page);
+    if (upright) {
+      assert.ok(screen.width >= 0.85 * view.width, `${name}: the width, or a whole scale near it`);
+      assert.ok(arrow.top >= screen.bottom, `${name}: the keys below the screen`);
+      // The keys take the room under the screen: no band of nothing between.
+      const keys = await page.$$eval('#pad button, #pad a', list => list.filter(b => b.getClientRects().length)
+        .map(b => b.getBoundingClientRect()).map(r => [r.top, r.bottom]));
+      const top = Math.min(...keys.map(k => k[0])), bottom = Math.max(...keys.map(k => k[1]));
+      assert.ok(top - screen.bottom <= 48, `${name}: ${top - screen.bottom} pixels of nothing under the screen`);
+      assert.ok(view.height - bottom <= 48, `${name}: ${view.height - bottom} pixels of nothing under the keys`);
+    } else {
+      assert.ok(arrow.right <= screen.left, `${name}: the cursor keys left of it`);
+      assert.ok((await rect(page, button(' '))).left >= screen.right, `${name}: Space right of it`);
+    }
+    // A swipe over the screen scrolls nothing.
+    await page.touchscreen.tap(screen.left + 20, screen.top + 20);
+    assert.equal(await page.evaluate(() => window.scrollY), 0, `${name}: scrolled`);
+    await w.closePage(page);
+  }
 });
 
 test('a held on-screen key repeats as a held key does; HELP once; a mouse works too', async () => {
@@ -252,7 +278,13 @@ const TAPS = [['the partner: Return', [cell(7, 7)], 'RETURN', 1],
               ['a piece five colours on: Space five times', [cell(1, 7)], 'SPACE SPACE SPACE SPACE SPACE', 5],
               ['the free cell above her: up', [cell(6, 6)], 'UP', 1],
               ['a free cell far above her: one step up', [cell(6, 2)], 'UP', 1],
+              // Each way a step the other way would end elsewhere: right from the partner (left of
+              // it stands Nemo-chan's first piece), left and down after a step up.
+              ['the partner, then the free cell right of it: right', [cell(7, 7), cell(8, 7)], 'RETURN RIGHT', 2],
+              ['a step up, then a free cell far left of her: left', [cell(6, 5), cell(2, 6)], 'UP LEFT', 2],
+              ['a step up, then the free cell below her: down', [cell(6, 5), cell(6, 7)], 'UP DOWN', 2],
               ['stage 3 of the best scores table', [[500, 16 * 16 + 8]], '3', 1],
+              ['stage 10, the table\'s last row', [[500, 23 * 16 + 8]], '0', 1],
               ['the HELP line, then anywhere: the key list, closed', [[450, 24 * 16 + 8], [100, 100]], 'HELP ESC', 2],
               ['a free cell not in line with her: nothing', [cell(5, 6)], '', 0]];
 test('a tap on the screen: a piece takes Nemo-chan, a free cell in line moves her, a stage is chosen, HELP opens and closes', async () => {
@@ -271,7 +303,7 @@ test('a tap on the screen: a piece takes Nemo-chan, a free cell in line moves he
     }
     if (!keys) await page.waitForTimeout(300);
     assert.equal((await w.status(page)).keys, keys, `${name}: the keys the game took`);
-    await w.assertScreen(page, dir, 'after.png', 'after.txt');
+    await w.assertScreen(page, dir, 'after.png', 'after.txt').catch(e => { throw new Error(`${name}: ${e.message}`); });
   }
   await w.closePage(page);
 });

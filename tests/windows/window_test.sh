@@ -16,7 +16,8 @@
 #   draws itself as Windows does: the window has its size again and a
 #   cursor key still moves the piece (the release of Alt must not leave the
 #   window in its menu, which would keep every key); so does one after Alt
-#   pressed and let go alone.
+#   pressed and let go alone. Space then hands Nemo-chan on once (its press
+#   and the character it types are one key).
 # - F6 draws the colour marks as the headless runner's shown: output has
 #   them and keeps them in nemotas-settings.txt; F6 again takes them away.
 # - Ctrl+Z takes the move back, with a line over the picture, outside which
@@ -25,6 +26,7 @@
 #   with xclip, where it is there).
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
+# - HELP closed by Space, which then does nothing else.
 # - Clearing stage 1 writes its procedure file; closing the window (Alt+F4,
 #   the system's close) then saves the new best like Q, and the program ends
 #   with status 0.
@@ -66,12 +68,14 @@ fail() { echo "FAILED: $*"; failed=1; }
 mkdir -p "$work/expected"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
  printf '' > none.keys && printf 'UP\n' > up.keys && printf 'UP\nLEFT\n' > up-left.keys &&
- printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys && printf 'UP MARKS shown:up-marks.png\n' > up-marks.keys &&
+ printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys && printf 'UP\nLEFT\nRIGHT\nSPACE\n' > up-left-right-space.keys &&
+ printf 'UP MARKS shown:up-marks.png\n' > up-marks.keys &&
  "$headless" --keys up-marks.keys > /dev/null 2>&1 &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
  "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
  "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1 &&
  "$headless" --keys up-left-right.keys --screen up-left-right.png > /dev/null 2>&1 &&
+ "$headless" --keys up-left-right-space.keys --screen up-left-right-space.png > /dev/null 2>&1 &&
  printf 'UP share:code.txt UNDO screen:up-undo.png\n' > up-undo.keys &&
  "$headless" --keys up-undo.keys > /dev/null 2>&1 &&
  "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
@@ -94,7 +98,7 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up up-left up-left-right up-marks up-undo coded; do
+for f in start up up-left up-left-right up-left-right-space up-marks up-undo coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
 # The game's lines stand in the host's line area: the pictures without it.
@@ -155,6 +159,15 @@ while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)
 [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "nemotas (sound off)" ] ||
   fail "after F9 the title is '$(xdotool getwindowname "$window" 2>/dev/null)'"
 grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 was not kept in nemotas-settings.txt"
+
+# HELP, closed by Space: the key list goes, and the Space does nothing else
+# (the key's press and the character it types are one key; another Space
+# would hand Nemo-chan on, and the clear below would not come).
+send_keys F1
+await_picture "$work/expected/up-scaled.png" 10 differ || fail "F1 showed no key list"
+send_keys space
+await_picture "$work/expected/up-scaled.png" 10 ||
+  fail "Space did not close the key list ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
 
 # The rest of stage 1's shortest clear (5 moves), then the close at the clear's wait.
 for key in Left Return Up Return Left Down; do
@@ -338,6 +351,10 @@ if await_window "$gpid" 60; then
   send_keys Right
   await_picture "$work/expected/up-left-right-scaled.png" 10 ||
     fail "after Alt alone, Right does not move the piece ($(pixels_differing "$work/expected/up-left-right-scaled.png") pixels differ)"
+  # Space, once: Nemo-chan on the next colour, not the one after it.
+  send_keys space
+  await_picture "$work/expected/up-left-right-space-scaled.png" 10 ||
+    fail "after Space the window does not show the screen after one SPACE ($(pixels_differing "$work/expected/up-left-right-space-scaled.png") pixels differ)"
   crop=""
   send_keys q
   await_end "$gpid" 30
