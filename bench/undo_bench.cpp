@@ -19,9 +19,9 @@ void drawOpenBoard() {
 }
 
 // Keys that each move a piece: right and left by turns.
-std::vector<std::string> moves(int count) {
-    std::vector<std::string> keys;
-    for (int i = 0; i < count; ++i) keys.push_back(i % 2 == 0 ? "M" : "K");
+std::string moves(int count) {
+    std::string keys;
+    for (int i = 0; i < count; ++i) keys += i % 2 == 0 ? 'M' : 'K';
     return keys;
 }
 

@@ -69,13 +69,13 @@ void loadAndReplay() {
 
 bool replayInProgress() { return replaying; }
 
-void replayQuietly(const std::vector<std::string>& keys) {
+void replayQuietly(std::string_view keys) {
     quiet = true;
     struct Done {
         ~Done() { quiet = false; }
     } done;
-    for (const std::string& k : keys) {
-        game.keyText = k;
+    for (const char k : keys) {
+        game.keyText = std::string(1, k);
         dispatchKey(game.keyText);
     }
 }

@@ -2,7 +2,7 @@
 // set-ups of a board, which the screen then shows.
 #pragma once
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/key_table.h"
 #include "rules/puzzle.h"
@@ -16,9 +16,10 @@ void keyWaitLoop();
 void dispatchKey(std::string keyText);
 // True while the keys of a procedure file are being replayed.
 bool replayInProgress();
-// Logged keys fed through the dispatcher as a replay feeds them, but with
-// nothing drawn, no tone and no news: the model alone (undo and redo).
-void replayQuietly(const std::vector<std::string>& keys);
+// Logged keys (a character each) fed through the dispatcher as a replay
+// feeds them, but with nothing drawn, no tone and no news: the model alone
+// (undo and redo).
+void replayQuietly(std::string_view keys);
 
 // A stage of the table by its key text, announced on the stage line; and a
 // random board. Each is followed by showNewBoard.

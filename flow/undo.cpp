@@ -21,9 +21,10 @@ namespace {
 // overwrites its oldest keys), or when L began to replay over such a log.
 std::optional<Puzzle> wrapPoint;
 
-// What undo took, the last taken on top, and the puzzle the last undo or
-// redo left: the list holds while the puzzle stays so.
-std::vector<std::vector<std::string>> takenBack;
+// What undo took (the logged keys, a character each), the last taken on
+// top, and the puzzle the last undo or redo left: the list holds while the
+// puzzle stays so.
+std::vector<std::string> takenBack;
 std::optional<Puzzle> leftBy;
 
 // The lines fit the two rows of the host's line area.
@@ -34,10 +35,12 @@ std::string movesNow() {
     return std::to_string(n) + (n == 1 ? " move" : " moves") + " now";
 }
 
-// The keys logged since where undo reaches back to.
-std::vector<std::string> keysSinceStart() {
+// The keys logged since where undo reaches back to, a character each.
+std::string keysSinceStart() {
     const MoveLog& log = game.puzzle.moveLog;
-    return {log.entries.begin() + 1, log.entries.begin() + log.writeIndex};
+    std::string keys;
+    for (int n = 1; n < log.writeIndex; ++n) keys += log.entries[n];
+    return keys;
 }
 
 void placeStart(Puzzle& p) {
@@ -47,13 +50,13 @@ void placeStart(Puzzle& p) {
 
 // How many of the keys come before the last one that moved a piece; 0 when
 // none did. Selections and refused moves after it go with it.
-std::size_t beforeLastMove(const std::vector<std::string>& keys) {
+std::size_t beforeLastMove(const std::string& keys) {
     Puzzle p = game.puzzle;
     placeStart(p);
     std::size_t last = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int moves = p.moveCount;
-        applyKey(p, keys[i]);
+        applyKey(p, std::string_view(&keys[i], 1));
         if (p.moveCount != moves) last = i;
     }
     return last;
@@ -62,7 +65,7 @@ std::size_t beforeLastMove(const std::vector<std::string>& keys) {
 // The board from where undo reaches back to, these keys fed through the
 // dispatcher unseen, then the board and its status drawn as the last of
 // them would have left them.
-void restore(const std::vector<std::string>& keys) {
+void restore(const std::string& keys) {
     placeStart(game.puzzle);
     replayQuietly(keys);
     // The counts as after a key, also where no key is left to replay.
@@ -82,13 +85,13 @@ bool redoHolds() { return leftBy && *leftBy == game.puzzle && !takenBack.empty()
 
 void undo() {
     if (!redoHolds()) takenBack.clear();
-    std::vector<std::string> keys = keysSinceStart();
+    std::string keys = keysSinceStart();
     if (keys.empty()) {
         say(wrapPoint ? "Undo: the log keeps no older moves" : "Undo: this is the board's start");
         return;
     }
     const std::size_t kept = beforeLastMove(keys);
-    takenBack.emplace_back(keys.begin() + static_cast<std::ptrdiff_t>(kept), keys.end());
+    takenBack.push_back(keys.substr(kept));
     keys.resize(kept);
     restore(keys);
     if (!keys.empty()) say("Undo: a move taken back, " + movesNow());
@@ -102,10 +105,8 @@ void redo() {
         say("Redo: nothing to put back");
         return;
     }
-    std::vector<std::string> keys = keysSinceStart();
-    const std::vector<std::string> again = std::move(takenBack.back());
+    const std::string keys = keysSinceStart() + takenBack.back();
     takenBack.pop_back();
-    keys.insert(keys.end(), again.begin(), again.end());
     restore(keys);
     say("Redo: a move put back, " + movesNow());
 }
