@@ -5,34 +5,16 @@
 
 #include <vector>
 
-#include "files/files.h"
-#include "platform/machine.h"
+#include "bench/bench_game.h"
 #include "platform/overlays.h"
-#include "flow/flow.h"
-#include "screen/screen.h"
-#include "screen/sprites.h"
 
 namespace {
 
 // The game's own screen: the fixed screen and a board, every text row in use.
 void drawGameScreen() {
-    resetMachine();
-    openGameScreen();
-    game = GameState{};
-    for (int n = 1; n <= STAGE_COUNT; ++n) game.bestScores.bestMoves[n] = DEFAULT_BEST_MOVES;
-    for (Bitmap& b : spriteBank) {
-        b.width = 40;
-        b.height = 40;
-        b.data.assign(800, 0x5A);
-    }
-    StageCodes& c = game.stageTable.codes[1];
     const int codes[24] = {11, 12, 21, 22, 31, 32, 41, 42, 51, 52, 61, 62,
                            18, 28, 38, 48, 58, 68, 78, 88, 17, 27, 37, 47};
-    for (int k = 0; k < 24; ++k) c[1 + k] = static_cast<std::int16_t>(codes[k]);
-    placeWalls(game.puzzle);
-    drawFixedScreen();
-    setUpStage("1");
-    showNewBoard();
+    bench::drawGameScreen(codes);
 }
 
 void BM_ComposeFrame(benchmark::State& state) {

@@ -29,6 +29,7 @@ bool loadProcedureFile() {
     if (readDataFile(currentProcedureFile(), bytes, PROCEDURE_READ_LIMIT).status != ReadStatus::Read)
         game.fileErrorFlag = 1;
     if (game.fileErrorFlag == 1) {
+        const GameBusy busy(BUSY_MESSAGE);
         const Texts& t = texts();
         setTextColour(4);
         beep();

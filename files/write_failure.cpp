@@ -37,6 +37,7 @@ void showWriteFailure() {
     lines.resize(std::min<std::size_t>(lines.size(), LAST_ROW - FIRST_ROW - 1));
     lines.push_back("");
     lines.push_back(t.hitAnyKey);
+    const GameBusy busy(BUSY_MESSAGE);
     // White, as the key list shows over the same panel.
     setTextColour(7);
     beep();

@@ -3,6 +3,7 @@
 // moves of the puzzle.
 #include "files/files.h"
 #include "flow/flow.h"
+#include "platform/host.h"
 #include "platform/key_table.h"
 #include "screen/screen.h"
 #include "screen/sprites.h"
@@ -15,10 +16,13 @@ static_assert(keytable::CODE_UP == LOGGED_UP && keytable::CODE_DOWN == LOGGED_DO
               keytable::CODE_RIGHT == LOGGED_RIGHT && keytable::CODE_LEFT == LOGGED_LEFT);
 
 bool replaying = false;
+// Keys fed back for undo and redo: the model only, nothing drawn, no tone, no news.
+bool quiet = false;
 
 // The common end of every key but Q.
 void refreshStatus() {
     settleAfterKey(game.puzzle);
+    if (quiet) return;
     showRemainingGoals();
     showLogPosition();
     tellHost(GameNews::Kind::Moved);
@@ -34,7 +38,12 @@ void loadAndReplay() {
         setUpStage(game.keyText);
         showNewBoard();
     }
+    // A log that went past its last entry holds older keys: the replay
+    // starts over them, and undo reaches back to here.
+    const bool overWrappedLog = game.puzzle.moveLog.writeIndex == 1 && !game.puzzle.moveLog.entries[1].empty();
     if (!loadProcedureFile()) return;
+    if (overWrappedLog) replayStartsOnWrappedLog();
+    const GameBusy busy(BUSY_REPLAY);
     replaying = true;
     struct Done {
         ~Done() { replaying = false; }
@@ -60,15 +69,32 @@ void loadAndReplay() {
 
 bool replayInProgress() { return replaying; }
 
+void replayQuietly(std::string_view keys) {
+    quiet = true;
+    struct Done {
+        ~Done() { quiet = false; }
+    } done;
+    for (const char k : keys) {
+        game.keyText = std::string(1, k);
+        dispatchKey(game.keyText);
+    }
+}
+
 void dispatchKey(std::string keyText) {
-    drawCharacter(SPRITE_AT_REST);
+    if (!quiet) drawCharacter(SPRITE_AT_REST);
+    const int writtenBefore = game.puzzle.moveLog.writeIndex;
     const KeyOutcome outcome = applyKey(game.puzzle, keyText);
+    if (writtenBefore == LOG_CAPACITY && game.puzzle.moveLog.writeIndex == 1) logWrapped();
     // From here a close keeps the clear at once: its slide and celebration
     // are still to come.
     if (outcome.cleared) noteClearToKeep();
     switch (outcome.kind) {
-    case KeyKind::Select: showSelection(outcome); break;
-    case KeyKind::Move: showMove(outcome); break;
+    case KeyKind::Select:
+        if (!quiet) showSelection(outcome);
+        break;
+    case KeyKind::Move:
+        if (!quiet) showMove(outcome);
+        break;
     case KeyKind::Quit:
         // When the scores cannot be kept the game goes on, so that the player
         // can make room and press Q again.

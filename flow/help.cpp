@@ -5,6 +5,7 @@
 #include "screen/texts.h"
 
 void showHelp() {
+    const GameBusy busy(BUSY_KEY_LIST);
     trapKey(KEY_HELP, showHelp, false);
     setTextColour(7);
     for (int row = 14; row <= 24; ++row) {

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     if (!h) return status;
     setHost(h);
     setStateDump(gameStateJson);
+    setBoardCodeWriter(boardCodeInPlay);
     setHostLineArea({PANEL_GAP.x, PANEL_GAP.y, PANEL_GAP.dx + 1, PANEL_GAP.dy + 1});
     setCloseKeeper([] { keepForClose(); });
 #if defined(NEMOTAS_SOLVES_HINTS)

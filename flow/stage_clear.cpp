@@ -18,9 +18,10 @@ ClearToKeep clear;
 // shown (within the sequence), its procedure file written. A board without
 // goals (what a damaged stage file leaves), or one that stood cleared before
 // its first move, is celebrated but proves no skill: its 0 moves would wipe
-// out the real best for good, and its empty log the stage's replay.
+// out the real best for good, and its empty log the stage's replay. A board
+// from a code is no stage of the table: its clear is no stage's best.
 void keepTheClear(bool showTable) {
-    const bool counts = game.puzzle.goalTotal > 0 && game.puzzle.moveCount > 0;
+    const bool counts = game.puzzle.goalTotal > 0 && game.puzzle.moveCount > 0 && !boardFromCode();
     const bool better = clear.pending && counts && game.puzzle.moveCount < clear.bestBefore;
     if (better) {
         game.bestScores.bestMoves[game.stageNumber] = game.puzzle.moveCount;
@@ -50,6 +51,7 @@ bool keepForClose() {
 }
 
 void runStageClear() {
+    const GameBusy busy(BUSY_CLEAR);
     noteClearToKeep();
     tellHost(GameNews::Kind::Cleared);
     const Cell at = controlledCell(game.puzzle);

@@ -1,34 +1,85 @@
-// The set-up of a board, from the stage table or at random, and its drawing.
+// The set-up of a board, from the stage table, at random or from a board's
+// code, and its drawing; and the board's start, which undo sets up again.
+#include "files/formats/board_code.h"
 #include "flow/flow.h"
 #include "platform/platform.h"
 #include "rules/game_state.h"
 #include "screen/screen.h"
 
 namespace {
-bool randomBoard = false;  // the board shown was made at random
+
+// Where the board shown came from.
+enum class Start { Stage, Random, Code };
+Start start = Start::Stage;
+StageLayout randomStart;    // a random board as it was drawn
+SharedBoard codedStart;     // a board as its code gave it
+bool boardShown = false;
+
+// The log emptied and the character on the piece the board starts on.
+void startOn(Puzzle& p) {
+    startBoard(p);
+    if (start == Start::Code) {
+        p.controlledColour = codedStart.selected.colour;
+        p.controlledIndex = codedStart.selected.index;
+    }
 }
 
+}  // namespace
+
 void setUpStage(const std::string& keyText) {
-    randomBoard = false;
+    start = Start::Stage;
     game.stageNumber = stageOfKeyText(keyText);
     showStageLine(game.stageNumber);
     placeStage(game.puzzle, game.stageTable.codes[game.stageNumber]);
 }
 
 void generateRandomStage() {
-    randomBoard = true;
+    start = Start::Random;
     placeRandomBoard(game.puzzle, randomUnit);
+    randomStart = layoutOf(game.puzzle);
     showRandomStageLine();
+}
+
+bool setUpBoardOfCode(const std::string& code, std::string& reason) {
+    const BoardCodeRead read = readBoardCode(code);
+    if (!read.accepted) {
+        reason = read.reason;
+        return false;
+    }
+    start = Start::Code;
+    codedStart = read.board;
+    placeLayout(game.puzzle, codedStart.layout);
+    showRandomStageLine();
+    return true;
+}
+
+bool boardFromCode() { return start == Start::Code; }
+
+void placeBoardAgain(Puzzle& p) {
+    switch (start) {
+    case Start::Stage: placeStage(p, game.stageTable.codes[game.stageNumber]); break;
+    case Start::Random: placeLayout(p, randomStart); break;
+    case Start::Code: placeLayout(p, codedStart.layout); break;
+    }
+    startOn(p);
 }
 
 void showNewBoard() {
     dropClearToKeep();
-    startBoard(game.puzzle);
+    startOn(game.puzzle);
     redrawBoard();
-    tellHost(GameNews::Kind::SetUp, randomBoard ? 0 : game.stageNumber);
+    boardShown = true;
+    newBoardForUndo();
+    tellHost(GameNews::Kind::SetUp, start == Start::Stage ? game.stageNumber : 0);
 }
 
 std::string stageKeyText() {
     const std::string n = std::to_string(game.stageNumber);
     return n.substr(n.size() - 1);
+}
+
+std::string boardCodeInPlay() {
+    if (!boardShown) return {};
+    const Puzzle& p = game.puzzle;
+    return boardCode({layoutOf(p), Selection{p.controlledColour, p.controlledIndex}});
 }

@@ -145,7 +145,13 @@ void startUp(const std::string& commandLine) {
     placeWalls(game.puzzle);
     drawFixedScreen();
     setUpStage(game.keyText);
+    // A board a player shared, played as a random board is; a code that
+    // cannot be read leaves stage 1, and the player is told why.
+    std::string refused;
+    if (!boardToStartOn().empty() && !setUpBoardOfCode(boardToStartOn(), refused))
+        refused = "Board code refused: " + refused;
     showNewBoard();
+    if (!refused.empty()) host().gameNote(refused);
     if (!scoresKept) {
         setTextColour(4);
         locateText(NOTICE_ROW, NOTICE_COLUMN);
@@ -166,7 +172,13 @@ void keyWaitLoop() {
             for (const IdleStep& s : IDLE_STEPS)
                 if (game.idleCounter == s.at) idleStep(s);
             if (game.idleCounter == 57000) game.idleCounter = 55000;
-            if (game.keyText.empty()) continue;
+            if (game.keyText.empty()) {
+                // A host's request (undo, redo) acts at rest, as a key would.
+                const keytable::Action request = takeGameRequest();
+                if (request == keytable::Action::Text) continue;
+                actOnRequest(request);
+                break;
+            }
             fillControlledBox();
             if (game.idleCounter > 50000) wakeUp();
             dispatchKey(game.keyText);

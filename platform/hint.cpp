@@ -129,11 +129,11 @@ ScreenRect labelRect(const HintView& v, const ScreenRect& frame, const ScreenRec
     return places.front();
 }
 
-// The line's words in rows of the host's line area, as many as it holds.
-void layOutLine(const std::string& line, HintLayout& out) {
+// A line's words in rows of the host's line area: a word longer than a row
+// is cut at the row's end, or, with `wholeWords`, goes on in the next row.
+std::vector<std::string> rowsOfLine(const std::string& line, bool wholeWords) {
     const ScreenRect& area = hostLineArea();
     const std::size_t columns = static_cast<std::size_t>(std::max(1, (area.w - 2 * LABEL_PAD) / GLYPH_W));
-    const int rows = std::max(1, (area.h + GAP) / (LABEL_H + GAP));
     std::string row, word;
     std::vector<std::string> texts;
     for (std::size_t i = 0; i <= line.size(); ++i) {
@@ -145,13 +145,27 @@ void layOutLine(const std::string& line, HintLayout& out) {
             texts.push_back(row);
             row.clear();
         }
+        for (; wholeWords && word.size() > columns; word.erase(0, columns)) texts.push_back(word.substr(0, columns));
         if (!word.empty()) row += (row.empty() ? "" : " ") + word.substr(0, columns);
         word.clear();
     }
     if (!row.empty()) texts.push_back(row);
+    return texts;
+}
+
+// Row k of the host's line area (and below it, past its last).
+ScreenRect lineRow(int k) {
+    const ScreenRect& area = hostLineArea();
+    return {area.x, area.y + k * (LABEL_H + GAP), area.w, LABEL_H};
+}
+
+// The line's words in rows of the host's line area, as many as it holds.
+void layOutLine(const std::string& line, HintLayout& out) {
+    const int rows = std::max(1, (hostLineArea().h + GAP) / (LABEL_H + GAP));
+    std::vector<std::string> texts = rowsOfLine(line, false);
     if (static_cast<int>(texts.size()) > rows) texts.resize(static_cast<std::size_t>(rows));
     for (std::size_t k = 0; k < texts.size(); ++k) {
-        out.lineRows.push_back({area.x, area.y + static_cast<int>(k) * (LABEL_H + GAP), area.w, LABEL_H});
+        out.lineRows.push_back(lineRow(static_cast<int>(k)));
         out.lineTexts.push_back(texts[k]);
     }
 }
@@ -195,4 +209,24 @@ void drawHint(std::vector<std::uint32_t>& frame, const HintView& v) {
         if (!v.presses.empty()) c.label(layout.label, v.presses);
     }
     for (std::size_t k = 0; k < layout.lineRows.size(); ++k) c.label(layout.lineRows[k], layout.lineTexts[k]);
+}
+
+std::vector<ScreenRect> noteRows(const std::string& line, std::vector<std::string>* texts) {
+    const std::vector<std::string> rows = rowsOfLine(line, true);
+    std::vector<ScreenRect> out;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        ScreenRect r = lineRow(static_cast<int>(k));
+        r.y = std::min(r.y, SCREEN_HEIGHT - LABEL_H);  // rows past the screen's foot stay on it
+        out.push_back(r);
+    }
+    if (texts) *texts = rows;
+    return out;
+}
+
+void drawNote(std::vector<std::uint32_t>& frame, const std::string& line) {
+    if (frame.size() != static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT) return;
+    Canvas c(frame);
+    std::vector<std::string> texts;
+    const std::vector<ScreenRect> rows = noteRows(line, &texts);
+    for (std::size_t k = 0; k < rows.size(); ++k) c.label(rows[k], texts[k]);
 }

@@ -91,3 +91,9 @@ HintLayout layOutHint(const HintView& view);
 
 // Paints a view over a frame of 640 x 400 pixels of 0xRRGGBB.
 void drawHint(std::vector<std::uint32_t>& frame, const HintView& view);
+// A line of the game or a host for the player (what an undo did, the
+// board's code) in the hint's letters, in the rows of the host's line area,
+// cut at blanks; a word longer than a row goes on in the next, and rows the
+// area has no room for go on below it: the whole line shows.
+std::vector<ScreenRect> noteRows(const std::string& line, std::vector<std::string>* texts = nullptr);
+void drawNote(std::vector<std::uint32_t>& frame, const std::string& line);

@@ -49,6 +49,7 @@ struct GameNews {
         HelpGone,
         Message,     // a message of the game waits for a key (no procedure file, a failed write)
         MessageGone,
+        Restored,    // undo or redo: the board set up again and its log replayed, but for the moves taken back
     };
     Kind kind = Kind::Moved;
     int stage = 0;        // SetUp: the stage shown, 1 to 10; 0 for a random board
@@ -101,6 +102,10 @@ public:
     virtual void hostFeature(keytable::Action /*feature*/) {}
     // The game's position changed (see GameNews).
     virtual void gameChanged(const GameNews& /*news*/) {}
+    // A line of the game for the player, about a host feature: what an undo
+    // or a redo did or why it did nothing, a board's code that was refused.
+    // A host shows it over the picture until the next key or change.
+    virtual void gameNote(const std::string& /*line*/) {}
     // The program ends with this status (outputs, window, audio device).
     virtual void finish(int /*status*/) {}
 };
@@ -121,3 +126,38 @@ void setHost(Host* h);
 using StateDump = std::string (*)();
 void setStateDump(StateDump dump);
 std::string stateDump();
+
+// The code of the board in play (files/formats/board_code.h), for a host
+// that shows or writes it (the share key, the runner's share:FILE): the game
+// hands its own writer over at the start; empty until a board shows.
+using BoardCodeWriter = std::string (*)();
+void setBoardCodeWriter(BoardCodeWriter writer);
+std::string boardCodeNow();
+
+// The board a host's --board names, as the player gave its code: the game
+// starts on it instead of stage 1 (or says why it cannot). Empty: none.
+void setBoardToStartOn(const std::string& code);
+const std::string& boardToStartOn();
+
+// ---- what a host asks the game to do ----
+// Undo and redo: the game carries them out through its own procedures. A
+// host hands the request to the machine, which keeps the latest one until the
+// game's key-wait loop takes it, at its next poll that finds no key. While the
+// game is busy (the key list, a replay, a clear, a message that waits for a
+// key) a request is refused at once: the host hears the game's reason as a note.
+void askGame(keytable::Action request);
+// For the game: the request kept, now taken; Action::Text when there is none.
+keytable::Action takeGameRequest();
+// For the game: busy for as long as one lives, refusing requests with this
+// line; an inner one's line stands until it ends. A request kept when it
+// begins is refused with it.
+class GameBusy {
+public:
+    explicit GameBusy(std::string why);
+    ~GameBusy();
+    GameBusy(const GameBusy&) = delete;
+    GameBusy& operator=(const GameBusy&) = delete;
+
+private:
+    std::string before_;
+};

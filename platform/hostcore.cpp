@@ -136,6 +136,7 @@ void HostCore::look(bool waitingForKey) {
     if (!running_) return;
     updateHint();
     updateWatch();
+    if (note_ && keysPressed() != noteKeys_) dropNote();
     // Whether the screen stood still since the last frame, before this look
     // shows what changed.
     const bool still = frameCurrent();
@@ -195,10 +196,12 @@ void HostCore::presentIfDue() {
 
 void HostCore::presentNow() {
     composeFrame(frame_);
-    // The marks, the hint and the watch's line go over the picture as shown,
-    // never into the machine's planes; a hint, asked for, covers the line.
+    // The marks, the hint and the lines go over the picture as shown, never
+    // into the machine's planes; the hint or the game's line, whichever came
+    // last, covers the watch's line.
     if (marks_) drawMarks(frame_, pieces_);
     if (hint_) drawHint(frame_, *hint_);
+    else if (note_) drawNote(frame_, *note_);
     else if (deadEnd_) drawHint(frame_, deadEndView());
     overlaysChanged_ = false;
     shownGeneration_ = screenGeneration();
@@ -216,10 +219,40 @@ HostCore::~HostCore() { stopHints(); }
 void HostCore::hostFeature(keytable::Action feature) {
     switch (feature) {
     case keytable::Action::Hint: requestHint(); return;
+    case keytable::Action::Undo:
+    case keytable::Action::Redo: askGame(feature); return;
+    case keytable::Action::Share: shareBoard(); return;
     case keytable::Action::Marks: setMarks(!marks_); return;
     case keytable::Action::Watch: setWatch(!watching_); return;
     default: return;
     }
+}
+
+// ---- the game's lines and the board's code ----
+
+void HostCore::gameNote(const std::string& line) { showNote(line); }
+
+void HostCore::showNote(const std::string& line) {
+    // The line takes the host's line area: a hint shown there goes, as at a key.
+    dropHint();
+    note_ = line;
+    noteKeys_ = keysPressed();
+    overlaysChanged_ = true;
+}
+
+void HostCore::dropNote() {
+    if (note_) overlaysChanged_ = true;
+    note_.reset();
+}
+
+void HostCore::shareBoard() {
+    const std::string code = boardCodeNow();
+    if (code.empty()) {
+        showNote("Share: no board shows yet");
+        return;
+    }
+    // What became of the copy before the code, which takes rows of its own.
+    showNote("Board code" + copyBoardCode(code) + ": " + code);
 }
 
 void HostCore::setMarks(bool on) {
@@ -235,8 +268,10 @@ void HostCore::setWatch(bool on) {
 }
 
 void HostCore::requestHint() {
-    // A hint asked for takes precedence over the watch: it says as much.
+    // A hint asked for takes precedence over the watch: it says as much; and
+    // it takes the host's line area from the game's line.
     dropWatch();
+    dropNote();
     dropHint();
     overlaysChanged_ = true;
     if (!hintsGiven()) {
@@ -284,6 +319,7 @@ void HostCore::gameChanged(const GameNews& news) {
     // The watch's search and line were for the position before.
     dropWatch();
     watchWanted_ = watching_ && watchedAfter(news);
+    dropNote();
 }
 
 void HostCore::startHintWork(const std::shared_ptr<HintWork>& work) {

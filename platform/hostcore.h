@@ -126,12 +126,14 @@ public:
     // A poll of the key-wait loop that found nothing: the game is at rest,
     // and a hint asked for while it was moving is worked out now.
     void beforeRead(bool followsEmptyRead) override;
-    // The host features of the core: the hint, the colour marks and the
-    // dead-end watch.
+    // The host features of the core: the hint, undo and redo (asked of the
+    // game), the board's code, the colour marks and the dead-end watch.
     void hostFeature(keytable::Action feature) override;
     // The position changed: what was shown of it over the picture goes, the
     // marks move with the pieces, and the watch looks at the new position.
     void gameChanged(const GameNews& news) override;
+    // The game's line goes over the picture until the next key or change.
+    void gameNote(const std::string& line) override;
 
     // The two toggles, which a host keeps with its settings.
     void setMarks(bool on);
@@ -184,11 +186,21 @@ protected:
     // Whether the dead-end watch's line shows now.
     bool deadEndShown() const { return deadEnd_; }
 
+    // ---- the board's code (the host's share key) ----
+    // Copies the board's code where the player can paste it (the clipboard);
+    // what the line over the picture says of it after "Board code": " (copied)",
+    // why not, or nothing where the host has nowhere to copy it.
+    virtual std::string copyBoardCode(const std::string& /*code*/) { return ""; }
+    // A line over the picture until the next key or change of the position.
+    void showNote(const std::string& line);
+
 private:
     void look(bool waitingForKey);
     void startHint();
     void dropHint();
     void updateHint();
+    void shareBoard();
+    void dropNote();
     void startWatch();
     void dropWatch();
     void updateWatch();
@@ -233,6 +245,9 @@ private:
     bool watchWanted_ = false;                       // a position to look at once the game is at rest
     std::uint64_t watchKeys_ = 0;                    // keysPressed() when it started
     bool deadEnd_ = false;                           // the line shows, until the next key
+
+    std::optional<std::string> note_;                // the game's line, or the board's code
+    std::uint64_t noteKeys_ = 0;                     // keysPressed() when it came
 };
 
 }  // namespace hostcore

@@ -25,14 +25,22 @@ std::string humanName(std::string_view name) {
     return std::string(name);
 }
 
+// The modifiers a row's key is held with, as players write them: "Ctrl+Shift+".
+std::string modifierNames(const Key& k) {
+    return std::string(k.withCtrl ? "Ctrl+" : "") + (k.withAlt ? "Alt+" : "") + (k.withShift ? "Shift+" : "");
+}
+
 // The names a row has on the audience's keyboard (Windows's keys are the
 // desktop's, by the same names).
 std::vector<std::string> hostNames(const Key& k, Audience audience) {
     std::vector<std::string> out;
     const auto& names = audience == Audience::Page ? k.browser : k.desktop;
-    // With Alt, the key as players name the chord: Alt+Enter.
-    if (k.withAlt) {
-        if (!names[0].empty()) out.push_back("Alt+" + std::string(names[0] == "Return" ? "Enter" : names[0]));
+    // With a modifier, the key as players name the chord: Alt+Enter, Ctrl+Z.
+    if (k.withAlt || k.withCtrl) {
+        if (names[0].empty()) return out;
+        std::string key(names[0] == "Return" ? "Enter" : names[0]);
+        if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 'a' + 'A');
+        out.push_back(modifierNames(k) + key);
         return out;
     }
     for (const std::string_view n : names)
@@ -221,6 +229,8 @@ std::string jsTable() {
             if (!b.empty()) out += (out.back() == '[' ? "" : ", ") + jsString(b);
         out += "]";
         if (k.withAlt) out += ", alt: true";
+        if (k.withCtrl) out += ", ctrl: true";
+        if (k.withShift) out += ", shift: true";
         if (!k.controller.empty()) out += ", controller: " + jsString(k.controller);
         if (k.heldMs > 0) out += ", heldMs: " + std::to_string(k.heldMs);
         if (!k.pad.empty()) out += ", pad: " + jsString(k.pad) + ", does: " + jsString(k.does);
@@ -256,6 +266,11 @@ bool offers(const Key& k, Audience audience) {
     case Audience::Runner: return k.typed() || !k.token.empty();
     }
     return false;
+}
+
+std::string pressedAs(const Key& key, Audience audience) {
+    const std::vector<std::string> names = hostNames(key, audience);
+    return names.empty() ? std::string() : names.front();
 }
 
 std::vector<Line> lines(Audience audience, Part part) {

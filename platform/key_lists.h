@@ -30,6 +30,9 @@ struct Line {
 bool offers(const keytable::Key& key, Audience audience);
 // The lines of a part for an audience, in the table's order.
 std::vector<Line> lines(Audience audience, Part part);
+// The first of a row's keys as the audience presses it ("Ctrl+Z", "F2",
+// "Page Up"); empty where it has none.
+std::string pressedAs(const keytable::Key& key, Audience audience);
 
 // "Game controllers: D-pad and left stick the cursor keys, A Space, ..." as
 // one paragraph wrapped at `width` columns, ending in a line end.

@@ -48,7 +48,7 @@ Token parseToken(const std::string& w, int line) {
             Output output;
         } outputs[] = {{"screen", Output::Screen}, {"text", Output::Text}, {"colours", Output::Colours},
                        {"state", Output::State}, {"tones", Output::Tones},
-                       {"hint", Output::Hint}, {"shown", Output::Shown}};
+                       {"hint", Output::Hint}, {"shown", Output::Shown}, {"share", Output::Share}};
         for (const auto& o : outputs)
             if (head == o.name) {
                 if (arg.empty()) throw ScriptError{"line " + std::to_string(line) + ": '" + w + "' needs a file name"};

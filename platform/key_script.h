@@ -13,7 +13,7 @@ namespace keyscript {
 // Key: a row of the key table (a key of the old machine, a trapped key or a
 // host feature), or a typed character.
 enum class Kind { Key, Close, Idle, Steps, Wait, Output };
-enum class Output { Screen, Text, Colours, State, Tones, Hint, Shown };
+enum class Output { Screen, Text, Colours, State, Tones, Hint, Shown, Share };
 
 struct Token {
     Kind kind = Kind::Key;

@@ -11,10 +11,12 @@ namespace {
 using namespace std::literals;
 
 // Windows virtual-key codes, as the Win32 documentation numbers them.
+constexpr int VK_Y = 0x59, VK_Z = 0x5A;
 constexpr int VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PAUSE = 0x13, VK_ESCAPE = 0x1B,
               VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
               VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70,
-              VK_F2 = 0x71, VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
+              VK_F2 = 0x71, VK_F4 = 0x73, VK_F6 = 0x75, VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79,
+              VK_F11 = 0x7A, VK_F12 = 0x7B;
 
 constexpr std::string_view CURSOR_KEYS = "cursor keys";
 constexpr std::string_view DIGITS = "1 … 9, 0";
@@ -22,6 +24,7 @@ constexpr std::string_view EDITING_KEYS = "HOME CLR, INS, DEL, ROLL UP, ROLL DOW
 constexpr std::string_view CONTROL_KEYS = "ESC, BS, TAB";
 constexpr std::string_view AS_ON_THE_OLD_MACHINE = "as on the old machine";
 constexpr std::string_view FULL_SCREEN = "full screen";
+constexpr std::string_view REDO = "redo";
 
 // A digit key, typed: it chooses a stage.
 constexpr Key digit(std::string_view text, std::string_view does = {}) {
@@ -103,6 +106,17 @@ constexpr Key TABLE[] = {
      .group = "sound", .does = "the sound off and on"},
     {.name = "sharp fill", .action = Action::Fill, .desktop = {"F8"}, .windows = {VK_F8}, .group = "sharp fill",
      .does = "fill the window: the largest whole multiple, then one smooth step"},
+    // Undo, redo and the board's code. Shift+Z is Z to SDL and to Windows, Z
+    // to the browser, and Caps Lock makes a Z of a z: both names stand.
+    {.name = "undo", .action = Action::Undo, .token = "UNDO", .desktop = {"Z"}, .browser = {"z", "Z"},
+     .windows = {VK_Z}, .withCtrl = true, .controller = "leftshoulder", .group = "undo",
+     .does = "take back the last move (and the Space and Return presses after it)", .pad = "Undo"},
+    {.name = "redo", .action = Action::Redo, .token = "REDO", .desktop = {"Y"}, .browser = {"y", "Y"},
+     .windows = {VK_Y}, .withCtrl = true, .group = REDO, .does = "put back the move taken back", .pad = "Redo"},
+    {.name = "redo (Ctrl+Shift+Z)", .action = Action::Redo, .desktop = {"Z"}, .browser = {"Z", "z"},
+     .windows = {VK_Z}, .withCtrl = true, .withShift = true, .group = REDO},
+    {.name = "share", .action = Action::Share, .desktop = {"F4"}, .browser = {"F4"}, .windows = {VK_F4},
+     .group = "share", .does = "show the board's code and copy it, to play the board again or send it", .pad = "Share"},
 };
 
 template <class Match>
@@ -132,6 +146,9 @@ const char* actionName(Action a) {
     case Action::Hint: return "hint";
     case Action::Marks: return "marks";
     case Action::Watch: return "watch";
+    case Action::Undo: return "undo";
+    case Action::Redo: return "redo";
+    case Action::Share: return "share";
     }
     return "";
 }
@@ -146,31 +163,40 @@ const Key* byText(std::string_view text) {
     return find([&](const Key& k) { return k.action == Action::Text && k.text == text; });
 }
 
-// The row of a host's key, with Alt held or not: a row bound to the key only
-// with Alt comes first while Alt is held.
+// The row of a host's key with the modifiers held: of the rows whose
+// modifiers are all held, the first with the most of them. Ctrl with Alt is
+// AltGr on many keyboards, which types: no Ctrl row then.
 template <class Holds>
-const Key* byHostKey(bool alt, Holds holds) {
-    if (alt)
-        if (const Key* k = find([&](const Key& k) { return k.withAlt && holds(k); })) return k;
-    return find([&](const Key& k) { return !k.withAlt && holds(k); });
+const Key* byHostKey(bool alt, bool ctrl, bool shift, Holds holds) {
+    const Key* best = nullptr;
+    int bestCount = -1;
+    for (const Key& k : TABLE) {
+        if ((k.withAlt && !alt) || (k.withCtrl && (!ctrl || alt)) || (k.withShift && !shift) || !holds(k)) continue;
+        const int count = int{k.withAlt} + int{k.withCtrl} + int{k.withShift};
+        if (count > bestCount) {
+            best = &k;
+            bestCount = count;
+        }
+    }
+    return best;
 }
 
-const Key* byDesktop(std::string_view sdlName, bool alt) {
-    return byHostKey(alt, [&](const Key& k) { return holds(k.desktop, sdlName); });
+const Key* byDesktop(std::string_view sdlName, bool alt, bool ctrl, bool shift) {
+    return byHostKey(alt, ctrl, shift, [&](const Key& k) { return holds(k.desktop, sdlName); });
 }
 
 const Key* byKeypad(std::string_view sdlName) {
     return find([&](const Key& k) { return !sdlName.empty() && k.keypad == sdlName; });
 }
 
-const Key* byWindows(int virtualKey, bool alt) {
-    return byHostKey(alt, [&](const Key& k) {
+const Key* byWindows(int virtualKey, bool alt, bool ctrl, bool shift) {
+    return byHostKey(alt, ctrl, shift, [&](const Key& k) {
         return virtualKey != 0 && (k.windows[0] == virtualKey || k.windows[1] == virtualKey);
     });
 }
 
-const Key* byBrowser(std::string_view key, bool alt) {
-    return byHostKey(alt, [&](const Key& k) { return holds(k.browser, key); });
+const Key* byBrowser(std::string_view key, bool alt, bool ctrl, bool shift) {
+    return byHostKey(alt, ctrl, shift, [&](const Key& k) { return holds(k.browser, key); });
 }
 
 const Key* byController(std::string_view button) {

@@ -34,6 +34,9 @@ enum class Action {
     Hint,        // a hint over the picture: the next move to the clear
     Marks,       // a shape on each piece by its colour, on and off
     Watch,       // the dead-end watch on and off: says when no clear is left
+    Undo,        // the last move taken back (the game sets the board up again and replays the rest)
+    Redo,        // the move taken back put back
+    Share,       // the board's code shown and copied
 };
 
 struct Key {
@@ -48,6 +51,8 @@ struct Key {
     std::array<std::string_view, 2> browser{};   // KeyboardEvent.key values
     std::array<int, 2> windows{};                 // Windows virtual-key codes; 0 for none
     bool withAlt = false;       // the keys of this row only with Alt held (Alt+Enter)
+    bool withCtrl = false;      // only with Ctrl held (Ctrl+Z), and Ctrl without Alt
+    bool withShift = false;     // only with Shift held as well (Ctrl+Shift+Z)
     // Game controller: an SDL game controller button name; held: pressed only
     // once the button has been held for this long (milliseconds).
     std::string_view controller{};
@@ -82,14 +87,18 @@ std::span<const Key> keys();
 int indexOf(const Key& key);
 
 // The row of each host's names for a key; nullptr when there is none. A row
-// bound to a key only with Alt is found only with alt set, and with alt set a
-// row without withAlt is found as well.
+// bound to a key only with a modifier (Alt, Ctrl, Ctrl and Shift) is found
+// only with those held, and a row with more of the held ones comes first;
+// with a modifier held a row without any is found as well.
 const Key* byToken(std::string_view token);                 // a key script's word
 const Key* byText(std::string_view text);                   // a key text of the game
-const Key* byDesktop(std::string_view sdlName, bool alt);   // SDL's key names
+// SDL's key names
+const Key* byDesktop(std::string_view sdlName, bool alt, bool ctrl = false, bool shift = false);
 const Key* byKeypad(std::string_view sdlScancodeName);      // the keypad with Num Lock off
-const Key* byWindows(int virtualKey, bool alt);             // Windows' virtual-key codes
-const Key* byBrowser(std::string_view key, bool alt);       // KeyboardEvent.key
+// Windows' virtual-key codes
+const Key* byWindows(int virtualKey, bool alt, bool ctrl = false, bool shift = false);
+// KeyboardEvent.key
+const Key* byBrowser(std::string_view key, bool alt, bool ctrl = false, bool shift = false);
 const Key* byController(std::string_view button);           // SDL's game controller buttons
 
 // A controller's left stick as the cursor keys: a push past STICK_PRESS (of

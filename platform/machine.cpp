@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <string>
+#include <utility>
 
 #include "platform/costs.h"
 #include "platform/error_line.h"
@@ -42,6 +44,10 @@ struct Machine {
     bool writing = false;        // a file is open for writing: the end waits for it
     bool keeping = false;        // keepBeforeTheEnd is at work: no check point acts
     TextCursor cursor;
+    int timeStill = 0;           // TimeStandsStill alive: services cost nothing
+    keytable::Action request = keytable::Action::Text;  // a host's request for the game; Text: none
+    std::string busy;            // the game's reason to refuse requests now; empty: it takes them
+    std::string boardToStartOn;
 };
 
 Machine m;
@@ -54,9 +60,44 @@ void setHost(Host* h) { currentHost = h ? h : &idleHost; }
 
 namespace {
 StateDump stateWriter = nullptr;
+BoardCodeWriter boardCodeWriter = nullptr;
 }
 void setStateDump(StateDump dump) { stateWriter = dump; }
 std::string stateDump() { return stateWriter ? stateWriter() : std::string(); }
+void setBoardCodeWriter(BoardCodeWriter writer) { boardCodeWriter = writer; }
+std::string boardCodeNow() { return boardCodeWriter ? boardCodeWriter() : std::string(); }
+void setBoardToStartOn(const std::string& code) { m.boardToStartOn = code; }
+const std::string& boardToStartOn() { return m.boardToStartOn; }
+
+// ---- requests of a host ----
+
+void askGame(keytable::Action request) {
+    if (!m.busy.empty()) {
+        currentHost->gameNote(m.busy);
+        return;
+    }
+    m.request = request;
+}
+
+keytable::Action takeGameRequest() {
+    const keytable::Action r = m.request;
+    m.request = keytable::Action::Text;
+    // Taken as a key is: the read after it follows one that found something.
+    if (r != keytable::Action::Text) lastReadEmpty = false;
+    return r;
+}
+
+GameBusy::GameBusy(std::string why) : before_(std::move(m.busy)) {
+    m.busy = std::move(why);
+    if (m.request != keytable::Action::Text && !m.busy.empty()) {
+        m.request = keytable::Action::Text;
+        currentHost->gameNote(m.busy);
+    }
+}
+GameBusy::~GameBusy() { m.busy = std::move(before_); }
+
+TimeStandsStill::TimeStandsStill() { ++m.timeStill; }
+TimeStandsStill::~TimeStandsStill() { --m.timeStill; }
 
 void resetMachineState() {
     m = Machine{};
@@ -146,7 +187,9 @@ std::int64_t virtualNowNs() { return m.now; }
 void advanceVirtualTime(std::int64_t ns) {
     if (ns > 0) m.now += ns;
 }
-void charge(std::int64_t ns) { advanceVirtualTime(ns); }
+void charge(std::int64_t ns) {
+    if (m.timeStill == 0) advanceVirtualTime(ns);
+}
 
 void waitUntil(std::int64_t t) {
     while (m.now < t) {

@@ -113,6 +113,7 @@ bool watchedAfter(const GameNews& news) {
     if (news.moves <= 0) return false;
     switch (news.kind) {
     case GameNews::Kind::Moved:
+    case GameNews::Kind::Restored:
     case GameNews::Kind::HelpGone:
     case GameNews::Kind::MessageGone: return true;
     default: return false;

@@ -28,7 +28,8 @@ void markCentre(const PieceBox& piece, int& x, int& y);
 std::vector<PieceBox> markedPieces(const GameNews& news);
 
 // Whether the dead-end watch looks at the position after this news: a board
-// with moves made on it, after a key or once a dialog has gone.
+// with moves made on it, after a key, an undo or a redo, or once a dialog
+// has gone.
 bool watchedAfter(const GameNews& news);
 
 // What the picture shows when the watch has proved that no clear is left.

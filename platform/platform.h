@@ -158,6 +158,19 @@ bool writeLost();
 // and the window's way out).
 void abandonOpenFile();
 
+// ---- beyond the old machine -------------------------------------------------------
+
+// While one lives, the services cost no time of the old machine: what the
+// game draws for a host feature (the board after an undo) is there at once,
+// and no frame shows it half drawn.
+class TimeStandsStill {
+public:
+    TimeStandsStill();
+    ~TimeStandsStill();
+    TimeStandsStill(const TimeStandsStill&) = delete;
+    TimeStandsStill& operator=(const TimeStandsStill&) = delete;
+};
+
 // ---- the end of the program -----------------------------------------------------
 
 // Ends the program: unwinds to main with this exit status.

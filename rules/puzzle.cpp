@@ -172,11 +172,11 @@ int stageOfKeyText(std::string_view keyText) {
     return 1;
 }
 
-void placeStage(Puzzle& p, const StageCodes& codes) {
+void placeStage(Puzzle& p, const StageCodes& codes) { placeLayout(p, layoutStage(codes)); }
+
+void placeLayout(Puzzle& p, const StageLayout& layout) {
     p.moveCount = 0;
     p.piecesHome = 0;
-    clearPlayingArea(p);
-    const StageLayout layout = layoutStage(codes);
     for (int y = 1; y <= 8; ++y)
         for (int x = 1; x <= 8; ++x) {
             p.board[x][y] = layout.board[x][y];

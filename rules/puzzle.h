@@ -28,6 +28,7 @@ struct MoveLog {
     // entries[1..2001], each empty or one character; 2001 is never written.
     std::array<std::string, LOG_CAPACITY + 2> entries{};
     int writeIndex = 1;
+    friend bool operator==(const MoveLog&, const MoveLog&) = default;
 };
 
 struct Puzzle {
@@ -40,6 +41,7 @@ struct Puzzle {
     int goalTotal = 0;
     int piecesHome = 0;
     MoveLog moveLog;
+    friend bool operator==(const Puzzle&, const Puzzle&) = default;
 };
 
 // What a key does, decided by the last character of its text, in this order:
@@ -106,6 +108,10 @@ inline Cell controlledCell(const Puzzle& p) { return p.piecePos[p.controlledColo
 // The stage a key text chooses: "1" .. "9" and "0" for 10; any other text, a
 // longer one ending in a digit too, is stage 1.
 int stageOfKeyText(std::string_view keyText);
+
+// A board given whole (a random board's start again, a board read from its
+// code): its cells, goals and pieces in the playing area; the counts start at 0.
+void placeLayout(Puzzle& puzzle, const StageLayout& layout);
 
 // A stage of the table on the board: the playing area cleared, then the
 // goals, the pieces and the obstacles of its codes; the counts start at 0.

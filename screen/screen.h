@@ -33,6 +33,13 @@ void tellHost(GameNews::Kind kind, int stage = 0);
 // The twelve pieces' boxes where the board shows them, as the news carries them.
 std::vector<PieceBox> pieceBoxes();
 
+// What the player is told when undo and redo must wait (GameBusy, platform/host.h).
+// Each fits the two rows of the host's line area.
+constexpr const char* BUSY_KEY_LIST = "Undo and redo wait for the key list to close";
+constexpr const char* BUSY_REPLAY = "Undo and redo wait for the replay to end";
+constexpr const char* BUSY_CLEAR = "Undo and redo wait for the clear to end";
+constexpr const char* BUSY_MESSAGE = "Undo and redo wait for the message to go";
+
 // A key's outcome: the selection with its tones; a move's slide with its
 // tones, or the beep of a refusal.
 void showSelection(const KeyOutcome& outcome);

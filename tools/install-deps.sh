@@ -30,7 +30,7 @@ fi
 if [ $test_extras -eq 1 ]; then
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev emscripten chromium
              appstream desktop-file-utils
-             g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils imagemagick)
+             g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils imagemagick xclip)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,13 @@
-// The page around the game: reads the data set, the stage to start with
-// (and, for tests and demonstrations, a fixed clock) from the address, says
-// what it plays instead of a word there that it cannot, and keeps the stage
-// played in it; loads the program with a progress bar; makes this tab the
-// one that plays the data set (Web Locks), or offers to move the game here
-// from the tab that plays it, or to play here once it has closed; starts the
-// game (createNemotas of nemotas.js, a new instance for every "Play again");
-// says when the browser keeps nothing; and wires the page's controls, the
-// on-screen keys (folded on a small phone), taps on the screen and the
-// offline cache.
+// The page around the game: reads the data set, the stage or the shared
+// board to start with (and, for tests and demonstrations, a fixed clock)
+// from the address, says what it plays instead of a word there that it
+// cannot, and keeps the stage played in it; loads the program with a
+// progress bar; makes this tab the one that plays the data set (Web Locks),
+// or offers to move the game here from the tab that plays it, or to play
+// here once it has closed; starts the game (createNemotas of nemotas.js, a
+// new instance for every "Play again"); says when the browser keeps nothing;
+// and wires the page's controls, the on-screen keys (folded on a small
+// phone), taps on the screen and the offline cache.
 (function() {
   'use strict';
   var query = new URLSearchParams(window.location.search);
@@ -36,10 +36,18 @@
   function say(text) { status.textContent = text; }
   function show(id, on) { $(id).hidden = !on; }
 
-  var args = [];
-  if (clock) args.push('--clock', clock);
-  args.push('--');
-  if (set) args.push(set);
+  // A shared board's code, as the share key's link carries it (?board=CODE),
+  // while the address holds it: once the player has chosen a stage the
+  // address no longer does, and "Play again" starts as usual.
+  function addressBoard() { return new URLSearchParams(window.location.search).get('board') || ''; }
+  function gameArguments() {
+    var args = [];
+    if (clock) args.push('--clock', clock);
+    if (addressBoard()) args.push('--board', addressBoard());
+    args.push('--');
+    if (set) args.push(set);
+    return args;
+  }
 
   // ---- loading ----
 
@@ -110,13 +118,13 @@
     storeNoted = '';
     lastMessage = '';
     moved = false;
-    stageToChoose = stageKey(addressStage());
+    stageToChoose = addressBoard() ? null : stageKey(addressStage());
     stageSeen = null;
     return compileProgram().then(function(module) {
       return new Promise(function(finished) {
         var done = false;
         createNemotas({
-          arguments: args.slice(),
+          arguments: gameArguments(),
           canvas: screen,
           instantiateWasm: function(imports, receive) {
             WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
@@ -135,6 +143,13 @@
         });
         game = window.nemotas;
         game.area = area;
+        // The game's lines for the player (what an undo did, a board's code
+        // refused) also stand in the page's line, and a shared board's link,
+        // which the player may copy from there where the browser did not.
+        game.onnote = function(line) { say(line); };
+        game.onshare = function(shared) {
+          say((shared.copied ? 'The link to this board is copied: ' : 'The link to this board, to copy: ') + shared.link);
+        };
         if (moveWanted) {
           // Asked for while this game loaded: it ends at its first check point, saving nothing yet read.
           moved = true;
@@ -254,9 +269,10 @@
     var now = new URLSearchParams(window.location.search).get('stage');
     var want = shown === 'random' ? null : String(shown);
     if (now === want) return;
-    // The other words of the address as they were; the stage last.
+    // The other words of the address as they were (a shared board's stays
+    // behind with the board it started), the stage last.
     var words = window.location.search.replace(/^\?/, '').split('&').filter(function(word) {
-      return word && !/^stage(=|$)/.test(word);
+      return word && !/^(stage|board)(=|$)/.test(word);
     });
     if (want !== null) words.push('stage=' + want);
     try {
@@ -479,11 +495,11 @@
     var b = document.createElement('button');
     b.type = 'button';
     b.setAttribute('data-key', k.key);
-    b.setAttribute('aria-label', k.label + ' (' + k.key + ')');
+    b.setAttribute('aria-label', k.label + ' (' + k.shown + ')');
     b.title = k.does;
     b.innerHTML = '<span class="do"></span><span class="key"></span>';
     b.firstChild.textContent = k.label;
-    b.lastChild.textContent = k.key;
+    b.lastChild.textContent = k.shown;
     $('pad-more-keys').appendChild(b);
   });
 

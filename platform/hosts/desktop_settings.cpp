@@ -77,11 +77,12 @@ void keepSettings(const Settings& s) {
 }
 
 std::string windowUsage(std::string_view about, keylists::Audience audience) {
-    std::string out = "usage: nemotas [--fullscreen] [--mute] [--help] [--version] [--] [WORD...]\n";
+    std::string out = "usage: nemotas [--fullscreen] [--mute] [--board CODE] [--help] [--version] [--] [WORD...]\n";
     out += about;
     out += "\n"
            "  --fullscreen  start in full screen\n"
            "  --mute        start with the sound off (F9 turns it on)\n"
+           "  --board CODE  start on the board of this code (as the share key gives it)\n"
            "  --help        show this and end\n"
            "  --version     show the version and end\n"
            "\n"
@@ -102,15 +103,17 @@ std::string windowTitle(bool soundOn, const std::string& dataSet) {
 }
 
 WindowOptions windowOptions(int argc, char** argv, std::string& commandLine) {
-    const Arguments args = splitArguments(argc, argv);
+    const Arguments args = splitArguments(argc, argv, {"--board"});
     commandLine = args.commandLine;
     WindowOptions o;
+    if (!args.missingValue.empty()) o.refused = "option " + args.missingValue + " needs a value (try --help)";
     for (const auto& [option, value] : args.options) {
         if (option == "--help") o.help = true;
         else if (option == "--version") o.version = true;
         else if (option == "--fullscreen") o.fullscreen = true;
         else if (option == "--mute") o.mute = true;
-        else if (o.unknown.empty()) o.unknown = option;
+        else if (option == "--board") o.board = value;
+        else if (o.refused.empty()) o.refused = "unknown option " + option + " (try --help)";
     }
     return o;
 }

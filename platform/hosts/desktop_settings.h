@@ -49,7 +49,8 @@ struct WindowOptions {
     bool mute = false;        // --mute
     bool help = false;        // --help
     bool version = false;     // --version
-    std::string unknown;      // the first option that is none of them
+    std::string board;        // --board CODE: the board to start on
+    std::string refused;      // why the options are refused (an unknown option), in words; empty when they are not
 };
 WindowOptions windowOptions(int argc, char** argv, std::string& commandLine);
 // The window hosts' usage text: its first line, then `about` (how the host

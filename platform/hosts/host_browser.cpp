@@ -70,6 +70,12 @@ int nemotas_web_fetch_shipped(const char* name, const char* path);
 void nemotas_web_status(int keysTaken, int waiting, int frameCurrent, int stage, int moves, int dialog);
 // A host feature the page acts on, by its action's name ("aspect", "fullscreen", "sound" ...).
 void nemotas_web_feature(const char* name);
+// The board's code, shown over the screen: the page copies a link to it
+// (the page's own address with ?board=CODE) and shows the link in its line.
+void nemotas_web_share(const char* code);
+// A line of the game for the player (what an undo did, a refused board's
+// code), which also goes over the screen: the page's line shows it.
+void nemotas_web_note(const char* line);
 // A toggle of the game's host ("marks", "watch") is now on or off: the page
 // shows it and remembers it; and whether the page remembers it on.
 void nemotas_web_toggled(const char* name, int on);
@@ -140,6 +146,10 @@ public:
     void finish(int status) override;
     void hostFeature(keytable::Action feature) override;
     void gameChanged(const GameNews& news) override;
+    void gameNote(const std::string& line) override {
+        HostCore::gameNote(line);
+        nemotas_web_note(line.c_str());
+    }
     // The page's worker works hints out.
     void startHintWork(const std::shared_ptr<hostcore::HintWork>& work) override;
     void hintAnswered(int number, const std::string& answer);
@@ -160,6 +170,10 @@ private:
         return takeEvents();
     }
     void showFrame(const std::vector<std::uint32_t>& frame, bool fresh) override;
+    std::string copyBoardCode(const std::string& code) override {
+        nemotas_web_share(code.c_str());
+        return ", link below";
+    }
 
     bool takeEvents();
     void publish();
@@ -219,11 +233,15 @@ void BrowserHost::publish() {
                        dialog_);
 }
 
-// The core's features (the hint, the colour marks, the watch) here, the
-// others the page's, by their names; the page keeps the toggles.
+// The core's features (the hint, undo and redo, the board's code, the colour
+// marks, the watch) here, the others the page's, by their names; the page
+// keeps the toggles.
 void BrowserHost::hostFeature(keytable::Action feature) {
     switch (feature) {
-    case keytable::Action::Hint: HostCore::hostFeature(feature); return;
+    case keytable::Action::Hint:
+    case keytable::Action::Undo:
+    case keytable::Action::Redo:
+    case keytable::Action::Share: HostCore::hostFeature(feature); return;
     case keytable::Action::Marks:
     case keytable::Action::Watch:
         HostCore::hostFeature(feature);
@@ -248,7 +266,8 @@ void BrowserHost::gameChanged(const GameNews& news) {
     case GameNews::Kind::Message: dialog_ = true; break;
     case GameNews::Kind::HelpGone:
     case GameNews::Kind::MessageGone: dialog_ = false; break;
-    case GameNews::Kind::Moved: break;
+    case GameNews::Kind::Moved:
+    case GameNews::Kind::Restored: break;
     }
 }
 
@@ -393,9 +412,9 @@ void BrowserHost::finish(int status) {
 }
 
 void printUsage() {
-    std::fputs("usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--] [WORD...]\n"
+    std::fputs("usage: nemotas [--clock YYYY-MM-DDTHH:MM:SS] [--board CODE] [--] [WORD...]\n"
                "The page's arguments: the WORDs, joined by single blanks, are the game's command line;\n"
-               "--clock fixes the time of day at the start.\n",
+               "--clock fixes the time of day at the start; --board starts on the board of a code.\n",
                stderr);
 }
 
@@ -431,7 +450,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         }
     } tell{exitStatus};
     exitStatus = 0;
-    const Arguments args = splitArguments(argc, argv, {"--clock"});
+    const Arguments args = splitArguments(argc, argv, {"--clock", "--board"});
     commandLine = args.commandLine;
     int64_t clock = 0;
     bool fixedClock = false;
@@ -449,6 +468,10 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
                 return nullptr;
             }
             fixedClock = true;
+            continue;
+        }
+        if (option == "--board") {
+            setBoardToStartOn(value);
             continue;
         }
         errorLine({"nemotas: unknown option ", option});

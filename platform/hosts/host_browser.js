@@ -38,6 +38,8 @@ mergeInto(LibraryManager.library, {
                  stage: null,           // the board shown: its stage 1 ... 10, 'random', or null before the first
                  moves: 0,              // the move count on it
                  dialog: false,         // the game shows the key list or a message, or has cleared a stage, until a key
+                 note: null,            // the game's last line for the player (see onnote)
+                 shared: null,          // the board's code last shared (see onshare)
                  written: [],           // the files this game has handed to the browser's keeping, and it kept
                  failed: []},           // the files the browser did not keep (refused, or it keeps none)
         // What a key press would be to the game: 'row NAME' (a row of the key
@@ -76,8 +78,18 @@ mergeInto(LibraryManager.library, {
         // host features): {key, label, does} for each, key as press() takes it.
         padKeys: function() {
           return NemotasKeys.keyTable.filter(function(row) { return row.pad && row.browser.length; })
-              .map(function(row) { return {key: row.browser[0], label: row.pad, does: row.does}; });
+              .map(function(row) {
+                var key = (row.ctrl ? 'Control+' : '') + (row.shift ? 'Shift+' : '') + row.browser[0];
+                return {key: key, label: row.pad, does: row.does};
+              });
         },
+        // The page may set them: function(line), a line of the game for the
+        // player (what an undo did, a board's code refused); function(shared),
+        // the board's code shared, shared = {code, link, copied}: the link to
+        // the board (this page's address with ?board=CODE) and whether it went
+        // to the clipboard. The status keeps the last of each (note, shared).
+        onnote: null,
+        onshare: null,
         // The page may set it: function() giving {width, height} in CSS
         // pixels, the room for the screen, or null for the page's own rule
         // (the width of the screen's box, the window's height below its top).
@@ -143,6 +155,41 @@ mergeInto(LibraryManager.library, {
       if (W.api.status.ended !== null) return;
       W.closing = true;
       W.post(W.CLOSE, true);
+    },
+
+    // The board's code shared: a link to the board, to the clipboard where
+    // the browser lets the page write it (a secure page, a key just pressed).
+    share: function(code) {
+      var W = NemotasWeb;
+      var shared = {code: code, link: W.boardLink(code), copied: null};
+      W.api.status.shared = shared;
+      // The page hears of it once the game has gone back to the browser.
+      var told = function(copied) {
+        shared.copied = copied;
+        if (W.api.onshare) W.api.onshare(shared);
+        W.changed();
+      };
+      var copying;
+      try {
+        copying = navigator.clipboard.writeText(shared.link);
+      } catch (e) {
+        copying = Promise.reject(e);
+      }
+      copying.then(function() { told(true); }, function() { told(false); });
+    },
+
+    // This page's own address (what follows its path dropped), with the code.
+    boardLink: function(code) {
+      return window.location.href.replace(/[?#].*$/, '') + '?board=' + encodeURIComponent(code);
+    },
+
+    note: function(line) {
+      var W = NemotasWeb;
+      W.api.status.note = line;
+      Promise.resolve().then(function() {
+        if (W.api.onnote) W.api.onnote(line);
+        W.changed();
+      });
     },
 
     post: function(code, now) {
@@ -238,6 +285,16 @@ mergeInto(LibraryManager.library, {
     if (feature === 'aspect') NemotasScreen.setTall(!NemotasScreen.tall);
     else if (feature === 'fullscreen') NemotasScreen.toggleFullscreen();
     else if (feature === 'sound') NemotasSound.setMuted(!NemotasSound.muted);
+  },
+
+  nemotas_web_share__deps: ['$NemotasWeb'],
+  nemotas_web_share: function(code) {
+    NemotasWeb.share(UTF8ToString(code));
+  },
+
+  nemotas_web_note__deps: ['$NemotasWeb'],
+  nemotas_web_note: function(line) {
+    NemotasWeb.note(UTF8ToString(line));
   },
 
   // A toggle of the game's host is on or off now: the page's status shows

@@ -13,13 +13,21 @@ mergeInto(LibraryManager.library, {
     // What eventFor answers besides an event: the browser keeps the key.
     NOT_OURS: -1,
 
-    // The rows of the table for this KeyboardEvent.key, with Alt held or not.
-    rowFor: function(key, alt) {
-      var rows = NemotasKeys.keyTable, i;
-      if (alt)
-        for (i = 0; i < rows.length; i++) if (rows[i].alt && rows[i].browser.indexOf(key) >= 0) return i;
-      for (i = 0; i < rows.length; i++) if (!rows[i].alt && rows[i].browser.indexOf(key) >= 0) return i;
-      return -1;
+    // The row of the table for this KeyboardEvent.key with these modifiers
+    // held (the game's own rule, keytable::byBrowser): of the rows whose
+    // modifiers are all held, the first with the most of them; -1 for none.
+    rowFor: function(key, alt, ctrl, shift) {
+      var rows = NemotasKeys.keyTable, best = -1, most = -1;
+      for (var i = 0; i < rows.length; i++) {
+        var r = rows[i];
+        if ((r.alt && !alt) || (r.ctrl && (!ctrl || alt)) || (r.shift && !shift) || r.browser.indexOf(key) < 0) continue;
+        var held = (r.alt ? 1 : 0) + (r.ctrl ? 1 : 0) + (r.shift ? 1 : 0);
+        if (held > most) {
+          best = i;
+          most = held;
+        }
+      }
+      return best;
     },
 
     hostFeature: function(row) {
@@ -29,15 +37,18 @@ mergeInto(LibraryManager.library, {
 
     // The event of a key press, NOT_OURS (the browser keeps it) or
     // NemotasWeb.OTHER (a key of no meaning to the game). Browser shortcuts
-    // with Ctrl, Alt or Meta stay the browser's; Ctrl with Alt is AltGr,
-    // which types characters.
+    // with Ctrl, Alt or Meta stay the browser's but for the table's own
+    // (Alt+Enter, Ctrl+Z, Ctrl+Y); Ctrl with Alt is AltGr, which types
+    // characters.
     eventFor: function(e) {
       var K = NemotasKeys, key = e.key || '';
       var altGr = !!(e.ctrlKey && e.altKey);
       var altOnly = e.altKey && !e.ctrlKey && !e.metaKey;
-      var index = K.rowFor(key, altOnly), row = index >= 0 ? K.keyTable[index] : null;
+      var ctrlOnly = e.ctrlKey && !e.altKey && !e.metaKey;
+      var index = K.rowFor(key, altOnly, ctrlOnly, !!e.shiftKey), row = index >= 0 ? K.keyTable[index] : null;
       var repeat = e.repeat ? K.REPEAT : 0;
-      if (row && K.hostFeature(row) && (row.alt ? altOnly : !e.ctrlKey && !e.altKey && !e.metaKey))
+      if (row && K.hostFeature(row) &&
+          (row.alt ? altOnly : row.ctrl ? ctrlOnly : !e.ctrlKey && !e.altKey && !e.metaKey))
         return K.ROW + index + repeat;
       if (e.metaKey || ((e.ctrlKey || e.altKey) && !altGr)) return K.NOT_OURS;
       if (!altGr && row && !K.hostFeature(row)) return K.ROW + index + repeat;
@@ -83,12 +94,15 @@ mergeInto(LibraryManager.library, {
       NemotasWeb.post(code, false);
     },
 
-    // A key of an on-screen button, delivered as the key press it names;
-    // false when it is no key of the game. A quiet one is the page's own,
-    // not the player's, and starts no sound.
+    // A key of an on-screen button, delivered as the key press it names
+    // (KeyboardEvent.key, after "Control+" and "Shift+" for the modifiers
+    // held with it); false when it is no key of the game. A quiet one is the
+    // page's own, not the player's, and starts no sound.
     press: function(key, repeat, quiet) {
       if (NemotasWeb.api.status.ended !== null) return false;
-      var code = NemotasKeys.eventFor({key: String(key), repeat: !!repeat});
+      var chord = /^((?:Control\+|Shift\+)*)(.+)$/.exec(String(key));
+      var code = NemotasKeys.eventFor({key: chord[2], ctrlKey: chord[1].indexOf('Control+') >= 0,
+                                       shiftKey: chord[1].indexOf('Shift+') >= 0, repeat: !!repeat});
       if (code < 0 || code === NemotasWeb.OTHER) return false;
       if (!quiet) NemotasSound.start();
       NemotasWeb.post(code, false);
@@ -154,6 +168,10 @@ mergeInto(LibraryManager.library, {
       {name: '4:3 aspect', action: 'aspect', browser: ['F10']},
       {name: 'sound on/off', action: 'sound', browser: ['F9']},
       {name: 'sharp fill', action: 'fill', browser: []},
+      {name: 'undo', action: 'undo', token: 'UNDO', browser: ['z', 'Z'], ctrl: true, controller: 'leftshoulder', pad: 'Undo', does: 'take back the last move (and the Space and Return presses after it)'},
+      {name: 'redo', action: 'redo', token: 'REDO', browser: ['y', 'Y'], ctrl: true, pad: 'Redo', does: 'put back the move taken back'},
+      {name: 'redo (Ctrl+Shift+Z)', action: 'redo', browser: ['Z', 'z'], ctrl: true, shift: true},
+      {name: 'share', action: 'share', browser: ['F4'], pad: 'Share', does: 'show the board\'s code and copy it, to play the board again or send it'},
     ],
     controllerStick: {press: 20000, release: 12000, full: 32767},
     // ---- END key list

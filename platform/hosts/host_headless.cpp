@@ -52,6 +52,8 @@ public:
     std::vector<PieceBox> pieces;
     bool watchable = false;
     std::uint64_t newsKeys = 0;
+    std::string note;           // the game's last line, and keysPressed() when it came
+    std::uint64_t noteKeys = 0;
 
     void next() {
         ++pos;
@@ -85,6 +87,7 @@ public:
         case Output::Colours: content = textPlaneColours(); break;
         case Output::State: content = stateDump(); break;
         case Output::Hint: content = hintJson(); break;
+        case Output::Share: content = boardCodeNow() + "\n"; break;
         case Output::Tones:
             for (const ToneEvent& e : tones) {
                 char buf[96];
@@ -110,11 +113,16 @@ public:
         return task->report(task->solve(hintBudgetMs, never, [](const std::string&) {})) + "\n";
     }
 
-    // The picture as a window shows it: the colour marks, and the watch's
+    // The picture as a window shows it: the colour marks, and the game's line
+    // (what an undo did) until the next key or change, or else the watch's
     // line where it proves that no clear is left from the position at rest
     // (worked out here and now, within the hint's budget).
     void drawOverlays(std::vector<std::uint32_t>& frame) const {
         if (marks) drawMarks(frame, pieces);
+        if (!note.empty() && keysPressed() == noteKeys) {
+            drawNote(frame, note);
+            return;
+        }
         if (!watchable || keysPressed() != newsKeys) return;
         const std::unique_ptr<HintTask> task = makeHintTask();
         if (!task || !task->solvesHere()) return;
@@ -123,8 +131,9 @@ public:
     }
 
     // As in a window: the watch turned on looks after the next move, turned
-    // off it says no more.
+    // off it says no more; undo and redo are asked of the game.
     void hostFeature(keytable::Action feature) override {
+        if (feature == keytable::Action::Undo || feature == keytable::Action::Redo) askGame(feature);
         if (feature == keytable::Action::Marks) marks = !marks;
         if (feature == keytable::Action::Watch) {
             watching = !watching;
@@ -133,6 +142,7 @@ public:
     }
 
     void gameChanged(const GameNews& news) override {
+        note.clear();
         pieces = markedPieces(news);
         watchable = watching && watchedAfter(news);
         newsKeys = keysPressed();
@@ -266,6 +276,14 @@ public:
 
     void toneScheduled(const ToneEvent& e) override { tones.push_back(e); }
 
+    // The game's lines (what an undo did, a board's code refused) go to
+    // standard error, and over shown: until the next key or change.
+    void gameNote(const std::string& l) override {
+        std::cerr << "nemotas-headless: " << l << std::endl;
+        note = l;
+        noteKeys = keysPressed();
+    }
+
     // A start that a missing data file ended: said in English too, and no
     // state is written of a game that never began.
     void startUpFileMissing(const std::string& name) override {
@@ -281,12 +299,13 @@ public:
 void usage(std::ostream& o) {
     o << "usage: nemotas-headless [--keys FILE|-] [--clock YYYY-MM-DDTHH:MM:SS] [--max-steps N]\n"
          "                        [--screen F.png] [--text F] [--text-colours F] [--state F] [--tones F]\n"
-         "                        [--hint-budget MS] [--fail-write create|write|flush|rename]\n"
+         "                        [--hint-budget MS] [--board CODE] [--fail-write create|write|flush|rename]\n"
          "                        [--pause-write FILE:STEP] [--help] [--version] [-- WORD...]\n"
          "script tokens: a printable character; the words "
       << keylists::scriptWords()
       << " CLOSE;\n"
-         "  idle:N steps:N wait:MS; screen:F shown:F text:F colours:F state:F tones:F hint:F; # starts a comment\n";
+         "  idle:N steps:N wait:MS; screen:F shown:F text:F colours:F state:F tones:F hint:F share:F;\n"
+         "  # starts a comment\n";
 }
 
 // The step of a write that --fail-write and --pause-write name.
@@ -325,6 +344,10 @@ std::string takeOption(HeadlessHost& h, const std::string& a, const std::string&
     long long n = 0;
     FileFaultStep step{};
     if (a == "--keys") return readScript(h, v);
+    if (a == "--board") {
+        setBoardToStartOn(v);
+        return {};
+    }
     if (a == "--clock") return parseClock(v, clock) ? "" : "bad --clock " + v + " (YYYY-MM-DDTHH:MM:SS)";
     if (a == "--max-steps") {
         if (!parseCount(v, n) || n <= 0) return "bad --max-steps " + v;
@@ -375,7 +398,7 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         return nullptr;
     };
     const Arguments args = splitArguments(argc, argv,
-                                          {"--keys", "--clock", "--max-steps", "--hint-budget", "--unexpected-error-at",
+                                          {"--keys", "--clock", "--board", "--max-steps", "--hint-budget", "--unexpected-error-at",
                                            "--screen", "--text", "--text-colours", "--state", "--tones",
                                            "--pause-write", "--fail-write"});
     for (const auto& [option, value] : args.options) {

@@ -140,6 +140,10 @@ private:
     void setTitle(const std::string& title) override {
         if (window_) SDL_SetWindowTitle(window_, title.c_str());
     }
+    std::string copyBoardCode(const std::string& code) override {
+        if (SDL_SetClipboardText(code.c_str()) == 0) return " (copied)";
+        return std::string(" (not copied: ") + SDL_GetError() + ")";
+    }
     void openAudio();
     bool openAudioDevice();
     void openControllers();
@@ -505,7 +509,8 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
 // The keys of the key table: the old machine's keys and the window's own.
 void DesktopHost::handleKey(const SDL_KeyboardEvent& k) {
     const Uint16 mod = k.keysym.mod;
-    const keytable::Key* key = keytable::byDesktop(SDL_GetKeyName(k.keysym.sym), (mod & KMOD_ALT) != 0);
+    const keytable::Key* key = keytable::byDesktop(SDL_GetKeyName(k.keysym.sym), (mod & KMOD_ALT) != 0,
+                                                   (mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0);
     // The keypad's arrows and editing keys while Num Lock is off; with Num
     // Lock on its digits come as text.
     if (!(mod & KMOD_NUM))
@@ -708,11 +713,12 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         std::fputs(versionText("nemotas").c_str(), stdout);
         return nullptr;
     }
-    if (!options.unknown.empty()) {
-        std::fprintf(stderr, "nemotas: unknown option %s (try --help)\n", options.unknown.c_str());
+    if (!options.refused.empty()) {
+        std::fprintf(stderr, "nemotas: %s\n", options.refused.c_str());
         exitStatus = 2;
         return nullptr;
     }
+    setBoardToStartOn(options.board);
 
     auto* h = new DesktopHost;
     std::string error;

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +243,7 @@ private:
     void setTitle(const std::string& title) override {
         if (window_) SetWindowTextW(window_, wideFromUtf8(title).c_str());
     }
+    std::string copyBoardCode(const std::string& code) override;
     RECT workArea() const;
     void close();
 
@@ -495,7 +497,13 @@ LRESULT WindowsHost::handleMessage(HWND window, UINT message, WPARAM w, LPARAM l
 bool WindowsHost::handleKey(WPARAM vk, LPARAM l) {
     const bool alt = (l & (1 << 29)) != 0;
     const bool repeat = (l & (1 << 30)) != 0;
-    const keytable::Key* key = keytable::byWindows(static_cast<int>(vk), alt);
+    // Alt+F4 closes the window, as in every program: F4 (the share key) with
+    // Alt is the system's.
+    if (alt && vk == VK_F4) return false;
+    // AltGr is Ctrl and Alt to the system: it types, and holds no Ctrl key of ours.
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const keytable::Key* key = keytable::byWindows(static_cast<int>(vk), alt, ctrl, shift);
     if (!key) return false;
     // Alt+Space is the window menu. Letters and signs come from WM_CHAR; the
     // table's keys here are the special keys, Return, Space, Escape,
@@ -503,6 +511,27 @@ bool WindowsHost::handleKey(WPARAM vk, LPARAM l) {
     if (key->action == keytable::Action::Text && alt) return false;
     deliverKey(*key, repeat);
     return true;
+}
+
+// The board's code on the clipboard, as text any program pastes.
+std::string WindowsHost::copyBoardCode(const std::string& code) {
+    const std::wstring text = wideFromUtf8(code);
+    if (!OpenClipboard(window_)) return " (not copied: another program holds the clipboard)";
+    bool copied = false;
+    if (EmptyClipboard()) {
+        const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+            if (void* at = GlobalLock(memory)) {
+                std::memcpy(at, text.c_str(), bytes);
+                GlobalUnlock(memory);
+                // The clipboard owns the memory once it has taken it.
+                copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            }
+            if (!copied) GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+    return copied ? " (copied)" : " (not copied: the clipboard refused it)";
 }
 
 // ---- frames ----
@@ -733,11 +762,12 @@ Host* makeHost(int argc, char** argv, std::string& commandLine, int& exitStatus)
         tell(versionText("nemotas"));
         return nullptr;
     }
-    if (!options.unknown.empty()) {
-        complain("unknown option " + options.unknown + " (try --help)");
+    if (!options.refused.empty()) {
+        complain(options.refused);
         exitStatus = 2;
         return nullptr;
     }
+    setBoardToStartOn(options.board);
 
     std::string error;
     DataFolder folder;

@@ -9,11 +9,19 @@
 # - F2 shows a hint over the picture: the picture changes, and only in the
 #   hint's own colours; the next key takes it away, and the picture is the
 #   headless runner's after that key (x, which moves nothing), pixel for pixel.
+# - Ctrl+Z takes the last move back with a line over the picture, which is
+#   outside that line the headless runner's after UNDO; Ctrl+Y puts it back;
+#   the next key takes the line away.
+# - F4 shows the board's code over the picture and puts it on the clipboard
+#   (read with xclip, where it is there); --board with that code starts on
+#   the runner's picture of the same --board.
 # - F6 draws the colour marks and F7 turns the dead-end watch on: the picture
 #   is the headless runner's shown: output with them (the marks; the watch's
 #   line after a move into a dead end), both are kept in the settings file
 #   for the next start, and pressed again they go.
 # - Another data set shows in the title.
+# With NEMOTAS_SHOTS set to a folder, the captures of the window with the
+# line of an undo and of the share key are left there to look at.
 set -uo pipefail
 game="$(realpath "$1")"
 headless="$2"
@@ -34,7 +42,12 @@ fail() { echo "FAILED: $*"; failed=1; }
 mkdir -p "$work/expected" "$work/game"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . && printf '' > none.keys && printf 'x\n' > x.keys &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
- "$headless" --keys x.keys --screen x.png > /dev/null 2>&1) || { echo "$0: the headless runner failed" >&2; exit 1; }
+ "$headless" --keys x.keys --screen x.png > /dev/null 2>&1 &&
+ printf 'UP LEFT LEFT screen:moved.png share:code.txt UNDO screen:undone.png\n' > undo.keys &&
+ "$headless" --keys undo.keys > /dev/null 2>&1 &&
+ printf 'UP LEFT LEFT x\n' > moved-x.keys && "$headless" --keys moved-x.keys --screen moved-x.png > /dev/null 2>&1 &&
+ "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
+  { echo "$0: the headless runner failed" >&2; exit 1; }
 # Data set W: colour 1 clears in 7 moves, and DOWN leaves no clear
 # (tests/unit/test_scenarios_overlays.cpp).
 for i in 1 2 3 4 5 6 7 8 9 10; do
@@ -63,8 +76,13 @@ echo "window $window: $geometry (scale $scale)"
 i=0
 until xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (96 x 96)' || [ $i -ge 50 ]; do sleep 0.1; i=$((i + 1)); done
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (96 x 96)' || fail "the window has no icon of 96 x 96"
-for f in start x; do
+for f in start x moved undone moved-x coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+done
+# The game's lines stand in the host's line area: the pictures without it.
+note_area="$(note_mask "$scale")"
+for f in moved undone start; do
+  convert "$work/expected/$f-scaled.png" -fill black -draw "$note_area" "$work/expected/$f-outside-note.png"
 done
 await_picture "$work/expected/start-scaled.png" 20 ||
   fail "the window never showed the headless start screen"
@@ -80,6 +98,53 @@ fi
 xdotool key --window "$window" x
 await_picture "$work/expected/x-scaled.png" 10 ||
   fail "after the next key the picture is not the headless runner's after the same key ($(pixels_differing "$work/expected/x-scaled.png") pixels differ)"
+xdotool key --window "$window" q
+await_end "$gpid" 10 || fail "Q did not end the game"
+gpid=
+
+# ---- undo, redo and the board's code ----
+rm -f "$work/game/ZUBA.SCR"
+(cd "$work/game" && exec "$game" --mute > "$work/game-undo.log" 2>&1) &
+gpid=$!
+await_window "$gpid" 30 || { cat "$work/game-undo.log"; echo "FAILED: no window"; exit 1; }
+await_picture "$work/expected/start-scaled.png" 20 || fail "the second game never showed its start screen"
+for k in Up Left Left; do
+  xdotool key --window "$window" "$k"
+  sleep 0.4  # the move's slide
+done
+await_picture "$work/expected/moved-scaled.png" 10 || fail "three moves do not show the runner's picture of them"
+send_keys ctrl+z
+mask="$note_area"
+await_picture "$work/expected/undone-outside-note.png" 10 ||
+  fail "after Ctrl+Z the picture is not the runner's after UNDO ($(pixels_differing "$work/expected/undone-outside-note.png") pixels differ)"
+mask=""
+await_picture "$work/expected/undone-scaled.png" 1 &&
+  fail "Ctrl+Z showed no line over the picture"
+cp "$work/capture.png" "$work/undone-window.png"
+check_hint_colours "$work/expected/undone-scaled.png" "$work/capture.png"
+send_keys ctrl+y
+mask="$note_area"
+await_picture "$work/expected/moved-outside-note.png" 10 || fail "after Ctrl+Y the picture is not the one of the three moves"
+mask=""
+# F4: the board's code over the picture, and on the clipboard.
+xdotool key --window "$window" F4
+await_picture "$work/expected/moved-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
+cp "$work/capture.png" "$work/share-window.png"
+check_hint_colours "$work/expected/moved-scaled.png" "$work/capture.png"
+check_clipboard "$(cat "$work/expected/code.txt")"
+xdotool key --window "$window" x
+await_picture "$work/expected/moved-x-scaled.png" 10 ||
+  fail "after the next key the line stays ($(pixels_differing "$work/expected/moved-x-scaled.png") pixels differ)"
+xdotool key --window "$window" q
+await_end "$gpid" 10 || fail "Q did not end the game"
+gpid=
+
+# ---- a board by its code ----
+(cd "$work/game" && exec "$game" --mute --board "$(cat "$work/expected/code.txt")" > "$work/game-coded.log" 2>&1) &
+gpid=$!
+await_window "$gpid" 30 || { cat "$work/game-coded.log"; echo "FAILED: no window for --board"; exit 1; }
+await_picture "$work/expected/coded-scaled.png" 20 ||
+  fail "--board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
 xdotool key --window "$window" q
 await_end "$gpid" 10 || fail "Q did not end the game"
 gpid=
@@ -145,8 +210,11 @@ else
   fail "no window for data set B"
 fi
 
+if [ -n "${NEMOTAS_SHOTS:-}" ]; then
+  mkdir -p "$NEMOTAS_SHOTS" && cp "$work/undone-window.png" "$work/share-window.png" "$NEMOTAS_SHOTS/" 2>/dev/null
+fi
 if [ "$failed" -ne 0 ]; then
-  cat "$work/game.log" "$work/game-b.log" 2>/dev/null | head -20
+  cat "$work/game.log" "$work/game-undo.log" "$work/game-coded.log" "$work/game-b.log" 2>/dev/null | head -20
   echo "desktop window test: failed"
   exit 1
 fi

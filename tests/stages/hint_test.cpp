@@ -254,6 +254,45 @@ INSTANTIATE_TEST_SUITE_P(
                     BudgetValue{"past_most_memory", "--hint-memory", "16385", false}),
     [](const testing::TestParamInfo<BudgetValue>& info) { return std::string(info.param.what); });
 
+// A board's code, as the game's share key gives it, is a board of the command
+// line too, with its selected piece: the solver sees the position that the
+// game's state dump gives it. A code that cannot be read is refused with the
+// code's fault; --selected does not go with one.
+TEST(SolverHint, BoardOfACodeAsTheGameSharesIt) {
+    const ScratchDirectory scratch("nemotas-solve-code");
+    for (const char* name : {"ZUBA.CHR", "ZUBA.STG"}) fs::copy_file(fs::path(NEMOTAS_DATA_DIR) / name, scratch.path() / name);
+    std::ofstream(scratch.path() / "keys") << "UP RETURN SPACE share:code.txt state:state.json\n";
+    int status = -1;
+    runCommand("cd " + scratch.path().string() + " && " + NEMOTAS_HEADLESS + " --keys keys 2>&1", status);
+    ASSERT_EQ(status, 0);
+    std::string code = readFile((scratch.path() / "code.txt").string());
+    code = code.substr(0, code.find('\n'));
+    ASSERT_EQ(code.size(), 42u) << code;
+
+    const std::string fromCode = runCommand(std::string(NEMOTAS_SOLVE) + " --board " + code, status);
+    EXPECT_EQ(status, 0) << fromCode;
+    const std::string fromState =
+        runCommand(std::string(NEMOTAS_SOLVE) + " --state " + (scratch.path() / "state.json").string(), status);
+    EXPECT_EQ(status, 0) << fromState;
+    EXPECT_EQ(lineAfter(fromCode, "from piece "), lineAfter(fromState, "from piece ")) << fromCode << fromState;
+    EXPECT_EQ(lineAfter(fromCode, "  keys: "), lineAfter(fromState, "  keys: "));
+    EXPECT_EQ(fromCode.rfind("from piece 2,2: ", 0), 0u) << fromCode;  // Return, then Space
+
+    const std::string hint = runCommand(std::string(NEMOTAS_SOLVE) + " --hint --board " + code, status);
+    EXPECT_EQ(status, 0) << hint;
+    EXPECT_EQ(lineAfter(hint, "  kind: "), "fewest") << hint;
+
+    const struct {
+        std::string arguments, message;
+    } refused[] = {{"--board " + code.substr(0, 20), "the board's code: the code is cut short"},
+                   {"--board " + code + " --selected 1,1", "a board's code names its piece"}};
+    for (const auto& r : refused) {
+        const std::string out = runCommand(std::string(NEMOTAS_SOLVE) + " " + r.arguments + " 2>&1", status);
+        EXPECT_EQ(status, 2) << out;
+        EXPECT_NE(out.find(r.message), std::string::npos) << out;
+    }
+}
+
 // A board of the command line, from a piece other than the first.
 TEST(SolverHint, BoardFromASelectedPiece) {
     int status = -1;

@@ -27,14 +27,17 @@ send_keys() {
 }
 
 # Waits up to $2 seconds until a capture of the window (of its part $crop,
-# when set) equals the picture $1, or with a third word "differ" until it
-# differs from it; the last capture stays in $work/capture.png.
+# when set; with the rectangle $mask, when set, painted black) equals the
+# picture $1, or with a third word "differ" until it differs from it; the
+# last capture stays in $work/capture.png.
 crop=""
+mask=""
 await_picture() {
   local i=0 differ
   while [ $i -lt $(($2 * 4)) ]; do
     if import -window "$window" "$work/capture.png" 2>/dev/null &&
-       { [ -z "$crop" ] || convert "$work/capture.png" -crop "$crop" +repage "$work/capture.png"; }; then
+       { [ -z "$crop" ] || convert "$work/capture.png" -crop "$crop" +repage "$work/capture.png"; } &&
+       { [ -z "$mask" ] || convert "$work/capture.png" -fill black -draw "$mask" "$work/capture.png"; }; then
       differ="$(compare -metric AE "$work/capture.png" "$1" null: 2>&1)"
       if [ -z "${3:-}" ] && [ "$differ" = "0" ]; then return 0; fi
       if [ -n "${3:-}" ] && [ "$differ" != "0" ]; then return 0; fi
@@ -79,6 +82,25 @@ changed_colours() {
   compare "$1" "$2" -compose Src -highlight-color white -lowlight-color black "$work/mask.png" 2>/dev/null
   convert "$2" "$work/mask.png" -alpha off -compose CopyOpacity -composite -format %c histogram:info:- |
     sed -n 's/.*,255) #\([0-9A-F]\{6\}\)FF.*/#\1/p' | sort -u
+}
+
+# The rectangle of the window at scale $1 where the host writes its lines
+# (the game's host line area, the right-hand panel's gap, with room for a
+# third row below it), for $mask.
+note_mask() {
+  echo "rectangle $((418 * $1)),$((164 * $1)) $(((418 + 195) * $1 - 1)),$(((164 + 66) * $1 - 1))"
+}
+
+# Checks that the clipboard of the display holds the text $1 (the board's
+# code the share key copied), read with xclip where it is there.
+check_clipboard() {
+  local copied
+  if ! command -v xclip >/dev/null; then
+    echo "xclip is not there: the clipboard is not read (apt-get install xclip)"
+    return 0
+  fi
+  copied="$(timeout 5 xclip -o -selection clipboard 2>/dev/null | tr -d '\r')"
+  [ "$copied" = "$1" ] || fail "the clipboard holds '$copied', not $1"
 }
 
 # Checks that the picture $2 (the window with a hint over it) differs from

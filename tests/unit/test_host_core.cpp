@@ -366,7 +366,7 @@ TEST_F(HintTest, AskedWhileTheGameMovesItAnswersWhereTheGameComesToRest) {
 TEST_F(HintTest, ChangesOfEveryKindTakeAShownHintAway) {
     for (const GameNews::Kind kind : {GameNews::Kind::Moved, GameNews::Kind::SetUp, GameNews::Kind::Cleared,
                                       GameNews::Kind::HelpShown, GameNews::Kind::HelpGone, GameNews::Kind::Message,
-                                      GameNews::Kind::MessageGone}) {
+                                      GameNews::Kind::MessageGone, GameNews::Kind::Restored}) {
         hinting::released = true;
         HintHost h;
         openGameScreen();
@@ -567,6 +567,139 @@ TEST_F(WatchTest, AHintAskedForTakesPrecedence) {
     EXPECT_FALSE(h.deadEndShown());
     EXPECT_TRUE(showsWithin(h, [&] { return h.shown == with(thinkingView()); }));
     h.stopHints();
+}
+
+// ---- undo, redo and the board's code ----
+
+// A host whose clipboard takes what it is given.
+class ShareHost : public HintHost {
+public:
+    std::vector<std::string> copied;
+
+protected:
+    std::string copyBoardCode(const std::string& code) override {
+        copied.push_back(code);
+        return " (copied)";
+    }
+};
+
+std::string theCode() { return "ACODE"; }
+
+struct NoteTest : HintTest {
+    void TearDown() override {
+        setBoardCodeWriter(nullptr);
+        HintTest::TearDown();
+    }
+    // The picture with this line of the game over it.
+    static std::vector<std::uint32_t> withNote(const std::string& line) {
+        std::vector<std::uint32_t> frame = plain();
+        drawNote(frame, line);
+        return frame;
+    }
+};
+
+// Undo and redo are asked of the game: the machine keeps the latest request
+// for the game's key-wait loop, or, while the game is busy, refuses it with
+// the game's line, also one kept when the game becomes busy.
+TEST_F(NoteTest, UndoAndRedoAreKeptForTheGameOrRefusedWhileItIsBusy) {
+    ShareHost h;
+    setHost(&h);  // the machine tells the host of a refusal
+    openGameScreen();
+    h.startClock();
+    h.hostFeature(keytable::Action::Undo);
+    h.hostFeature(keytable::Action::Redo);
+    EXPECT_EQ(takeGameRequest(), keytable::Action::Redo);
+    EXPECT_EQ(takeGameRequest(), keytable::Action::Text);
+    {
+        const GameBusy outer("busy outside");
+        {
+            const GameBusy inner("busy inside");
+            h.hostFeature(keytable::Action::Undo);
+            EXPECT_EQ(takeGameRequest(), keytable::Action::Text);
+            EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("busy inside"); }));
+        }
+        h.hostFeature(keytable::Action::Redo);
+        EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("busy outside"); }));
+    }
+    h.hostFeature(keytable::Action::Undo);
+    {
+        const GameBusy busy("busy now");
+        EXPECT_EQ(takeGameRequest(), keytable::Action::Text);
+        EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("busy now"); }));
+    }
+    // Free again: kept.
+    h.hostFeature(keytable::Action::Undo);
+    EXPECT_EQ(takeGameRequest(), keytable::Action::Undo);
+    EXPECT_EQ(keysPressed(), 0u);  // no key of the game
+    h.stopHints();
+}
+
+// The game's line goes over the picture until the next key or change of the
+// position; the share key shows the board's code and copies it; either takes
+// the place of a hint, as a key would.
+TEST_F(NoteTest, LinesStandUntilTheNextKeyOrChange) {
+    ShareHost h;
+    openGameScreen();
+    h.startClock();
+    h.gameNote("Undo: a move taken back");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Undo: a move taken back"); }));
+    pressKey("x");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    EXPECT_EQ(readKey(), "x");  // the game takes the key
+    h.gameNote("Redo: a move put back");
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Redo: a move put back"); }));
+    h.gameChanged({GameNews::Kind::Restored});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+
+    // Before the game hands its writer over there is no board to share.
+    h.hostFeature(keytable::Action::Share);
+    EXPECT_TRUE(h.copied.empty());
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Share: no board shows yet"); }));
+    setBoardCodeWriter(theCode);
+    h.hostFeature(keytable::Action::Share);
+    EXPECT_EQ(h.copied, std::vector<std::string>{"ACODE"});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Board code (copied): ACODE"); }));
+    // A hint shown goes, in the host's line area the code stands alone.
+    h.gameChanged({GameNews::Kind::Moved});
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == plain(); }));
+    hinting::released = true;
+    h.requestHint();
+    h.poll();
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown != plain() && h.shown != with(thinkingView()); }));
+    h.hostFeature(keytable::Action::Share);
+    EXPECT_TRUE(showsWithin(h, [&] { return h.shown == withNote("Board code (copied): ACODE"); }));
+    h.stopHints();
+}
+
+// A line goes in the rows of the host's line area, cut at blanks; a word
+// longer than a row (a board's code) goes on in the next, and what the area
+// has no room for goes on below it: nothing of the line is lost, where the
+// hint's line keeps to the area.
+TEST(Note, TheWholeLineShowsInTheHostsLineArea) {
+    setHostLineArea({418, 164, 195, 42});  // the game's: two rows of 23 letters
+    const std::string code = "AArN-Oeu_Pfv8MVDQAAAAAAAAAAAAAQAAAAAAAAEg8";
+    const struct {
+        std::string line;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"Undo: back at the board's start", {"Undo: back at the", "board's start"}},
+        {"Board code (copied): " + code, {"Board code (copied):", code.substr(0, 23), code.substr(23)}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        const std::vector<ScreenRect> rows = noteRows(c.line, &texts);
+        EXPECT_EQ(texts, c.rows) << c.line;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].x, 418) << c.line;
+            EXPECT_EQ(rows[k].y, 164 + 22 * static_cast<int>(k)) << c.line;
+            EXPECT_TRUE(rows[k].onScreen()) << c.line;
+        }
+    }
+    HintView v;
+    v.line = "Board code " + code;
+    EXPECT_EQ(layOutHint(v).lineTexts, (std::vector<std::string>{"Board code", code.substr(0, 23)}));
+    setHostLineArea({8, 0, 624, 42});
 }
 
 }  // namespace

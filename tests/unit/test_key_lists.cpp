@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/key_lists.h"
@@ -86,7 +87,8 @@ TEST(KeyLists, ControllersAndScriptWordsComeFromTheTable) {
     for (const char* want : {"D-pad and left stick the cursor keys", "A Space", "B Return", "Y R", "X L", "Back HELP",
                              "Start held one second Q", "Right shoulder hint"})
         EXPECT_NE(pads.find(want), std::string::npos) << want << " in " << pads;
-    for (const std::size_t lineLength : {text.find('\n'), text.size() - text.find('\n') - 1}) EXPECT_LE(lineLength, 79u);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     const std::string words = keylists::scriptWords();
     for (const char* want : {"SPACE", "RETURN", "UP", "ROLLDOWN", "HASH", "HELP", "STOP", "MARKS", "WATCH"})
         EXPECT_NE((" " + words + " ").find(std::string(" ") + want + " "), std::string::npos) << want;

@@ -42,6 +42,23 @@ TEST(KeyTable, DesktopKeysGiveTheOldMachinesKeys) {
     };
     for (const auto& c : cases) EXPECT_EQ(meaning(keytable::byDesktop(c.sdl, c.alt)), c.want) << c.sdl << " alt " << c.alt;
 
+    // Chords with Ctrl: the row with the most of the held modifiers; Ctrl with
+    // Alt is AltGr, which types, and a key held with a modifier that no row
+    // asks for is the key alone.
+    const struct {
+        const char* sdl;
+        bool alt, ctrl, shift;
+        std::string want;
+    } chords[] = {
+        {"Z", false, true, false, "undo"},   {"Z", false, true, true, "redo"},   {"Y", false, true, false, "redo"},
+        {"Y", false, true, true, "redo"},    {"Z", false, false, false, "nothing"}, {"Z", false, false, true, "nothing"},
+        {"Z", true, true, false, "nothing"}, {"Y", true, true, false, "nothing"},  {"Up", false, true, false, "\0H"s},
+        {"F2", false, true, false, "hint"},  {"F4", false, false, false, "share"}, {"Return", true, true, false, "fullscreen"},
+    };
+    for (const auto& c : chords)
+        EXPECT_EQ(meaning(keytable::byDesktop(c.sdl, c.alt, c.ctrl, c.shift)), c.want)
+            << c.sdl << " alt " << c.alt << " ctrl " << c.ctrl << " shift " << c.shift;
+
     // With Num Lock off the keypad gives the cursor and editing keys.
     const struct {
         const char* pad;
@@ -59,7 +76,8 @@ TEST(KeyTable, ControllerButtons) {
         int heldMs;
     } cases[] = {{"dpup", "\0H"s, 0}, {"dpdown", "\0P"s, 0}, {"dpleft", "\0K"s, 0}, {"dpright", "\0M"s, 0},
                  {"a", " ", 0},       {"b", "\r", 0},        {"y", "R", 0},         {"x", "L", 0},
-                 {"back", "HELP", 0}, {"start", "Q", 1000},  {"guide", "nothing", 0}};
+                 {"back", "HELP", 0}, {"start", "Q", 1000},  {"leftshoulder", "undo", 0},
+                 {"rightshoulder", "hint", 0}, {"guide", "nothing", 0}};
     for (const auto& c : cases) {
         const keytable::Key* k = keytable::byController(c.button);
         EXPECT_EQ(meaning(k), c.want) << c.button;
@@ -74,7 +92,8 @@ TEST(KeyTable, ControllerButtons) {
 TEST(KeyTable, EveryKeyOfAHostBelongsToOneRow) {
     std::set<std::string> desktop, browser, windows, tokens, texts, pads, buttons;
     for (const keytable::Key& k : keytable::keys()) {
-        const std::string alt = k.withAlt ? "alt+" : "";
+        const std::string alt = std::string(k.withAlt ? "alt+" : "") + (k.withCtrl ? "ctrl+" : "") +
+                                (k.withShift ? "shift+" : "");
         for (auto d : k.desktop)
             if (!d.empty()) {
                 EXPECT_TRUE(desktop.insert(alt + std::string(d)).second) << d;
@@ -149,6 +168,21 @@ TEST(KeyTable, WindowsAndBrowserKeysGiveTheSameRowsAsTheDesktopKeys) {
         ASSERT_NE(desktop, nullptr) << c.sdl;
         EXPECT_EQ(keytable::byWindows(c.vk, c.alt), desktop) << c.sdl << " alt " << c.alt;
         EXPECT_EQ(keytable::byBrowser(c.browser, c.alt), desktop) << c.sdl << " alt " << c.alt;
+    }
+    // Ctrl's chords: the browser names the letter as typed (Shift and Caps
+    // Lock make it a capital), SDL and Windows by its key.
+    const struct {
+        const char* sdl;
+        int vk;
+        const char* browser;
+        bool shift;
+    } chords[] = {{"Z", 0x5A, "z", false}, {"Z", 0x5A, "Z", false}, {"Z", 0x5A, "Z", true},
+                  {"Y", 0x59, "y", false}, {"Y", 0x59, "Y", true},  {"F4", 0x73, "F4", false}};
+    for (const auto& c : chords) {
+        const keytable::Key* desktop = keytable::byDesktop(c.sdl, false, true, c.shift);
+        ASSERT_NE(desktop, nullptr) << c.sdl;
+        EXPECT_EQ(keytable::byWindows(c.vk, false, true, c.shift), desktop) << c.browser << " shift " << c.shift;
+        EXPECT_EQ(keytable::byBrowser(c.browser, false, true, c.shift), desktop) << c.browser << " shift " << c.shift;
     }
     EXPECT_EQ(keytable::byWindows(0, false), nullptr);
     EXPECT_EQ(keytable::byWindows('A', false), nullptr);  // letters come as typed

@@ -54,6 +54,13 @@ test('the key table', async () => {
     // the host features of the table
     [{key: 'F10'}, 'row 4:3 aspect'], [{key: 'Enter', altKey: true}, 'row full screen (Alt+Enter)'],
     [{key: 'F9'}, 'row sound on/off'], [{key: 'F2'}, 'row hint'], [{key: 'F2', ctrlKey: true}, 'browser'],
+    // undo and redo with Ctrl (Shift or Caps Lock make a capital of the letter), the share key;
+    // the letters alone are typed, and with AltGr or Meta they are not ours
+    [{key: 'z', ctrlKey: true}, 'row undo'], [{key: 'Z', ctrlKey: true}, 'row undo'],
+    [{key: 'y', ctrlKey: true}, 'row redo'], [{key: 'Y', ctrlKey: true, shiftKey: true}, 'row redo'],
+    [{key: 'Z', ctrlKey: true, shiftKey: true}, 'row redo (Ctrl+Shift+Z)'], [{key: 'F4'}, 'row share'],
+    [{key: 'z'}, 'typed z'], [{key: 'Z', shiftKey: true}, 'typed Z'], [{key: 'z', metaKey: true}, 'browser'],
+    [{key: 'z', ctrlKey: true, altKey: true}, 'typed z'], [{key: 'z', ctrlKey: true, metaKey: true}, 'browser'],
     // keys of no meaning to the game: left to the browser, but still a key
     // that closes a loader's message
     [{key: 'Shift'}, 'other'], [{key: 'F5'}, 'other'], [{key: 'é'}, 'other'], [{key: 'Dead'}, 'other'],

@@ -76,7 +76,8 @@ const PHONES = [['360 x 640, 2x', {width: 360, height: 640}, 2], ['360 x 640, 3x
                 ['360 x 740', {width: 360, height: 740}, 3], ['390 x 844', PHONE, 3],
                 ['412 x 915', {width: 412, height: 915}, 2.625], ['640 x 360, 2x', {width: 640, height: 360}, 2],
                 ['740 x 360', {width: 740, height: 360}, 3], ['844 x 390', {width: PHONE.height, height: PHONE.width}, 3]];
-const PAD_KEYS = ['ArrowUp', 'ArrowLeft', 'ArrowRight', 'ArrowDown', ' ', 'Enter', '1', '0', 'r', 'l', 'F1', 'F2', 'q', 'Pause'];
+const PAD_KEYS = ['ArrowUp', 'ArrowLeft', 'ArrowRight', 'ArrowDown', ' ', 'Enter', '1', '0', 'r', 'l', 'F1', 'F2',
+                  'Control+z', 'Control+y', 'F4', 'q', 'Pause'];
 const shown = (page, selector) => page.$eval(selector, e => e.getClientRects().length > 0);
 
 test('on every phone the screen is at least 320 x 200 with no empty band, and every key is in reach: upright the keys below it, folded where they do not fit, sideways beside it; nothing scrolls', async () => {
@@ -224,14 +225,15 @@ const LAYOUTS = [['phone, portrait', PHONE, TOUCH], ['small phone, portrait', {w
 // Each on-screen key: what it does in large letters, the old machine's key small.
 const LABELS = [[' ', 'Next colour', 'Space'], ['Enter', 'Other piece', 'Return'], ['0', '10', '0'],
                 ['r', 'Random', 'R'], ['l', 'Replay', 'L'], ['F1', 'Key list', 'HELP'],
-                ['q', 'Save, quit', 'Q'], ['Pause', 'Quit, no save', 'STOP']];
+                ['q', 'Save, quit', 'Q'], ['Pause', 'Quit, no save', 'STOP'],
+                ['Control+z', 'Undo', 'Ctrl+Z'], ['Control+y', 'Redo', 'Ctrl+Y'], ['F4', 'Share', 'F4']];
 
 test('every button at least 44 x 44 CSS pixels with its label inside it, in every layout; the keys say what they do', async () => {
   for (const [name, viewport, options, showPad] of LAYOUTS) {
     const page = await w.openPage(s.browser, s.at(), viewport, options);
     await w.settle(page, 0);
     if (showPad) await page.click('#show-pad');
-    const buttons = await page.$$eval('button, a.button', list => list.filter(b => b.offsetParent !== null).map(b => {
+    const visible = () => page.$$eval('button, a.button', list => list.filter(b => b.offsetParent !== null).map(b => {
       const r = b.getBoundingClientRect(), range = document.createRange();
       range.selectNodeContents(b);
       const t = range.getBoundingClientRect();
@@ -239,6 +241,12 @@ test('every button at least 44 x 44 CSS pixels with its label inside it, in ever
               inside: b.scrollWidth <= b.clientWidth && b.scrollHeight <= b.clientHeight &&
                       t.left >= r.left - 0.5 && t.right <= r.right + 0.5 && t.top >= r.top - 0.5 && t.bottom <= r.bottom + 0.5};
     }));
+    // Folded keys: the other set is one tap away, and each of its buttons counts as well.
+    let buttons = await visible();
+    if (buttons.some(b => b.name === 'pad-fold')) {
+      await page.tap('#pad-fold');
+      buttons = buttons.concat(await visible());
+    }
     const names = buttons.map(b => b.name);
     for (const wanted of ['mute', ...(options.hasTouch || showPad ? ['ArrowUp', ' ', '0', 'F1', 'q', 'Pause', 'pad-how'] : [])])
       assert.ok(names.includes(wanted), `${name}: ${JSON.stringify(wanted)} shows`);

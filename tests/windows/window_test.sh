@@ -20,6 +20,10 @@
 #   and the character it types are one key).
 # - F6 draws the colour marks as the headless runner's shown: output has
 #   them and keeps them in nemotas-settings.txt; F6 again takes them away.
+# - Ctrl+Z takes the move back, with a line over the picture, outside which
+#   the capture equals the headless runner's after UNDO; Ctrl+Y puts it
+#   back; F4 shows the board's code over the picture and copies it (read
+#   with xclip, where it is there).
 # - F9 turns the sound off, says so in the title and keeps it in
 #   nemotas-settings.txt.
 # - HELP closed by Space, which then does nothing else.
@@ -37,6 +41,8 @@
 # - A game controller (a stand-in for XInput, tests/windows/xinput_stub.cpp,
 #   in XINPUT_STUB_DIR): the D-pad and the left stick move the piece, Start
 #   pressed briefly does nothing, Start held one second ends the game like Q.
+# - nemotas.exe --board CODE starts on the headless runner's picture of the
+#   same --board.
 set -uo pipefail
 bin="$(realpath "$1")"
 headless="$2"
@@ -69,7 +75,10 @@ mkdir -p "$work/expected"
  "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
  "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1 &&
  "$headless" --keys up-left-right.keys --screen up-left-right.png > /dev/null 2>&1 &&
- "$headless" --keys up-left-right-space.keys --screen up-left-right-space.png > /dev/null 2>&1) ||
+ "$headless" --keys up-left-right-space.keys --screen up-left-right-space.png > /dev/null 2>&1 &&
+ printf 'UP share:code.txt UNDO screen:up-undo.png\n' > up-undo.keys &&
+ "$headless" --keys up-undo.keys > /dev/null 2>&1 &&
+ "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
   { echo "$0: the headless runner failed" >&2; exit 1; }
 
 # ---- the window, its picture, a key and the close ----
@@ -89,8 +98,13 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up up-left up-left-right up-left-right-space up-marks; do
+for f in start up up-left up-left-right up-left-right-space up-marks up-undo coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+done
+# The game's lines stand in the host's line area: the pictures without it.
+note_area="$(note_mask "$scale")"
+for f in up up-undo; do
+  convert "$work/expected/$f-scaled.png" -fill black -draw "$note_area" "$work/expected/$f-outside-note.png"
 done
 
 await_picture "$work/expected/start-scaled.png" 30 ||
@@ -119,6 +133,24 @@ await_picture "$work/expected/up-marks-scaled.png" 10 ||
 grep -qx 'marks=on' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F6 was not kept in nemotas-settings.txt"
 send_keys F6
 await_picture "$work/expected/up-scaled.png" 10 || fail "F6 again did not take the colour marks away"
+
+# Ctrl+Z and Ctrl+Y: the move taken back and put back, a line over the picture.
+send_keys ctrl+z
+mask="$note_area"
+await_picture "$work/expected/up-undo-outside-note.png" 10 ||
+  fail "after Ctrl+Z the window does not show the headless screen after UNDO ($(pixels_differing "$work/expected/up-undo-outside-note.png") pixels differ)"
+mask=""
+await_picture "$work/expected/up-undo-scaled.png" 1 && fail "Ctrl+Z showed no line over the picture"
+check_hint_colours "$work/expected/up-undo-scaled.png" "$work/capture.png"
+send_keys ctrl+y
+mask="$note_area"
+await_picture "$work/expected/up-outside-note.png" 10 || fail "after Ctrl+Y the window does not show the move again"
+mask=""
+# F4: the board's code over the picture and on the clipboard.
+send_keys F4
+await_picture "$work/expected/up-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
+check_hint_colours "$work/expected/up-scaled.png" "$work/capture.png"
+check_clipboard "$(cat "$work/expected/code.txt")"
 
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
@@ -156,6 +188,20 @@ case "$first" in
   "   5,"*) ;;
   *) fail "the close did not save the new best: first line of ZUBA.SCR '$first'" ;;
 esac
+
+# ---- a board by its code ----
+rm -f "$work/game/ZUBA.SCR"  # the best of the clear above would show in the table
+(cd "$work/game" && exec "${wine[@]}" "$bin/nemotas.exe" --board "$(cat "$work/expected/code.txt")" > "$work/coded.log" 2>&1) &
+gpid=$!
+if await_window "$gpid" 60; then
+  await_picture "$work/expected/coded-scaled.png" 30 ||
+    fail "nemotas.exe --board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
+  send_keys q
+else
+  fail "nemotas.exe --board opened no window: $(cat "$work/coded.log")"
+fi
+await_end "$gpid" 30
+gpid=
 
 # ---- a double click: the program's own folder ----
 appdata_win="$("${wine[@]}" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')"

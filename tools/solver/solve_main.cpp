@@ -57,6 +57,8 @@ Every colour needs exactly two pieces. Example, one move (steer 1 left):
   ......../......../......../..a11a../......../......../66....55/22334.4.
 and already cleared:
   [a1]......./......../......../.......[a1]/......../......../66....55/22334.4.
+BOARD may also be a board's code, as the game's share key (F4) gives it: 42
+letters, digits, - and _, which carry the selected piece as well.
 
 A hint from any position: --state FILE reads the state dump of
 nemotas-headless (--state or state:FILE), or a file holding a board in the
@@ -466,13 +468,16 @@ int main(int argc, char** argv) {
         return usageError("--write-procedures and --bench need stages of a stage file");
     }
     if (hintMode && modes == 0) return usageError("--hint needs --state, --board or --random");
+    // A board's code has no rows to part with slashes; it names its selected piece itself.
+    const bool boardIsCode = !board.empty() && board.find('/') == std::string::npos;
+    if (boardIsCode && !selected.empty()) return usageError("--selected goes with a board of rows: a board's code names its piece");
     if (options.threads > 0) hintBudget.threads = options.threads;
     if (randomCount && hintMode) return randomHints(*randomCount, seed, hintBudget) ? 0 : 1;
     if (randomCount) {
         if (!limit) options.secondsLimit = 10;
         return randomBoards(*randomCount, seed, options) ? 0 : 1;
     }
-    if (!stateFile.empty() || !selected.empty() || (hintMode && !board.empty())) {
+    if (!stateFile.empty() || !selected.empty() || boardIsCode || (hintMode && !board.empty())) {
         solver::Position position;
         std::string error;
         if (!stateFile.empty()) {
@@ -482,6 +487,8 @@ int main(int argc, char** argv) {
                 std::cerr << stateFile << ": " << error << "\n";
                 return 2;
             }
+        } else if (boardIsCode) {
+            if (!solver::readPosition(board, position, error)) return usageError(error);
         } else if (!solver::positionOfBoard(board, selected, position, error)) {
             return usageError(error);
         }

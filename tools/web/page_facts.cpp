@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/formats/data_set.h"
+#include "platform/key_lists.h"
 #include "platform/key_table.h"
 #include "platform/platform.h"
 #include "platform/whole_file.h"
@@ -51,9 +52,14 @@ std::string facts() {
     out += "},\n";
     out += "  padKeys: [";
     firstEntry = true;
+    // key: as the page's press() takes it, a modifier held written before
+    // the key ("Control+z"); shown: as the player presses it ("Ctrl+Z").
     for (const keytable::Key& k : keytable::keys()) {
         if (k.pad.empty() || k.browser[0].empty()) continue;
-        out += std::string(firstEntry ? "" : ", ") + "{key: " + quoted(k.browser[0]) + ", label: " + quoted(k.pad) +
+        const std::string key = std::string(k.withCtrl ? "Control+" : "") + (k.withShift ? "Shift+" : "") +
+                                std::string(k.browser[0]);
+        out += std::string(firstEntry ? "" : ", ") + "{key: " + quoted(key) + ", shown: " +
+               quoted(keylists::pressedAs(k, keylists::Audience::Page)) + ", label: " + quoted(k.pad) +
                ", does: " + quoted(k.does) + "}";
         firstEntry = false;
     }
