@@ -35,7 +35,8 @@ Arguments splitArguments(int argc, char** argv, std::initializer_list<std::strin
     return a;
 }
 
-std::string versionText(std::string_view program) {
-    return std::string(program) + " " NEMOTAS_VERSION "\n"
-           "MIT licence (see LICENSE); the Shinonome glyphs it holds are in the public domain.\n";
+std::string versionText(std::string_view program, HoldsGlyphs glyphs) {
+    return std::string(program) + " " NEMOTAS_VERSION "\n" +
+           (glyphs == HoldsGlyphs::Yes ? "MIT licence (see LICENSE); the Shinonome glyphs it holds are in the public domain.\n"
+                                       : "MIT licence (see LICENSE).\n");
 }

@@ -18,6 +18,7 @@ struct Arguments {
 // An option named in withValue takes the next word as its value.
 Arguments splitArguments(int argc, char** argv, std::initializer_list<std::string_view> withValue = {});
 
-// "PROGRAM VERSION", the licence and where the fonts come from: what
-// --version prints, ending in a line end.
-std::string versionText(std::string_view program);
+// "PROGRAM VERSION" and the licence (with the fonts' own, for a program that
+// holds the game's glyphs): what --version prints, ending in a line end.
+enum class HoldsGlyphs { Yes, No };
+std::string versionText(std::string_view program, HoldsGlyphs glyphs = HoldsGlyphs::Yes);

@@ -6,7 +6,8 @@ endif()
 # The programs' --version and --help, and the message of a display that is not there.
 add_test(NAME program_messages
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/messages_test.sh ${PROJECT_VERSION} $<TARGET_FILE:nemotas>
-          $<TARGET_FILE:nemotas-headless>)
+          $<TARGET_FILE:nemotas-headless> $<TARGET_FILE:nemotas-solve> $<TARGET_FILE:nemotas-design>
+          $<TARGET_FILE:nemotas-stagec>)
 find_program(NEMOTAS_XVFB Xvfb)
 find_program(NEMOTAS_XDOTOOL xdotool)
 find_program(NEMOTAS_XPROP xprop)

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/arguments.h"
 #include "platform/whole_file.h"
 #include "rules/puzzle.h"
 #include "solver/solver.h"
@@ -380,13 +381,14 @@ bool explainedPicture(const std::vector<std::string>& args, BoardPicture& pictur
     return true;
 }
 
-int usage() {
-    std::cerr << "usage: nemotas-design [--seed N] [--goal-colours K] [--obstacles N] [--iterations N]\n"
+int usage(std::ostream& out = std::cerr, int status = 2) {
+    out << "usage: nemotas-design [--seed N] [--goal-colours K] [--obstacles N] [--iterations N]\n"
                  "                      [--target MOVES] [--cap STATES] [--no-interlock] [--no-tools]\n"
                  "                      [--start BOARD [--fixed-obstacles] | --layout BOARD]\n"
                  "                      [--threads N]\n"
                  "                      [--favour walls|obstacles|pieces|crossings|holds|waits]\n"
                  "       nemotas-design [--threads N] --explain BOARD | --explain SOURCE STAGE\n"
+                 "       nemotas-design --help | --version\n"
                  "Grows a stage towards an optimal clear of at most MOVES moves and prints the best\n"
                  "found in the notation of data/stages.txt (BOARD as in nemotas-solve --help);\n"
                  "--fixed-obstacles keeps the obstacles of the start board where they are;\n"
@@ -395,7 +397,7 @@ int usage() {
                  "pieces, partners passing each other, one piece walking on alone with its\n"
                  "partner held, a colour waiting long. --explain prints a stage's optimal clear\n"
                  "move by move with what holds each partner back.\n";
-    return 2;
+    return status;
 }
 
 }  // namespace
@@ -406,6 +408,11 @@ int main(int argc, char** argv) {
     bool explaining = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") return usage(std::cout, 0);
+        if (arg == "--version") {
+            std::cout << versionText("nemotas-design", HoldsGlyphs::No);
+            return 0;
+        }
         const bool flag = arg == "--no-interlock" || arg == "--no-tools" || arg == "--fixed-obstacles";
         if (explaining && arg[0] != '-') {
             explainArgs.push_back(arg);

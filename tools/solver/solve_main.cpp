@@ -20,6 +20,7 @@
 
 #include "files/formats/data_set.h"
 #include "files/formats/stage_format.h"
+#include "platform/arguments.h"
 #include "platform/hint_budget.h"
 #include "platform/key_table.h"
 #include "platform/whole_file.h"
@@ -110,6 +111,7 @@ Options:
   --bench [REPEAT]        solve every stage REPEAT times (default 3) and print the
                           time and states per second of each
   -h, --help              this text
+      --version           the version and the licence
 
 Exit status: 0 when every stage asked for was solved, 1 when one was not,
 2 for a bad command line or an unreadable file. With --random: 0 when every
@@ -386,6 +388,9 @@ int main(int argc, char** argv) {
         try {
             if (arg == "-h" || arg == "--help") {
                 std::cout << HELP;
+                return 0;
+            } else if (arg == "--version") {
+                std::cout << versionText("nemotas-solve", HoldsGlyphs::No);
                 return 0;
             } else if (arg == "--board") {
                 board = value("a board");

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/arguments.h"
 #include "platform/whole_file.h"
 #include "tools/stages/stage_source.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") return usage(std::cout, 0);
+        if (arg == "--version") {
+            std::cout << versionText("nemotas-stagec", HoldsGlyphs::No);
+            return 0;
+        }
         if (arg == "-o" && i + 1 < argc) {
             outputPath = argv[++i];
         } else if (sourcePath.empty() && !arg.empty() && arg[0] != '-') {
