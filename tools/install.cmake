@@ -14,7 +14,7 @@
 # stage file needs no rule here.
 
 set(NEMOTAS_VERSION ${PROJECT_VERSION})  # project() in the top CMakeLists.txt
-set(NEMOTAS_RELEASE_DATE 2026-12-21)  # of NEMOTAS_VERSION, for the metadata and the manual pages
+set(NEMOTAS_RELEASE_DATE 2027-01-03)  # of NEMOTAS_VERSION, for the metadata and the manual pages
 set(NEMOTAS_APPSTREAM_ID nemotas.game.nemotas)
 
 # The programs' folder is chosen when installing: bin/, which is on the PATH
