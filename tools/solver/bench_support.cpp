@@ -58,6 +58,18 @@ void Arguments::unknown() const {
     std::exit(2);
 }
 
+bool takeCommonOption(Arguments& args, CommonOptions& options) {
+    const std::string& arg = args.arg();
+    if (arg == "--stages") options.stageFile = args.value();
+    else if (arg == "--seeds") options.seeds = args.seeds();
+    else if (arg == "--boards") options.boards = static_cast<int>(args.number(0));
+    else if (arg == "--budget") options.budget.milliseconds = static_cast<int>(args.number(1));
+    else if (arg == "--memory") options.budget.megabytes = static_cast<int>(args.number(1));
+    else if (arg == "--lines") options.lines = true;
+    else return false;
+    return true;
+}
+
 StageTable readStages(const char* program, const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream bytes;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/formats/stage_format.h"
+#include "solver/hint.h"
 
 namespace bench {
 
@@ -37,6 +38,20 @@ private:
     int i_ = 0;
     std::string arg_;
 };
+
+// What both benches take: the stage file, the random boards' seeds and count,
+// the hint's time and memory, and whether to print a line for each position.
+struct CommonOptions {
+    std::string stageFile;
+    std::vector<std::uint64_t> seeds{1, 4242};
+    int boards = 100;
+    solver::HintBudget budget;
+    bool lines = false;
+};
+
+// Takes the argument in hand when it is one of the common options (--stages,
+// --seeds, --boards, --budget, --memory, --lines): true when it was.
+bool takeCommonOption(Arguments& args, CommonOptions& options);
 
 // The stages of a stage file; the program ends with status 2 when the file
 // cannot be read as one.

@@ -235,44 +235,33 @@ int main(int argc, char** argv) {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
-    std::string stageFile = "ZUBA.STG";
-    std::vector<std::uint64_t> seeds{1, 4242};
-    int boards = 100;
-    solver::HintBudget budget;
+    bench::CommonOptions common;
+    common.stageFile = "ZUBA.STG";
     std::string referencePath;
     double referenceSeconds = 10;
     int referenceThreads = 1;
-    bool lines = false;
     bench::Arguments args("nemotas-hint-bench", argc, argv);
     while (args.next()) {
         const std::string& arg = args.arg();
-        auto value = [&] { return args.value(); };
-        auto number = [&](long least) { return args.number(least); };
         if (arg == "-h" || arg == "--help") {
             std::cout << HELP;
             return 0;
-        } else if (arg == "--stages") {
-            stageFile = value();
-        } else if (arg == "--seeds") {
-            seeds = args.seeds();
-        } else if (arg == "--boards") {
-            boards = static_cast<int>(number(0));
-        } else if (arg == "--budget") {
-            budget.milliseconds = static_cast<int>(number(1));
-        } else if (arg == "--memory") {
-            budget.megabytes = static_cast<int>(number(1));
+        } else if (bench::takeCommonOption(args, common)) {
         } else if (arg == "--reference") {
-            referencePath = value();
+            referencePath = args.value();
         } else if (arg == "--reference-seconds") {
-            referenceSeconds = static_cast<double>(number(0));
+            referenceSeconds = static_cast<double>(args.number(0));
         } else if (arg == "--reference-threads") {
-            referenceThreads = static_cast<int>(number(1));
-        } else if (arg == "--lines") {
-            lines = true;
+            referenceThreads = static_cast<int>(args.number(1));
         } else {
             args.unknown();
         }
     }
+    const std::string& stageFile = common.stageFile;
+    const std::vector<std::uint64_t>& seeds = common.seeds;
+    const int boards = common.boards;
+    const solver::HintBudget& budget = common.budget;
+    const bool lines = common.lines;
     Reference reference(referencePath, referenceSeconds, referenceThreads);
     std::printf("hint budget %d ms, %d MB, %d thread(s)\n\n", budget.milliseconds, budget.megabytes, budget.threads);
 

@@ -186,45 +186,34 @@ struct Walker {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::uint64_t> seeds{1, 4242};
-    int boards = 100, moves = 40;
-    solver::HintBudget budget;
+    bench::CommonOptions common;
+    int moves = 40;
     double checkSeconds = 10;
-    bool lines = false;
-    std::string stageFile;
     int stageWalks = 10;
     bench::Arguments args("nemotas-watch-bench", argc, argv);
     while (args.next()) {
         const std::string& arg = args.arg();
-        auto value = [&] { return args.value(); };
-        auto number = [&](long least) { return args.number(least); };
         if (arg == "-h" || arg == "--help") {
             std::cout << HELP;
             return 0;
-        } else if (arg == "--seeds") {
-            seeds = args.seeds();
-        } else if (arg == "--boards") {
-            boards = static_cast<int>(number(0));
+        } else if (bench::takeCommonOption(args, common)) {
         } else if (arg == "--moves") {
-            moves = static_cast<int>(number(1));
-        } else if (arg == "--budget") {
-            budget.milliseconds = static_cast<int>(number(1));
-        } else if (arg == "--memory") {
-            budget.megabytes = static_cast<int>(number(1));
+            moves = static_cast<int>(args.number(1));
         } else if (arg == "--threads") {
-            budget.threads = static_cast<int>(number(1));
+            common.budget.threads = static_cast<int>(args.number(1));
         } else if (arg == "--check-seconds") {
-            checkSeconds = static_cast<double>(number(0));
-        } else if (arg == "--stages") {
-            stageFile = value();
+            checkSeconds = static_cast<double>(args.number(0));
         } else if (arg == "--walks") {
-            stageWalks = static_cast<int>(number(1));
-        } else if (arg == "--lines") {
-            lines = true;
+            stageWalks = static_cast<int>(args.number(1));
         } else {
             args.unknown();
         }
     }
+    const std::vector<std::uint64_t>& seeds = common.seeds;
+    const int boards = common.boards;
+    const solver::HintBudget& budget = common.budget;
+    const bool lines = common.lines;
+    const std::string& stageFile = common.stageFile;
     std::printf("watch budget %d ms, %d MB, %d thread(s); up to %d random moves a board\n\n", budget.milliseconds,
                 budget.megabytes, budget.threads, moves);
 
