@@ -74,7 +74,7 @@ add_dependencies(nemotas_windows_scenarios nemotas_data)
 # every check point of a stage's clear, thousands of runs, which Wine would
 # take an hour for: the same game code is tried natively, and the Windows
 # window's own close at the end of a session has its own test.
-gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
+nemotas_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows.
   TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*:Files.ClosingTheWindowAtAnyPointOfAClearKeepsTheBestAndItsReplay"
   PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 
