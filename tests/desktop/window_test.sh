@@ -52,36 +52,37 @@ cp "$data/ZUBA.STG" "$work/game/ZUBA_B.STG"
 # ---- the window, the hint and the next key ----
 (cd "$work/game" && exec "$game" --mute > "$work/game.log" 2>&1) &
 gpid=$!
-await_window "$gpid" 30 || { cat "$work/game.log"; echo "FAILED: no window"; exit 1; }
+await_window "$gpid" "$patience" || { cat "$work/game.log"; echo "FAILED: no window"; exit 1; }
 geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
 scale=$((${geometry%x*} / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 1 ] && [ "$geometry" = "$((640 * scale))x$((400 * scale))" ] ||
   fail "the window's picture is $geometry, not a whole multiple of 640 x 400"
-# The icon comes with the window's first showing; the window may be found a
-# moment before that.
-i=0
-until xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (96 x 96)' || [ $i -ge 50 ]; do sleep 0.1; i=$((i + 1)); done
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (96 x 96)' || fail "the window has no icon of 96 x 96"
+# The icon comes with the window's first showing. The property is read
+# whole before it is looked at: grep -q at the end of a pipe stops reading
+# at its first line, and xprop, still writing the icon's 25 kB, would die of
+# the broken pipe and fail the pipeline.
+has_icon() {
+  local icon
+  icon="$(xprop -id "$window" _NET_WM_ICON 2>/dev/null)"
+  [[ "$icon" == *"Icon (96 x 96)"* ]]
+}
+deadline=$((SECONDS + patience))
+until has_icon || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+has_icon || fail "the window has no icon of 96 x 96"
 for f in start x; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
-await_picture "$work/expected/start-scaled.png" 20 ||
+await_picture "$work/expected/start-scaled.png" "$patience" ||
   fail "the window never showed the headless start screen"
 
 xdotool key --window "$window" F2
-if await_picture "$work/expected/start-scaled.png" 10 differ; then
-  sleep 1  # the answers of the hint's search, until its budget ends
-  import -window "$window" "$work/hint.png"
-  check_hint_colours "$work/expected/start-scaled.png" "$work/hint.png"
-else
-  fail "F2 changed nothing in the picture"
-fi
+await_hint "$work/expected/start-scaled.png"
 xdotool key --window "$window" x
-await_picture "$work/expected/x-scaled.png" 10 ||
+await_picture "$work/expected/x-scaled.png" "$patience" ||
   fail "after the next key the picture is not the headless runner's after the same key ($(pixels_differing "$work/expected/x-scaled.png") pixels differ)"
 xdotool key --window "$window" q
-await_end "$gpid" 10 || fail "Q did not end the game"
+await_end "$gpid" "$patience" || fail "Q did not end the game"
 gpid=
 
 # ---- the colour marks and the dead-end watch, kept for the next start ----
@@ -128,19 +129,19 @@ gpid=
 # ---- another data set in the title ----
 (cd "$work/game" && exec "$game" --mute -- b > "$work/game-b.log" 2>&1) &
 gpid=$!
-if await_window "$gpid" 30; then
-  i=0
-  while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas - data set B (sound off)" ] && [ $i -lt 50 ]; do
+if await_window "$gpid" "$patience"; then
+  deadline=$((SECONDS + patience))
+  while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas - data set B (sound off)" ] &&
+        [ $SECONDS -lt $deadline ]; do
     sleep 0.1
-    i=$((i + 1))
   done
   title="$(xdotool getwindowname "$window" 2>/dev/null)"
   [ "$title" = "nemotas - data set B (sound off)" ] || fail "the title of data set B is '$title'"
   # Keys typed before the game reads them are not kept: Q once it shows its
   # start (the same stages here).
-  await_picture "$work/expected/start-scaled.png" 20 || fail "data set B never showed its start screen"
+  await_picture "$work/expected/start-scaled.png" "$patience" || fail "data set B never showed its start screen"
   xdotool key --window "$window" q
-  await_end "$gpid" 10 || fail "Q did not end the game of data set B"
+  await_end "$gpid" "$patience" || fail "Q did not end the game of data set B"
 else
   fail "no window for data set B"
 fi
