@@ -29,10 +29,11 @@ send_keys() {
   xdotool key "$@"
 }
 
-# A capture of the window (of its part $crop, when set) into the file $1.
+# A capture of the window (of its part $crop, when set) into the file $1;
+# given up after a while (import waits for ever for a window that has gone).
 crop=""
 capture() {
-  import -window "$window" "$1" 2>/dev/null &&
+  timeout 20 import -window "$window" "$1" 2>/dev/null &&
     { [ -z "$crop" ] || convert "$1" -crop "$crop" +repage "$1"; }
 }
 
