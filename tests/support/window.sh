@@ -65,6 +65,23 @@ pixels_differing() {
   compare -metric AE "$work/capture.png" "$1" null: 2>&1
 }
 
+# Types Q into the window, again every two seconds, until the program $1
+# has ended and the window has gone (a program that starts the game, as
+# Wine's start does a shortcut, may end before it), at most $patience
+# seconds: the game passes over keys typed while it still draws its start
+# screen.
+q_until_end() {
+  local deadline=$((SECONDS + patience)) next=0
+  while { kill -0 "$1" 2>/dev/null || xdotool getwindowname "$window" > /dev/null 2>&1; } &&
+        [ $SECONDS -lt $deadline ]; do
+    if [ $SECONDS -ge $next ]; then
+      send_keys q
+      next=$((SECONDS + 2))
+    fi
+    sleep 0.1
+  done
+}
+
 # Waits up to $2 seconds for the program $1 to end; its status in $status
 # (killed, when it had to be).
 await_end() {

@@ -116,23 +116,11 @@ await_picture_size $((640 * want)) $((400 * want)) ||
   fail "after F10 twice the window is $(outer)(x y width height), not the $open_w x $open_h it had"
 fits || fail "after F10 twice the window ($(outer)) does not fit the screen $size"
 
-# Q, again every two seconds: the game passes over keys typed while it
-# still draws its start screen.
-deadline=$((SECONDS + patience))
-next_q=0
-while kill -0 "$gpid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-  if [ $SECONDS -ge $next_q ]; then
-    send_keys q
-    next_q=$((SECONDS + 2))
-  fi
-  sleep 0.1
-done
-if kill -0 "$gpid" 2>/dev/null; then
-  fail "Q did not end the game"
-else
-  wait "$gpid"
-  status=$?
+q_until_end "$gpid"
+if await_end "$gpid" "$patience"; then
   [ "$status" = "0" ] || fail "Q ended the game with status $status"
+else
+  fail "Q did not end the game ($status)"
 fi
 gpid=
 

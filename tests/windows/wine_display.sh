@@ -14,6 +14,26 @@ xvfb_after_cleanup() {
   unset DISPLAY
   "${wine[@]}" --serve
 }
+# The Unix path of the folder %$1% (APPDATA, LOCALAPPDATA) as the session's
+# programs find it, once the session's start has written it and made the
+# folder; status 1 after a minute without.
+windows_folder() {
+  local deadline=$((SECONDS + 60)) windows unix
+  while :; do
+    windows="$("${wine[@]}" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')"
+    unix=""
+    case "$windows" in
+      [A-Za-z]:\\*) unix="$("${wine[@]}" winepath -u "$windows" 2>/dev/null | tr -d '\r')" ;;
+    esac
+    if [ -n "$unix" ] && [ -d "$unix" ]; then
+      echo "$unix"
+      return 0
+    fi
+    [ $SECONDS -lt $deadline ] || return 1
+    echo "%$1% not there yet: '$windows' ('$unix')" >&2
+    sleep 1
+  done
+}
 . "$root/tools/measure/xvfb.sh"
 "${wine[@]}" --end-session
 export DISPLAY=":$n"
