@@ -66,7 +66,11 @@ ctest_suite() {
   else
     while IFS= read -r line; do "$say" "$line"; done <<< "$off"
   fi
-  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+  local log="$dir/ctest.log" skipped
+  (cd "$dir" && ctest --output-on-failure -j"$jobs") | tee "$log"
+  # A test that finds at run time that it cannot run skips itself.
+  skipped="$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")"
+  for line in $skipped; do "$say" "$line: skipped itself (ctest -V -R '^$line\$' in ${dir#"$root"/}/ says why)"; done
 }
 
 # (When the browser tests' npm packages cannot be had, it says why, and step
