@@ -53,12 +53,7 @@ async function hintAsked(ask, prepare = async () => {}) {
   const shown = await w.canvasUntil(page, canvas => changedColours(canvas, start).length > 0);
   assert.ok(shown, 'the hint changed nothing in the picture');
   assertHintColours(shown, start, 'first shown');
-  let previous = shown;
-  const settled = await w.canvasUntil(page, canvas => {
-    const still = canvas.rgb.equals(previous.rgb) && Date.now() - asked >= HINT_SEARCH_MS;
-    previous = canvas;
-    return still;
-  });
+  const settled = await w.settledCanvas(page, asked, HINT_SEARCH_MS);
   assert.ok(settled, 'the hint\'s picture never held still');
   assertHintColours(settled, start, 'settled');
   await w.assertKeysTaken(page, 0, 'the hint is no key of the game');

@@ -79,7 +79,7 @@ test('the address follows the stage chosen, in place, its other words kept; a ra
   for (const [key, stage] of steps) {
     await w.type(page, [key]);
     await page.waitForFunction(want => new URLSearchParams(window.location.search).get('stage') === want, stage,
-                               {timeout: 5000});
+                               {timeout: w.WAIT_MS});
     assert.equal(await page.evaluate(() => window.location.search),
                  start.search + (stage === null ? '' : `&stage=${stage}`), `after ${key}`);
   }

@@ -184,6 +184,18 @@ async function laidOut(page) {
   }, null, {timeout: WAIT_MS, polling: 20});
 }
 
+// The canvas once `ms` have passed since `since` (a Date.now()) and it holds
+// still between two captures: the picture after a worker's answers that
+// come within that time; null when it never holds still in WAIT_MS.
+async function settledCanvas(page, since, ms) {
+  let previous = null;
+  return canvasUntil(page, canvas => {
+    const still = previous !== null && canvas.rgb.equals(previous.rgb) && Date.now() - since >= ms;
+    previous = canvas;
+    return still;
+  });
+}
+
 // Captures the canvas until `done(canvas)` says so; the canvas then, or null
 // after WAIT_MS.
 async function canvasUntil(page, done) {
@@ -453,6 +465,6 @@ const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
 module.exports = {CLOCK, DATA, WAIT_MS, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openBlockedPage, openTab, closePage, holdProgram,
-                  status, settle, quiet, assertKeysTaken, pageTimeout, laidOut, canvasUntil, waitForEnd, type,
+                  status, settle, quiet, assertKeysTaken, pageTimeout, laidOut, canvasUntil, settledCanvas, waitForEnd, type,
                   canvasPicture, enlarge, sharpFill, onCanvas, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};

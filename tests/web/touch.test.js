@@ -114,7 +114,7 @@ test('on every phone the screen is at least 320 x 200 with no empty band, and ev
       await page.tap(button((await shown(page, button('0'))) ? '0' : 'r'));
       await w.settle(page, 1);
       await page.waitForFunction(() => document.querySelector('#pad button[data-key="ArrowUp"]').getClientRects().length > 0,
-                                 null, {timeout: 5000});
+                                 null, {timeout: w.WAIT_MS});
     }
     const arrow = await rect(page, button('ArrowUp')), digit = await rect(page, button('1'));
     if (!folded.includes('1'))
@@ -269,7 +269,7 @@ test('every button at least 44 x 44 CSS pixels with its label inside it, in ever
       await page.waitForFunction(() => {
         const r = document.getElementById('how').getBoundingClientRect();
         return r.top >= -1 && r.top < window.innerHeight / 2;
-      }, null, {timeout: 5000});
+      }, null, {timeout: w.WAIT_MS});
     }
     await w.closePage(page);
   }
