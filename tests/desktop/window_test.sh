@@ -91,14 +91,14 @@ for f in marks w-marks w-start dead w-down; do
 done
 (cd "$work/game" && exec "$game" --mute > "$work/game-marks.log" 2>&1) &
 gpid=$!
-if await_window "$gpid" 30 && await_picture "$work/expected/start-scaled.png" 20; then
+if await_window "$gpid" "$patience" && await_picture "$work/expected/start-scaled.png" "$patience"; then
   send_keys F6
-  await_picture "$work/expected/marks-scaled.png" 10 ||
+  await_picture "$work/expected/marks-scaled.png" "$patience" ||
     fail "F6 did not draw the runner's colour marks ($(pixels_differing "$work/expected/marks-scaled.png") pixels differ)"
   cp "$work/capture.png" "$work/window-marks.png"
   send_keys F7
   send_keys q
-  await_end "$gpid" 10 || fail "Q did not end the game with the marks"
+  await_end "$gpid" "$patience" || fail "Q did not end the game with the marks"
 else
   fail "no window for the colour marks"
 fi
@@ -106,19 +106,19 @@ grep -qx 'marks=on' "$work/game/nemotas-settings.txt" && grep -qx 'watch=on' "$w
   fail "the settings do not keep the marks and the watch: $(tr '\n' ' ' < "$work/game/nemotas-settings.txt")"
 (cd "$work/game" && exec "$game" --mute -- w > "$work/game-watch.log" 2>&1) &
 gpid=$!
-if await_window "$gpid" 30 && await_picture "$work/expected/w-marks-scaled.png" 20; then
+if await_window "$gpid" "$patience" && await_picture "$work/expected/w-marks-scaled.png" "$patience"; then
   # Both on from the start: the marks at once (F6 takes them away), the
   # watch's line after the move.
   send_keys F6
-  await_picture "$work/expected/w-start-scaled.png" 10 || fail "F6 did not take the colour marks away"
+  await_picture "$work/expected/w-start-scaled.png" "$patience" || fail "F6 did not take the colour marks away"
   send_keys Down
-  await_picture "$work/expected/dead-scaled.png" 10 ||
+  await_picture "$work/expected/dead-scaled.png" "$patience" ||
     fail "the watch did not say the move left no clear ($(pixels_differing "$work/expected/dead-scaled.png") pixels differ)"
   cp "$work/capture.png" "$work/window-dead.png"
   send_keys F7
-  await_picture "$work/expected/w-down-scaled.png" 10 || fail "F7 did not take the watch's line away"
+  await_picture "$work/expected/w-down-scaled.png" "$patience" || fail "F7 did not take the watch's line away"
   send_keys q
-  await_end "$gpid" 10 || fail "Q did not end the game with the watch"
+  await_end "$gpid" "$patience" || fail "Q did not end the game with the watch"
 else
   fail "no window for the watch, or not with the marks kept from before"
 fi
