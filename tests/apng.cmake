@@ -5,4 +5,4 @@ target_link_libraries(nemotas_apng_tests PRIVATE nemotas_platform ZLIB::ZLIB GTe
 target_include_directories(nemotas_apng_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(nemotas_apng_tests PRIVATE NEMOTAS_APNG="$<TARGET_FILE:nemotas-apng>")
 add_dependencies(nemotas_apng_tests nemotas-apng)
-gtest_discover_tests(nemotas_apng_tests DISCOVERY_TIMEOUT 60)
+nemotas_discover_tests(nemotas_apng_tests)

@@ -1,6 +1,14 @@
 # The desktop game's window on a virtual X display (tests/desktop/window_test.sh):
 # only with the SDL2 host built and Xvfb, xdotool, xprop and ImageMagick there.
-if(NOT TARGET nemotas OR WIN32 OR NEMOTAS_SANITIZE)
+if(WIN32)
+  return()
+endif()
+if(NOT TARGET nemotas)
+  message(STATUS "Desktop window test off: this build has no desktop game (NEMOTAS_DESKTOP=OFF)")
+  return()
+endif()
+if(NEMOTAS_SANITIZE)
+  message(STATUS "Desktop window test off: the sanitized build runs no SDL2 window (the normal build runs it)")
   return()
 endif()
 # The programs' --version and --help, and the message of a display that is not there.

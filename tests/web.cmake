@@ -2,6 +2,11 @@
 # runner: only where Emscripten, Chromium and node are found and the test's
 # npm packages are installed (tools/install-deps.sh --test does all of it). The
 # first test builds the page with tools/web/build.sh into web/ of this build.
+# The browser runs no sanitized code: the normal build's run of these tests is the one.
+if(NEMOTAS_SANITIZE)
+  message(STATUS "Browser tests off: the browser runs no sanitized code (the normal build runs them)")
+  return()
+endif()
 find_program(NEMOTAS_EMCMAKE emcmake)
 find_program(NEMOTAS_CHROMIUM NAMES chromium chromium-browser)
 find_program(NEMOTAS_NODE node)
@@ -17,11 +22,6 @@ if(NOT NEMOTAS_EMCMAKE OR NOT NEMOTAS_CHROMIUM OR node_major LESS 20
                  "in tests/web (tools/install-deps.sh --test installs them)")
   return()
 endif()
-# The browser runs no sanitized code: the normal build's run of these tests is the one.
-if(NEMOTAS_SANITIZE)
-  return()
-endif()
-
 set(web_build ${CMAKE_BINARY_DIR}/web)
 add_test(NAME web_build COMMAND bash ${CMAKE_SOURCE_DIR}/tools/web/build.sh ${CMAKE_BINARY_DIR} ${web_build})
 set_tests_properties(web_build PROPERTIES FIXTURES_SETUP nemotas_web TIMEOUT 1200)

@@ -12,6 +12,11 @@
 #   uninstall (tests/windows/installer_test.sh);
 # - the programs' resources (tests/windows/resources_test.sh);
 # - the command-line programs' messages in a console (tests/windows/console_test.sh).
+# Wine runs no sanitized code: the normal build's run of these tests is the one.
+if(NEMOTAS_SANITIZE)
+  message(STATUS "Windows tests off: Wine runs no sanitized code (the normal build runs them)")
+  return()
+endif()
 find_program(NEMOTAS_MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(NEMOTAS_WINE wine)
 if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
@@ -19,11 +24,6 @@ if(NOT NEMOTAS_MINGW_CXX OR NOT NEMOTAS_WINE)
                  "(tools/install-deps.sh installs them)")
   return()
 endif()
-# Wine runs no sanitized code: the normal build's run of these tests is the one.
-if(NEMOTAS_SANITIZE)
-  return()
-endif()
-
 set(windows_build ${CMAKE_BINARY_DIR}/windows)
 set(windows_wine ${CMAKE_BINARY_DIR}/windows-wine)
 set(windows_env "NEMOTAS_WINEPREFIX=${windows_wine}/prefix")
@@ -74,7 +74,7 @@ add_dependencies(nemotas_windows_scenarios nemotas_data)
 # every check point of a stage's clear, thousands of runs, which Wine would
 # take an hour for: the same game code is tried natively, and the Windows
 # window's own close at the end of a session has its own test.
-gtest_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows. DISCOVERY_TIMEOUT 60
+nemotas_discover_tests(nemotas_windows_scenarios TEST_PREFIX windows.
   TEST_FILTER "-Safekeeping.ReplacedFilesKeepTheirPermissionBits:Safekeeping.ScoreFileThatIsALinkIsWrittenThroughIt:Safekeeping.HugeFilesAreReadOnlyAsFarAsTheirFormatGoes:Scenarios/UnreadableAtStart.FileWithoutReadPermission*:Files.WriteIntoAReadOnlyDirectoryKeepsTheOldFile:Scenarios/ReadOnlyDirectory.*:Files.ClosingTheWindowAtAnyPointOfAClearKeepsTheBestAndItsReplay"
   PROPERTIES FIXTURES_REQUIRED nemotas_windows TIMEOUT 600)
 

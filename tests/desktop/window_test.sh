@@ -65,17 +65,24 @@ cp "$data/ZUBA.STG" "$work/game/ZUBA_B.STG"
 # ---- the window, the hint and the next key ----
 (cd "$work/game" && exec "$game" --mute > "$work/game.log" 2>&1) &
 gpid=$!
-await_window "$gpid" 30 || { cat "$work/game.log"; echo "FAILED: no window"; exit 1; }
+await_window "$gpid" "$patience" || { cat "$work/game.log"; echo "FAILED: no window"; exit 1; }
 geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
 scale=$((${geometry%x*} / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 1 ] && [ "$geometry" = "$((640 * scale))x$((400 * scale))" ] ||
   fail "the window's picture is $geometry, not a whole multiple of 640 x 400"
-# The icon comes with the window's first showing; the window may be found a
-# moment before that.
-i=0
-until xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (96 x 96)' || [ $i -ge 50 ]; do sleep 0.1; i=$((i + 1)); done
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (96 x 96)' || fail "the window has no icon of 96 x 96"
+# The icon comes with the window's first showing. The property is read
+# whole before it is looked at: grep -q at the end of a pipe stops reading
+# at its first line, and xprop, still writing the icon's 25 kB, would die of
+# the broken pipe and fail the pipeline.
+has_icon() {
+  local icon
+  icon="$(xprop -id "$window" _NET_WM_ICON 2>/dev/null)"
+  [[ "$icon" == *"Icon (96 x 96)"* ]]
+}
+deadline=$((SECONDS + patience))
+until has_icon || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+has_icon || fail "the window has no icon of 96 x 96"
 for f in start x moved undone moved-x coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
@@ -84,22 +91,16 @@ note_area="$(note_mask "$scale")"
 for f in moved undone start; do
   convert "$work/expected/$f-scaled.png" -fill black -draw "$note_area" "$work/expected/$f-outside-note.png"
 done
-await_picture "$work/expected/start-scaled.png" 20 ||
+await_picture "$work/expected/start-scaled.png" "$patience" ||
   fail "the window never showed the headless start screen"
 
 xdotool key --window "$window" F2
-if await_picture "$work/expected/start-scaled.png" 10 differ; then
-  sleep 1  # the answers of the hint's search, until its budget ends
-  import -window "$window" "$work/hint.png"
-  check_hint_colours "$work/expected/start-scaled.png" "$work/hint.png"
-else
-  fail "F2 changed nothing in the picture"
-fi
+await_hint "$work/expected/start-scaled.png"
 xdotool key --window "$window" x
-await_picture "$work/expected/x-scaled.png" 10 ||
+await_picture "$work/expected/x-scaled.png" "$patience" ||
   fail "after the next key the picture is not the headless runner's after the same key ($(pixels_differing "$work/expected/x-scaled.png") pixels differ)"
 xdotool key --window "$window" q
-await_end "$gpid" 10 || fail "Q did not end the game"
+await_end "$gpid" "$patience" || fail "Q did not end the game"
 gpid=
 
 # ---- undo, redo and the board's code ----
@@ -107,15 +108,15 @@ rm -f "$work/game/ZUBA.SCR"
 (cd "$work/game" && exec "$game" --mute > "$work/game-undo.log" 2>&1) &
 gpid=$!
 await_window "$gpid" 30 || { cat "$work/game-undo.log"; echo "FAILED: no window"; exit 1; }
-await_picture "$work/expected/start-scaled.png" 20 || fail "the second game never showed its start screen"
+await_picture "$work/expected/start-scaled.png" "$patience" || fail "the second game never showed its start screen"
 for k in Up Left Left; do
   xdotool key --window "$window" "$k"
   sleep 0.4  # the move's slide
 done
-await_picture "$work/expected/moved-scaled.png" 10 || fail "three moves do not show the runner's picture of them"
+await_picture "$work/expected/moved-scaled.png" "$patience" || fail "three moves do not show the runner's picture of them"
 send_keys ctrl+z
 mask="$note_area"
-await_picture "$work/expected/undone-outside-note.png" 10 ||
+await_picture "$work/expected/undone-outside-note.png" "$patience" ||
   fail "after Ctrl+Z the picture is not the runner's after UNDO ($(pixels_differing "$work/expected/undone-outside-note.png") pixels differ)"
 mask=""
 await_picture "$work/expected/undone-scaled.png" 1 &&
@@ -124,29 +125,29 @@ cp "$work/capture.png" "$work/undone-window.png"
 check_hint_colours "$work/expected/undone-scaled.png" "$work/capture.png"
 send_keys ctrl+y
 mask="$note_area"
-await_picture "$work/expected/moved-outside-note.png" 10 || fail "after Ctrl+Y the picture is not the one of the three moves"
+await_picture "$work/expected/moved-outside-note.png" "$patience" || fail "after Ctrl+Y the picture is not the one of the three moves"
 mask=""
 # F4: the board's code over the picture, and on the clipboard.
 xdotool key --window "$window" F4
-await_picture "$work/expected/moved-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
+await_picture "$work/expected/moved-scaled.png" "$patience" differ || fail "F4 showed nothing over the picture"
 cp "$work/capture.png" "$work/share-window.png"
 check_hint_colours "$work/expected/moved-scaled.png" "$work/capture.png"
 check_clipboard "$(cat "$work/expected/code.txt")"
 xdotool key --window "$window" x
-await_picture "$work/expected/moved-x-scaled.png" 10 ||
+await_picture "$work/expected/moved-x-scaled.png" "$patience" ||
   fail "after the next key the line stays ($(pixels_differing "$work/expected/moved-x-scaled.png") pixels differ)"
 xdotool key --window "$window" q
-await_end "$gpid" 10 || fail "Q did not end the game"
+await_end "$gpid" "$patience" || fail "Q did not end the game"
 gpid=
 
 # ---- a board by its code ----
 (cd "$work/game" && exec "$game" --mute --board "$(cat "$work/expected/code.txt")" > "$work/game-coded.log" 2>&1) &
 gpid=$!
 await_window "$gpid" 30 || { cat "$work/game-coded.log"; echo "FAILED: no window for --board"; exit 1; }
-await_picture "$work/expected/coded-scaled.png" 20 ||
+await_picture "$work/expected/coded-scaled.png" "$patience" ||
   fail "--board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
 xdotool key --window "$window" q
-await_end "$gpid" 10 || fail "Q did not end the game"
+await_end "$gpid" "$patience" || fail "Q did not end the game"
 gpid=
 
 # ---- the colour marks and the dead-end watch, kept for the next start ----
@@ -155,14 +156,14 @@ for f in marks w-marks w-start dead w-down; do
 done
 (cd "$work/game" && exec "$game" --mute > "$work/game-marks.log" 2>&1) &
 gpid=$!
-if await_window "$gpid" 30 && await_picture "$work/expected/start-scaled.png" 20; then
+if await_window "$gpid" "$patience" && await_picture "$work/expected/start-scaled.png" "$patience"; then
   send_keys F6
-  await_picture "$work/expected/marks-scaled.png" 10 ||
+  await_picture "$work/expected/marks-scaled.png" "$patience" ||
     fail "F6 did not draw the runner's colour marks ($(pixels_differing "$work/expected/marks-scaled.png") pixels differ)"
   cp "$work/capture.png" "$work/window-marks.png"
   send_keys F7
   send_keys q
-  await_end "$gpid" 10 || fail "Q did not end the game with the marks"
+  await_end "$gpid" "$patience" || fail "Q did not end the game with the marks"
 else
   fail "no window for the colour marks"
 fi
@@ -170,19 +171,19 @@ grep -qx 'marks=on' "$work/game/nemotas-settings.txt" && grep -qx 'watch=on' "$w
   fail "the settings do not keep the marks and the watch: $(tr '\n' ' ' < "$work/game/nemotas-settings.txt")"
 (cd "$work/game" && exec "$game" --mute -- w > "$work/game-watch.log" 2>&1) &
 gpid=$!
-if await_window "$gpid" 30 && await_picture "$work/expected/w-marks-scaled.png" 20; then
+if await_window "$gpid" "$patience" && await_picture "$work/expected/w-marks-scaled.png" "$patience"; then
   # Both on from the start: the marks at once (F6 takes them away), the
   # watch's line after the move.
   send_keys F6
-  await_picture "$work/expected/w-start-scaled.png" 10 || fail "F6 did not take the colour marks away"
+  await_picture "$work/expected/w-start-scaled.png" "$patience" || fail "F6 did not take the colour marks away"
   send_keys Down
-  await_picture "$work/expected/dead-scaled.png" 10 ||
+  await_picture "$work/expected/dead-scaled.png" "$patience" ||
     fail "the watch did not say the move left no clear ($(pixels_differing "$work/expected/dead-scaled.png") pixels differ)"
   cp "$work/capture.png" "$work/window-dead.png"
   send_keys F7
-  await_picture "$work/expected/w-down-scaled.png" 10 || fail "F7 did not take the watch's line away"
+  await_picture "$work/expected/w-down-scaled.png" "$patience" || fail "F7 did not take the watch's line away"
   send_keys q
-  await_end "$gpid" 10 || fail "Q did not end the game with the watch"
+  await_end "$gpid" "$patience" || fail "Q did not end the game with the watch"
 else
   fail "no window for the watch, or not with the marks kept from before"
 fi
@@ -193,19 +194,19 @@ gpid=
 # ---- another data set in the title ----
 (cd "$work/game" && exec "$game" --mute -- b > "$work/game-b.log" 2>&1) &
 gpid=$!
-if await_window "$gpid" 30; then
-  i=0
-  while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas - data set B (sound off)" ] && [ $i -lt 50 ]; do
+if await_window "$gpid" "$patience"; then
+  deadline=$((SECONDS + patience))
+  while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas - data set B (sound off)" ] &&
+        [ $SECONDS -lt $deadline ]; do
     sleep 0.1
-    i=$((i + 1))
   done
   title="$(xdotool getwindowname "$window" 2>/dev/null)"
   [ "$title" = "nemotas - data set B (sound off)" ] || fail "the title of data set B is '$title'"
   # Keys typed before the game reads them are not kept: Q once it shows its
   # start (the same stages here).
-  await_picture "$work/expected/start-scaled.png" 20 || fail "data set B never showed its start screen"
+  await_picture "$work/expected/start-scaled.png" "$patience" || fail "data set B never showed its start screen"
   xdotool key --window "$window" q
-  await_end "$gpid" 10 || fail "Q did not end the game of data set B"
+  await_end "$gpid" "$patience" || fail "Q did not end the game of data set B"
 else
   fail "no window for data set B"
 fi

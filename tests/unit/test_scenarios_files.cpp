@@ -38,23 +38,32 @@ protected:
     }
     // Runs the game as the player in this directory made read-only (root
     // writes into read-only directories: the player does not), with its
-    // standard error and final text plane beside the directory, which takes
-    // nothing.
+    // standard error and final text plane in a folder of the player's inside
+    // it, which the directory's bits do not protect (the directory around
+    // the scratch directory may be one the player cannot write). The status
+    // is the game's only when the shell got as far as starting it: it could
+    // enter the directory (else 125) and make the messages' file; else -1.
     Result runInReadOnlyDirectory(const std::string& script) {
         writeFile("keys.txt", script);
-        const std::string beside = dir.string() + ".";
-        const std::string command = playerCommand("cd '" + dir.string() + "' && '" + headlessProgram() +
-                                                  "' --keys keys.txt --text '" + beside + "text' 2> '" + beside + "err'");
+        const std::filesystem::path messages = dir / "messages";
+        std::filesystem::create_directory(messages);
+        const std::string at = (messages / "out.").string();
+        const std::string command = playerCommand("cd '" + dir.string() + "' || exit 125; '" + headlessProgram() +
+                                                  "' --keys keys.txt --text '" + at + "text' 2> '" + at + "err'");
         ::chmod(dir.c_str(), 0555);
         const int raw = std::system(command.c_str());
         ::chmod(dir.c_str(), 0755);
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        for (auto [into, name] : {std::pair{&r.err, "err"}, std::pair{&r.text, "text"}}) {
-            std::ifstream in(beside + name, std::ios::binary);
-            into->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            std::filesystem::remove(beside + name);
+        if (!std::filesystem::exists(at + "err")) {
+            ADD_FAILURE() << "the game did not run (status " << raw << ")";
+            r.status = -1;
         }
+        for (auto [into, name] : {std::pair{&r.err, "err"}, std::pair{&r.text, "text"}}) {
+            std::ifstream in(at + name, std::ios::binary);
+            into->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::filesystem::remove_all(messages);
         return r;
     }
     std::string scoreLine(int n) {

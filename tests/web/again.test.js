@@ -86,7 +86,7 @@ test('F9 and the Sound button silence the game, remembered over a reload; the pa
   await page.keyboard.press('F9');
   assert.equal(await level(), true);
   assert.equal(await page.textContent('#mute'), 'Sound off');
-  assert.equal((await w.status(page)).keys, 0, 'F9 never reaches the game');
+  await w.assertKeysTaken(page, 0, 'F9 never reaches the game');
   // Tones still take their time (and are counted), unheard.
   await w.type(page, ['ArrowUp']);
   assert.equal(await page.evaluate(() => window.nemotas.volume()), 0);
@@ -113,7 +113,7 @@ test('Tab and Shift+Tab leave the screen for the page, and keys then stay the pa
     // Away from the screen, keys are not the game's.
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('x');
-    assert.equal((await w.status(page)).keys, 0, `${leave}: no key of the game`);
+    await w.assertKeysTaken(page, 0, `${leave}: no key of the game`);
     // The focus ring shows where the keys go.
     await page.keyboard.press(leave === 'Tab' ? 'Shift+Tab' : 'Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', `${leave}, and back`);

@@ -48,6 +48,32 @@ async function setStick(page, x, y) {
   }, [x, y]);
   await frames(page);
 }
+// The controller left as it is for `ms` of the page's own time, through the
+// animation frames in which the page looks at it.
+const heldFor = (page, ms) => page.evaluate(wait => new Promise(done => {
+  const end = performance.now() + wait;
+  const tick = () => (performance.now() >= end ? done() : requestAnimationFrame(tick));
+  requestAnimationFrame(tick);
+}), ms);
+// The button pressed in one animation frame and let go in the first frame
+// `ms` of the page's time later, so that the page sees it held that long
+// however slowly the test's own steps reach it.
+const pressFor = (page, button, ms) => page.evaluate(([b, wait]) => new Promise(done => {
+  const set = down => {
+    window.testPad.buttons[b] = {pressed: down, touched: down, value: down ? 1 : 0};
+    window.testPad.timestamp += 1;
+  };
+  requestAnimationFrame(() => {
+    set(true);
+    const end = performance.now() + wait;
+    const tick = () => {
+      if (performance.now() < end) return requestAnimationFrame(tick);
+      set(false);
+      requestAnimationFrame(() => requestAnimationFrame(done));
+    };
+    requestAnimationFrame(tick);
+  });
+}), [button, ms]);
 // A press and a release, once the game waits for its next key.
 async function push(page, button) {
   const taken = (await w.status(page)).keys;
@@ -68,16 +94,16 @@ test('each button of the controller is its key of the old machine, as the runner
     await w.settle(page, 0);
     await push(page, button);
     await w.assertScreen(page, dir, 'after.png', 'after.txt');
-    assert.equal((await w.status(page)).keys, 1, `${name}: one key`);
+    await w.assertKeysTaken(page, 1, `${name}: one key`);
   }
   // A button held gives its key once.
   await page.goto(s.at());
   await w.settle(page, 0);
   await setButton(page, RIGHT, true);
-  await page.waitForTimeout(700);
+  await w.settle(page, 1);
+  await heldFor(page, 700);
   await setButton(page, RIGHT, false);
-  await page.waitForTimeout(100);
-  assert.equal((await w.status(page)).keys, 1, 'held: one key');
+  await w.assertKeysTaken(page, 1, 'held: one key');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -89,12 +115,11 @@ test('the left stick: a push past its threshold is a cursor key, once until it c
   await w.settle(page, 0);
   await setStick(page, 0.95, 0.1);
   await w.settle(page, 1);
-  await page.waitForTimeout(300);
+  await heldFor(page, 300);
   // Resting near the edge, and back only halfway: no key.
   await setStick(page, 0.5, 0);
   await setStick(page, 0.9, 0);
-  await page.waitForTimeout(100);
-  assert.equal((await w.status(page)).keys, 1, 'no second key without coming back');
+  await w.assertKeysTaken(page, 1, 'no second key without coming back');
   await setStick(page, 0, 0);
   // The stronger axis decides: up.
   await setStick(page, 0.3, -0.8);
@@ -107,12 +132,9 @@ test('the left stick: a push past its threshold is a cursor key, once until it c
 test('Start held one second is Q; shorter, nothing', async () => {
   const page = await padPage();
   await w.settle(page, 0);
-  await setButton(page, START, true);
-  await page.waitForTimeout(500);
-  await setButton(page, START, false);
-  await page.waitForTimeout(800);
-  assert.equal((await w.status(page)).ended, null, 'half a second: still playing');
-  assert.equal((await w.status(page)).keys, 0);
+  // Once the page has seen it let go, no Q can come of it.
+  await pressFor(page, START, 500);
+  await w.assertKeysTaken(page, 0, 'half a second: still playing, no key');
   const pressed = Date.now();
   await setButton(page, START, true);
   assert.equal(await w.waitForEnd(page), 0);
@@ -127,14 +149,8 @@ test('the right shoulder asks for a hint, which shows over the picture; the game
   const before = (await w.canvasPicture(page)).rgb;
   await setButton(page, RIGHT_SHOULDER, true);
   await setButton(page, RIGHT_SHOULDER, false);
-  await page.waitForFunction(() => true);
-  let changed = false;
-  for (let i = 0; i < 60 && !changed; i++) {
-    changed = !(await w.canvasPicture(page)).rgb.equals(before);
-    if (!changed) await page.waitForTimeout(50);
-  }
-  assert.ok(changed, 'no hint over the picture');
-  assert.equal((await w.status(page)).keys, 0);
+  assert.ok(await w.canvasUntil(page, canvas => !canvas.rgb.equals(before)), 'no hint over the picture');
+  await w.assertKeysTaken(page, 0, 'the hint is no key of the game');
   await page.context().close();
 });
 
@@ -143,7 +159,7 @@ test('a controller plugged in while the page runs is taken up', async () => {
   await w.settle(page, 0);
   await setButton(page, A, true);
   await setButton(page, A, false);
-  assert.equal((await w.status(page)).keys, 0, 'no controller yet');
+  await w.assertKeysTaken(page, 0, 'no controller yet');
   await page.evaluate(() => {
     window.padPlugged = true;
     window.dispatchEvent(new Event('gamepadconnected'));

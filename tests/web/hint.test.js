@@ -19,14 +19,17 @@ function changedColours(canvas, want) {
   return [...colours].sort();
 }
 
-async function canvasDiffers(page, want) {
-  for (let i = 0; i < 100; i++) {
-    const canvas = await w.canvasPicture(page);
-    if (changedColours(canvas, want).length) return canvas;
-    await page.waitForTimeout(50);
-  }
-  return null;
+// The colours the hint changed the picture `want` to: each a colour of the
+// hint's own (its yellow among them).
+function assertHintColours(canvas, want, when) {
+  const colours = changedColours(canvas, want);
+  assert.ok(colours.includes('ffff00'), `${when}: the hint's yellow: ${colours}`);
+  for (const c of colours) assert.ok(['ffff00', '000000', 'ffffff'].includes(c), `${when}: a colour of the game's: ${c}`);
 }
+
+// The hint's second (the host's HINT_BUDGET_MS), within which the worker's
+// answers come, and a margin.
+const HINT_SEARCH_MS = 2000;
 
 // Asks for a hint the given way and checks the picture and the next key.
 async function hintAsked(ask, prepare = async () => {}) {
@@ -36,22 +39,24 @@ async function hintAsked(ask, prepare = async () => {}) {
   const page = await w.openPage(s.browser, s.at(), {width: 1400, height: 1500});
   await w.settle(page, 0);
   await prepare(page);
-  await page.waitForTimeout(300);  // the screen laid out anew
+  await w.laidOut(page);
   const shape = await w.canvasPicture(page);
   const status = await w.status(page);
   assert.equal(status.fill, false, 'a whole scale, so that every pixel keeps its colour');
   const start = w.onCanvas(w.pngRgb(path.join(dir, 'start.png')).rgb, shape.width, shape.height, false);
+  const asked = Date.now();
   await ask(page);
-  // The worker's first answer comes within the hint's second; the picture
-  // changes only in the hint's yellow, black and white.
-  const shown = await canvasDiffers(page, start);
+  // The hint shows at once ("thinking"), the worker's answers within the
+  // hint's second; the picture changes only in the hint's yellow, black and
+  // white, from the first picture of it to the last, once the search is
+  // over and the picture holds still.
+  const shown = await w.canvasUntil(page, canvas => changedColours(canvas, start).length > 0);
   assert.ok(shown, 'the hint changed nothing in the picture');
-  await page.waitForTimeout(1200);
-  const settled = await w.canvasPicture(page);
-  const colours = changedColours(settled, start);
-  assert.ok(colours.includes('ffff00'), `the hint's yellow: ${colours}`);
-  for (const c of colours) assert.ok(['ffff00', '000000', 'ffffff'].includes(c), `a colour of the game's: ${c}`);
-  assert.equal((await w.status(page)).keys, 0, 'the hint is no key of the game');
+  assertHintColours(shown, start, 'first shown');
+  const settled = await w.settledCanvas(page, asked, HINT_SEARCH_MS);
+  assert.ok(settled, 'the hint\'s picture never held still');
+  assertHintColours(settled, start, 'settled');
+  await w.assertKeysTaken(page, 0, 'the hint is no key of the game');
   // The next key takes it away: the picture is the runner's after that key.
   await page.focus('#screen');
   await w.type(page, ['x']);

@@ -96,16 +96,14 @@ test('keys typed on the page\'s text scroll it and never reach the game; a click
     const before = await scrollY();
     await page.keyboard.press(key);
     await page.waitForFunction(([y, to]) => (to === 'top' ? window.scrollY === 0 : to === 'down' ? window.scrollY > y : window.scrollY < y),
-                               [before, way], {timeout: 5000})
+                               [before, way], {timeout: w.WAIT_MS})
       .catch(() => { throw new Error(`${key} did not scroll ${way} from ${before}`); });
   }
   // Neither these nor the keys that end the game or stop it act in it.
   for (const key of ['ArrowLeft', 'ArrowRight', 'Enter', 'Escape', 'F1', '1', 'r', 'q', 'Pause', 'F12'])
     await page.keyboard.press(key);
-  const status = await w.status(page);
-  assert.equal(status.ended, null, 'the game runs on');
-  assert.equal(status.keys, 0, 'no key reached the game');
-  assert.equal(status.dialog, false, 'no key list');
+  await w.assertKeysTaken(page, 0, 'no key reached the game, which runs on');
+  assert.equal((await w.status(page)).dialog, false, 'no key list');
   await page.click('#screen');
   await w.type(page, ['ArrowUp']);
   assert.equal((await w.status(page)).moves, 1);
@@ -145,7 +143,7 @@ for (const [name, withPad] of [['the page', false], ['the page with the on-scree
       back.push(await focused(page));
     }
     assert.deepEqual(back, order.slice(0, -1).reverse(), 'Shift+Tab to the first control');
-    assert.equal((await w.status(page)).keys, 0, 'Tab is no key of the game');
+    await w.assertKeysTaken(page, 0, 'Tab is no key of the game');
     await w.closePage(page);
   });
 

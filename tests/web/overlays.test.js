@@ -14,17 +14,16 @@ const s = w.session();
 // Waits until the canvas shows the runner's picture `png` of dir (the
 // overlays come with the next frame, which no key waits for).
 async function showsSoon(page, dir, png) {
-  let last = null;
-  for (let i = 0; i < 100; i++) {
+  const deadline = Date.now() + w.WAIT_MS;
+  for (;;) {
     try {
       await w.assertScreen(page, dir, png);
       return;
     } catch (e) {
-      last = e;
+      if (Date.now() >= deadline) throw e;
     }
-    await page.waitForTimeout(50);
+    await new Promise(resolve => setTimeout(resolve, 50));
   }
-  throw last;
 }
 
 test('F6 and the box draw the colour marks as the runner shows them, and the browser remembers them', async () => {
@@ -101,8 +100,10 @@ test('the dead-end watch says so after a move into a dead end, through the hint 
   await w.settle(page, 0);
   assert.equal((await w.status(page)).watch, true, 'remembered');
   await page.focus('#screen');
+  const moved = Date.now();
   await w.type(page, ['ArrowRight']);
-  await page.waitForTimeout(1500);  // more than the watch's second
+  // Past the watch's second, once the picture holds still: no line came.
+  assert.ok(await w.settledCanvas(page, moved, 1500), 'the picture never held still');
   await w.assertScreen(page, dir, 'open.png');
   await w.closePage(page);
 });

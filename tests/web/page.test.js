@@ -66,6 +66,6 @@ test('after a click on the page\'s controls the keys go to the game again', asyn
   await page.click('#set');
   await page.keyboard.press('b');
   assert.equal(await page.inputValue('#set'), 'b');
-  assert.equal((await w.status(page)).keys, 2);
+  await w.assertKeysTaken(page, 2, 'a key typed into the field is no key of the game');
   await w.closePage(page);
 });

@@ -71,15 +71,15 @@ test('the address follows the stage chosen, in place, its other words kept; a ra
   await w.settle(page, 0);
   const start = await page.evaluate(() => ({search: window.location.search, length: window.history.length}));
   assert.equal(await stageOf(page), null, 'stage 1 at the start: the address as it was');
-  // Keys that choose no stage leave the address alone.
+  // Keys that choose no stage leave the address alone (the page follows the
+  // stage when it hears that the game waits, before settle sees it).
   await w.type(page, ['ArrowUp', 'Space']);
-  await page.waitForTimeout(100);
   assert.equal(await page.evaluate(() => window.location.search), start.search, 'a move and a hand-over');
   const steps = [['7', '7'], ['0', '10'], ['r', null], ['1', '1'], ['4', '4']];
   for (const [key, stage] of steps) {
     await w.type(page, [key]);
     await page.waitForFunction(want => new URLSearchParams(window.location.search).get('stage') === want, stage,
-                               {timeout: 5000});
+                               {timeout: w.WAIT_MS});
     assert.equal(await page.evaluate(() => window.location.search),
                  start.search + (stage === null ? '' : `&stage=${stage}`), `after ${key}`);
   }

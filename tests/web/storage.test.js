@@ -60,7 +60,7 @@ for (const [name, refuse] of REFUSALS) {
   test(`${name}: the page says scores cannot be kept, the game plays, and after Q the scores are not shown as saved`, async () => {
     const page = await refusedPage(refuse);
     // "Open never answers" waits out the host's wait for the store.
-    await page.waitForSelector('#store-note:not([hidden])', {timeout: 20000});
+    await page.waitForSelector('#store-note:not([hidden])', {timeout: w.WAIT_MS});
     assert.match(await page.textContent('#store-text'), /best scores and replays cannot be kept/);
     assert.doesNotMatch(await page.textContent('#store-text'), /ZUBA|\.SCR|\.TJN/, 'in words a player knows');
     assert.match(await page.textContent('#status'), /best scores and replays cannot be kept/);
@@ -81,7 +81,7 @@ test('the browser refuses the writes (its storage full): the page says so at onc
   assert.equal(await page.isVisible('#store-note'), false);
   // A new best writes its replay at once: refused, and said.
   await w.type(page, [...w.solution(1).presses, 'Space']);
-  await page.waitForSelector('#store-note:not([hidden])', {timeout: 5000});
+  await page.waitForSelector('#store-note:not([hidden])', {timeout: w.WAIT_MS});
   assert.match(await page.textContent('#store-text'), /refused to keep your best scores and replays/);
   assert.doesNotMatch(await page.textContent('#store-text'), /ZUBA|\.SCR|\.TJN/, 'in words a player knows');
   assert.match(await page.textContent('#status'), /refused to keep your best scores and replays/);

@@ -147,6 +147,67 @@ async function settle(page, keys) {
   }, keys, {timeout: WAIT_MS, polling: 20});
 }
 
+// Waits until the game waits for a key with none pending (every key the page
+// has handed it taken) and the canvas shows the screen, or until it has
+// ended; its status then.
+async function quiet(page) {
+  await page.waitForFunction(() => {
+    const s = window.nemotas && window.nemotas.status;
+    return s && ((s.waiting && s.current) || s.ended !== null);
+  }, null, {timeout: WAIT_MS, polling: 20});
+  return status(page);
+}
+
+// After presses that must give the game no more keys: once every key handed
+// to it is taken, it has taken `keys` in all and plays on. (The key that was
+// to come must have been seen taken before, with settle.)
+async function assertKeysTaken(page, keys, message) {
+  const s = await quiet(page);
+  assert.equal(s.ended, null, `${message}: the game ended`);
+  assert.equal(s.keys, keys, message);
+}
+
+// Resolves after a timer of the page of `ms`: every timer the page set
+// before it, as long or shorter, has fired by then, however slow the page.
+function pageTimeout(page, ms) {
+  return page.evaluate(wait => new Promise(done => setTimeout(done, wait)), ms);
+}
+
+// Waits until the canvas holds one pixel for each device pixel its box
+// covers (at least 640 x 400): the page's layout has reached it.
+async function laidOut(page) {
+  await page.waitForFunction(() => {
+    const c = document.getElementById('screen'), r = c.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+    const width = Math.max(640, Math.round(r.right * dpr) - Math.round(r.left * dpr));
+    const height = Math.max(400, Math.round(r.bottom * dpr) - Math.round(r.top * dpr));
+    return Math.abs(c.width - width) <= 1 && Math.abs(c.height - height) <= 1;
+  }, null, {timeout: WAIT_MS, polling: 20});
+}
+
+// The canvas once `ms` have passed since `since` (a Date.now()) and it holds
+// still between two captures: the picture after a worker's answers that
+// come within that time; null when it never holds still in WAIT_MS.
+async function settledCanvas(page, since, ms) {
+  let previous = null;
+  return canvasUntil(page, canvas => {
+    const still = previous !== null && canvas.rgb.equals(previous.rgb) && Date.now() - since >= ms;
+    previous = canvas;
+    return still;
+  });
+}
+
+// Captures the canvas until `done(canvas)` says so; the canvas then, or null
+// after WAIT_MS.
+async function canvasUntil(page, done) {
+  const deadline = Date.now() + WAIT_MS;
+  do {
+    const canvas = await canvasPicture(page);
+    if (done(canvas)) return canvas;
+    await new Promise(resolve => setTimeout(resolve, 50));
+  } while (Date.now() < deadline);
+  return null;
+}
+
 async function waitForEnd(page) {
   await page.waitForFunction(() => window.nemotas && window.nemotas.status.ended !== null, null,
                              {timeout: WAIT_MS, polling: 20});
@@ -403,6 +464,7 @@ const row = (text, n) => text.split('\n')[n - 1];
 const ROW_STAGE_1_BEST = 15;
 const NO_BEST_1 = 'No. 1:１９９９:**-**-**';
 
-module.exports = {CLOCK, DATA, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openBlockedPage, openTab, closePage, holdProgram, status, settle, waitForEnd, type,
+module.exports = {CLOCK, DATA, WAIT_MS, ROW_STAGE_1_BEST, NO_BEST_1, session, startServer, openPage, openBlockedPage, openTab, closePage, holdProgram,
+                  status, settle, quiet, assertKeysTaken, pageTimeout, laidOut, canvasUntil, settledCanvas, waitForEnd, type,
                   canvasPicture, enlarge, sharpFill, onCanvas, screenText, row, pngRgb, pixelDifference, assertScreen, scratch, runHeadless, solution,
                   bestText};

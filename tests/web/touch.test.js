@@ -115,7 +115,7 @@ test('on every phone the screen is at least 320 x 200 with no empty band, and ev
       await page.tap(button((await shown(page, button('0'))) ? '0' : 'r'));
       await w.settle(page, 1);
       await page.waitForFunction(() => document.querySelector('#pad button[data-key="ArrowUp"]').getClientRects().length > 0,
-                                 null, {timeout: 5000});
+                                 null, {timeout: w.WAIT_MS});
     }
     const arrow = await rect(page, button('ArrowUp')), digit = await rect(page, button('1'));
     if (!folded.includes('1'))
@@ -146,23 +146,29 @@ test('a held on-screen key repeats as a held key does; HELP once; a mouse works 
   await w.settle(page, 0);
   assert.equal(await page.isVisible('#pad'), false, 'no on-screen keys with a mouse, until asked for');
   await page.click('#show-pad');
-  const hold = async (key, ms) => {
+  // Presses the key with the mouse and lets go once `until()` says so; the
+  // keys the game has taken in all once those of the press are in.
+  const hold = async (key, until) => {
     const r = await rect(page, button(key));
     await page.mouse.move(r.left + r.width / 2, r.top + r.height / 2);
     await page.mouse.down();
-    await page.waitForTimeout(ms);
+    await until();
     await page.mouse.up();
-    // Keys pressed before the release reach the game within a few milliseconds.
-    await page.waitForTimeout(150);
-    const keys = (await w.status(page)).keys;
-    await page.waitForTimeout(600);
-    assert.equal((await w.status(page)).keys, keys, `${key}: no key after the release`);
+    const keys = (await w.quiet(page)).keys;
+    // A repeat the release did not stop would come before a timer of the
+    // page set now for longer than the repeat's first wait (500 ms).
+    await w.pageTimeout(page, 600);
+    await w.assertKeysTaken(page, keys, `${key}: no key after the release`);
     return keys;
   };
-  assert.equal(await hold('ArrowRight', 100), 1, 'a short press is one key');
-  const held = await hold('ArrowRight', 1000);
-  assert.ok(held >= 6, `held for a second: ${held} keys`);
-  assert.equal(await hold('F1', 1000), held + 1, 'HELP once, however long');
+  // A short press: let go at once (the repeat waits 500 ms).
+  assert.equal(await hold('ArrowRight', async () => {}), 1, 'a short press is one key');
+  // Held, the key repeats: six more keys come while it is held.
+  const held = await hold('ArrowRight', () =>
+    page.waitForFunction(() => window.nemotas.status.keys >= 7, null, {timeout: w.WAIT_MS, polling: 20})
+      .catch(() => assert.fail('held: the key does not repeat')));
+  // HELP once, however long: held past many repeats' time.
+  assert.equal(await hold('F1', () => w.pageTimeout(page, 1000)), held + 1, 'HELP once, however long');
   await w.closePage(page);
 });
 
@@ -271,7 +277,7 @@ test('every button at least 44 x 44 CSS pixels with its label inside it, in ever
       await page.waitForFunction(() => {
         const r = document.getElementById('how').getBoundingClientRect();
         return r.top >= -1 && r.top < window.innerHeight / 2;
-      }, null, {timeout: 5000});
+      }, null, {timeout: w.WAIT_MS});
     }
     await w.closePage(page);
   }
@@ -309,8 +315,7 @@ test('a tap on the screen: a piece takes Nemo-chan, a free cell in line moves he
       taken += script.split(' ').length / taps.length;
       if (keys) await w.settle(page, taken);
     }
-    if (!keys) await page.waitForTimeout(300);
-    assert.equal((await w.status(page)).keys, keys, `${name}: the keys the game took`);
+    await w.assertKeysTaken(page, keys, `${name}: the keys the game took`);
     await w.assertScreen(page, dir, 'after.png', 'after.txt').catch(e => { throw new Error(`${name}: ${e.message}`); });
   }
   await w.closePage(page);

@@ -36,10 +36,8 @@ xvfb_name=installer
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
-unix_of() { "${wine[@]}" winepath -u "$("${wine[@]}" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null | tr -d '\r'; }
-local_appdata="$(unix_of LOCALAPPDATA)"
-appdata="$(unix_of APPDATA)"
-[ -d "$local_appdata" ] && [ -d "$appdata" ] || { echo "$0: no %LOCALAPPDATA% or %APPDATA% in the Wine prefix" >&2; exit 1; }
+local_appdata="$(windows_folder LOCALAPPDATA)" && appdata="$(windows_folder APPDATA)" ||
+  { echo "$0: no %LOCALAPPDATA% or %APPDATA% in the Wine prefix" >&2; exit 1; }
 programs="$local_appdata/Programs/nemotas"
 menu="$appdata/Microsoft/Windows/Start Menu/Programs/nemotas"
 player="$appdata/nemotas"
@@ -82,20 +80,18 @@ for entry in "nemotas.lnk|nemotas|" "nemotas (set B).lnk|nemotas - data set b|_B
   IFS='|' read -r lnk title suffix <<< "$entry"
   ("${wine[@]}" start /wait /unix "$menu/$lnk" > "$work/start.log" 2>&1) &
   gpid=$!
-  i=0
+  deadline=$((SECONDS + 2 * patience))
   window=""
-  while [ -z "$window" ] && [ $i -lt 600 ]; do
+  while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
     window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)"
     sleep 0.1
-    i=$((i + 1))
   done
   if [ -z "$window" ]; then
     fail "the entry $lnk opened no window titled '$title': $(cat "$work/start.log") $(xdotool search --name '^nemotas' getwindowname %@ 2>/dev/null)"
   else
-    sleep 1.5  # past the start banner's pause
-    send_keys q
+    q_until_end "$gpid"
   fi
-  await_end "$gpid" 30
+  await_end "$gpid" "$patience"
   gpid=
   [ "$status" = "0" ] || fail "the game of the entry $lnk ended with status $status"
   [ -f "$player/ZUBA$suffix.STG" ] || fail "the entry $lnk did not play in %APPDATA%\\nemotas (no ZUBA$suffix.STG there)"
@@ -112,8 +108,8 @@ installed second
 uninstall="$("${wine[@]}" reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
   sed -n 's/^ *QuietUninstallString *REG_SZ *"\(.*\)" \/S$/\1/p')"
 "${wine[@]}" "$uninstall" /S > "$work/uninstall.log" 2>&1 || fail "the uninstall ended with status $?: $(cat "$work/uninstall.log")"
-i=0
-while [ -e "$programs" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+deadline=$((SECONDS + patience))
+while [ -e "$programs" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
 [ -e "$programs" ] && fail "after the uninstall $programs still holds: $(ls "$programs" | tr '\n' ' ')"
 [ -e "$menu" ] && fail "after the uninstall the Start menu still holds: $(ls "$menu" | tr '\n' '|')"
 "${wine[@]}" reg query "$key" > /dev/null 2>&1 && fail "after the uninstall Apps & features still lists nemotas"

@@ -29,7 +29,8 @@ fail() { echo "FAILED: $*"; failed=1; }
 stage='"one",44,54,0,0,0,0,0,0,0,0,0,0,34,64,18,28,38,48,58,68,78,88,17,27,0,0,0,0,0,0,0,0,0,0,0,0'
 
 # Plays nemotas.exe in a fresh folder $1, types the keys $2 (none when
-# empty), ends the session $3 seconds later and waits for the program's end.
+# empty), ends the session once the picture has begun to change after them
+# (the game has taken them) and waits for the program's end.
 play_and_end() {
   local game="$work/$1"
   mkdir -p "$game"
@@ -41,30 +42,32 @@ play_and_end() {
   # The game has loaded its files once it holds the data set's lock; the
   # start screen stands once the picture then stops changing: two captures
   # half a second apart alike.
-  local i=0
-  until [ -f "$game/ZUBA.LCK" ] || [ $i -ge 300 ]; do sleep 0.1; i=$((i + 1)); done
-  i=0
-  import -window "$window" "$work/$1-start.png" 2>/dev/null
-  until [ $i -ge 60 ]; do
+  local deadline=$((SECONDS + patience)) still=1
+  until [ -f "$game/ZUBA.LCK" ] || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+  deadline=$((SECONDS + 2 * patience))
+  capture "$work/$1-start.png"
+  until [ $SECONDS -ge $deadline ]; do
     sleep 0.5
-    await_picture "$work/$1-start.png" 1 && break
-    import -window "$window" "$work/$1-start.png" 2>/dev/null
-    i=$((i + 1))
+    capture "$work/$1-now.png" && same_picture "$work/$1-now.png" "$work/$1-start.png" && { still=0; break; }
+    capture "$work/$1-start.png"
   done
-  [ $i -lt 60 ] || fail "$1: the start screen never stood still"
-  if [ -n "$2" ]; then send_keys $2; fi
-  sleep "$3"
+  [ $still -eq 0 ] || fail "$1: the start screen never stood still"
+  if [ -n "$2" ]; then
+    send_keys $2
+    await_picture "$work/$1-start.png" "$patience" differ || fail "$1: $2 changed nothing in the picture"
+  fi
   (cd "$work" && "${wine[@]}" "$end_session") || fail "$1: the session's end was not taken"
-  await_end "$gpid" 30
+  await_end "$gpid" "$patience"
   [ "$status" = 0 ] || fail "$1: the game ended with status $status"
 }
 
-play_and_end at-rest "" 0
+play_and_end at-rest ""
 [ -f "$work/at-rest/ZUBA.SCR" ] || fail "at rest: no score file after the session's end"
 
-# The clear's enlargement and fanfare take about 1.6 s; half a second after
-# the key the best is not yet shown.
-play_and_end clearing Right 0.5
+# From the key that clears the stage on, an end keeps both the best and its
+# replay; the session ends as the picture begins to change, long before the
+# clear's enlargement and fanfare (about 1.6 s) show the best.
+play_and_end clearing Right
 score="$work/clearing/ZUBA.SCR"
 [ -f "$score" ] || fail "during the clear: no score file after the session's end"
 [ -f "$score" ] && [ "$(head -c 5 "$score")" = "   1," ] || fail "during the clear: the new best was lost ($(head -c 20 "$score" 2>/dev/null))"

@@ -64,29 +64,33 @@ fits() {
   read -r ox oy ow oh <<< "$(outer)"
   [ "$ox" -ge 0 ] && [ "$oy" -ge 0 ] && [ $((ox + ow)) -le "$screen_w" ] && [ $((oy + oh)) -le "$screen_h" ]
 }
-# Waits until the window's picture is $1 x $2 (the whole window less the
-# frame); the frame ($frame_w x $frame_h in all) is measured at the start.
+# Waits up to $patience seconds until the window's picture is $1 x $2 (the
+# whole window less the frame); the frame ($frame_w x $frame_h in all) is
+# measured at the start.
 await_picture_size() {
-  local i=0 ow oh
-  while [ $i -lt 100 ]; do
+  local deadline=$((SECONDS + patience)) ow oh
+  while :; do
     read -r _ _ ow oh <<< "$(outer)"
     [ "$ow" = $(($1 + frame_w)) ] && [ "$oh" = $(($2 + frame_h)) ] && return 0
+    [ $SECONDS -lt $deadline ] || return 1
     sleep 0.1
-    i=$((i + 1))
   done
-  return 1
 }
 
 # The window opens at $want x: its width less the frame's is 640 x $want
-# (a frame narrower than 640 px), its height less the frame's 400 x $want.
-sleep 1
-read -r _ _ open_w open_h <<< "$(outer)"
-frame_w=$((open_w - 640 * want))
-frame_h=$((open_h - 400 * want))
+# (a frame narrower than 64 px), its height less the frame's 400 x $want (a
+# title bar and border below 100 px). Waited for: the window may be mapped
+# a moment before it has its frame.
+opened_in_frame() {
+  read -r _ _ open_w open_h <<< "$(outer)"
+  frame_w=$((${open_w:-0} - 640 * want))
+  frame_h=$((${open_h:-0} - 400 * want))
+  [ "$frame_w" -ge 0 ] && [ "$frame_w" -lt 64 ] && [ "$frame_h" -gt 0 ] && [ "$frame_h" -lt 100 ]
+}
+deadline=$((SECONDS + patience))
+until opened_in_frame || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
 echo "screen $size: window $(outer)(x y width height), frame $frame_w x $frame_h"
-if [ "$frame_w" -lt 0 ] || [ "$frame_w" -ge 64 ] || [ "$frame_h" -lt 0 ] || [ "$frame_h" -ge 100 ]; then
-  fail "the window is $open_w x $open_h: not a picture at ${want}x in a frame"
-fi
+opened_in_frame || fail "the window is $open_w x $open_h: not a picture at ${want}x in a frame"
 fits || fail "the window ($(outer)) does not fit the screen $size"
 # Never a window more than 1x too small: one scale more would not fit.
 [ $((640 * (want + 1) + frame_w)) -gt "$screen_w" ] || [ $((400 * (want + 1) + frame_h)) -gt "$screen_h" ] ||
@@ -112,20 +116,11 @@ await_picture_size $((640 * want)) $((400 * want)) ||
   fail "after F10 twice the window is $(outer)(x y width height), not the $open_w x $open_h it had"
 fits || fail "after F10 twice the window ($(outer)) does not fit the screen $size"
 
-# Q, again every two seconds: the game passes over keys typed while it
-# still draws its start screen.
-i=0
-while kill -0 "$gpid" 2>/dev/null && [ $i -lt 300 ]; do
-  [ $((i % 20)) = 0 ] && send_keys q
-  sleep 0.1
-  i=$((i + 1))
-done
-if kill -0 "$gpid" 2>/dev/null; then
-  fail "Q did not end the game"
-else
-  wait "$gpid"
-  status=$?
+q_until_end "$gpid"
+if await_end "$gpid" "$patience"; then
   [ "$status" = "0" ] || fail "Q ended the game with status $status"
+else
+  fail "Q did not end the game ($status)"
 fi
 gpid=
 

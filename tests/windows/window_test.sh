@@ -64,22 +64,29 @@ fail() { echo "FAILED: $*"; failed=1; }
 
 . "$root/tests/support/window.sh"
 
-# The expected pictures: the headless runner's screens, at the window's scale.
+# The expected pictures: the headless runner's screens after the keys of
+# their names (start: none), at the window's scale. Stage 1's shortest clear
+# is UP LEFT RETURN UP RETURN LEFT DOWN; a piece that has gone left may go
+# right again.
 mkdir -p "$work/expected"
+clear_keys=(UP LEFT RETURN UP RETURN LEFT)
+pictures=(start UP UP-LEFT UP-LEFT-RIGHT UP-LEFT-RIGHT-SPACE)
+for n in 3 4 5 6; do pictures+=("$(IFS=-; echo "${clear_keys[*]:0:$n}")"); done
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . &&
- printf '' > none.keys && printf 'UP\n' > up.keys && printf 'UP\nLEFT\n' > up-left.keys &&
- printf 'UP\nLEFT\nRIGHT\n' > up-left-right.keys && printf 'UP\nLEFT\nRIGHT\nSPACE\n' > up-left-right-space.keys &&
- printf 'UP MARKS shown:up-marks.png\n' > up-marks.keys &&
- "$headless" --keys up-marks.keys > /dev/null 2>&1 &&
- "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
- "$headless" --keys up.keys --screen up.png > /dev/null 2>&1 &&
- "$headless" --keys up-left.keys --screen up-left.png > /dev/null 2>&1 &&
- "$headless" --keys up-left-right.keys --screen up-left-right.png > /dev/null 2>&1 &&
- "$headless" --keys up-left-right-space.keys --screen up-left-right-space.png > /dev/null 2>&1 &&
+ for picture in "${pictures[@]}"; do
+   keys="${picture//-/ }"
+   [ "$picture" = start ] && keys=""
+   printf '%s\n' "$keys" > "$picture.keys" &&
+     "$headless" --keys "$picture.keys" --screen "$picture.png" > /dev/null 2>&1 || exit 1
+ done &&
+ printf 'UP MARKS shown:up-marks.png\n' > up-marks.keys && "$headless" --keys up-marks.keys > /dev/null 2>&1 &&
  printf 'UP share:code.txt UNDO screen:up-undo.png\n' > up-undo.keys &&
  "$headless" --keys up-undo.keys > /dev/null 2>&1 &&
+ printf '' > none.keys &&
  "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
   { echo "$0: the headless runner failed" >&2; exit 1; }
+# The picture after these keys, at the window's scale.
+expected() { echo "$work/expected/$(IFS=-; echo "${*:-start}")-scaled.png"; }
 
 # ---- the window, its picture, a key and the close ----
 mkdir "$work/game"
@@ -98,64 +105,60 @@ scale=$((width / 640))
 echo "window $window: $geometry (scale $scale)"
 [ "$scale" -ge 2 ] && [ "$width" -eq $((640 * scale)) ] && [ "$height" -eq $((400 * scale)) ] ||
   fail "the window's picture is $geometry, not a whole multiple (at least 2) of 640 x 400"
-for f in start up up-left up-left-right up-left-right-space up-marks up-undo coded; do
-  convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
+for picture in "${pictures[@]}" up-marks up-undo coded; do
+  convert "$work/expected/$picture.png" -sample "$((scale * 100))%" "$work/expected/$picture-scaled.png"
 done
 # The game's lines stand in the host's line area: the pictures without it.
 note_area="$(note_mask "$scale")"
-for f in up up-undo; do
+for f in UP up-undo; do
   convert "$work/expected/$f-scaled.png" -fill black -draw "$note_area" "$work/expected/$f-outside-note.png"
 done
 
-await_picture "$work/expected/start-scaled.png" 30 ||
-  fail "the window never showed the headless start screen ($(pixels_differing "$work/expected/start-scaled.png") pixels differ)"
+await_picture "$(expected)" "$patience" ||
+  fail "the window never showed the headless start screen ($(pixels_differing "$(expected)") pixels differ)"
 cp "$work/capture.png" "$work/window-start.png"
 
 # F2: a hint over the picture, in its own colours only; the next key (Up)
 # takes it away and moves the piece as ever.
 send_keys F2
-if await_picture "$work/expected/start-scaled.png" 10 differ; then
-  sleep 1  # the answers of the hint's search, until its budget ends
-  import -window "$window" "$work/hint.png"
-  check_hint_colours "$work/expected/start-scaled.png" "$work/hint.png"
-else
-  fail "F2 changed nothing in the picture"
-fi
+await_hint "$(expected)"
 
 send_keys Up
-await_picture "$work/expected/up-scaled.png" 10 ||
-  fail "after the hint and Up the window does not show the headless screen after UP ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
+await_picture "$(expected UP)" "$patience" ||
+  fail "after the hint and Up the window does not show the headless screen after UP ($(pixels_differing "$(expected UP)") pixels differ)"
 
 # F6: the colour marks over the picture, kept in the settings; F6 again: gone.
 send_keys F6
-await_picture "$work/expected/up-marks-scaled.png" 10 ||
+await_picture "$work/expected/up-marks-scaled.png" "$patience" ||
   fail "F6 did not draw the headless runner's colour marks ($(pixels_differing "$work/expected/up-marks-scaled.png") pixels differ)"
 grep -qx 'marks=on' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F6 was not kept in nemotas-settings.txt"
 send_keys F6
-await_picture "$work/expected/up-scaled.png" 10 || fail "F6 again did not take the colour marks away"
+await_picture "$(expected UP)" "$patience" || fail "F6 again did not take the colour marks away"
 
 # Ctrl+Z and Ctrl+Y: the move taken back and put back, a line over the picture.
 send_keys ctrl+z
 mask="$note_area"
-await_picture "$work/expected/up-undo-outside-note.png" 10 ||
+await_picture "$work/expected/up-undo-outside-note.png" "$patience" ||
   fail "after Ctrl+Z the window does not show the headless screen after UNDO ($(pixels_differing "$work/expected/up-undo-outside-note.png") pixels differ)"
 mask=""
 await_picture "$work/expected/up-undo-scaled.png" 1 && fail "Ctrl+Z showed no line over the picture"
 check_hint_colours "$work/expected/up-undo-scaled.png" "$work/capture.png"
 send_keys ctrl+y
 mask="$note_area"
-await_picture "$work/expected/up-outside-note.png" 10 || fail "after Ctrl+Y the window does not show the move again"
+await_picture "$work/expected/UP-outside-note.png" "$patience" || fail "after Ctrl+Y the window does not show the move again"
 mask=""
 # F4: the board's code over the picture and on the clipboard.
 send_keys F4
-await_picture "$work/expected/up-scaled.png" 10 differ || fail "F4 showed nothing over the picture"
-check_hint_colours "$work/expected/up-scaled.png" "$work/capture.png"
+await_picture "$(expected UP)" "$patience" differ || fail "F4 showed nothing over the picture"
+check_hint_colours "$(expected UP)" "$work/capture.png"
 check_clipboard "$(cat "$work/expected/code.txt")"
 
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
-i=0
-while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)" ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+deadline=$((SECONDS + patience))
+while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)" ] && [ $SECONDS -lt $deadline ]; do
+  sleep 0.1
+done
 [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "nemotas (sound off)" ] ||
   fail "after F9 the title is '$(xdotool getwindowname "$window" 2>/dev/null)'"
 grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 was not kept in nemotas-settings.txt"
@@ -164,23 +167,30 @@ grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 w
 # (the key's press and the character it types are one key; another Space
 # would hand Nemo-chan on, and the clear below would not come).
 send_keys F1
-await_picture "$work/expected/up-scaled.png" 10 differ || fail "F1 showed no key list"
+await_picture "$(expected UP)" "$patience" differ || fail "F1 showed no key list"
 send_keys space
-await_picture "$work/expected/up-scaled.png" 10 ||
-  fail "Space did not close the key list ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
+await_picture "$(expected UP)" "$patience" ||
+  fail "Space did not close the key list ($(pixels_differing "$(expected UP)") pixels differ)"
 
-# The rest of stage 1's shortest clear (5 moves), then the close at the clear's wait.
-for key in Left Return Up Return Left Down; do
-  send_keys "$key"
-  sleep 0.4
+# The rest of stage 1's shortest clear (5 moves), each key once the game
+# shows the screen after the one before (keys typed while it is busy are
+# dropped), then the close at the clear's wait.
+x_key() {
+  case "$1" in UP) echo Up ;; DOWN) echo Down ;; LEFT) echo Left ;; RIGHT) echo Right ;; RETURN) echo Return ;; esac
+}
+for n in 2 3 4 5 6; do
+  send_keys "$(x_key "${clear_keys[$((n - 1))]}")"
+  await_picture "$(expected "${clear_keys[@]:0:$n}")" "$patience" ||
+    fail "after ${clear_keys[*]:0:$n} the window does not show the headless screen ($(pixels_differing "$(expected "${clear_keys[@]:0:$n}")") pixels differ)"
 done
-i=0
-while [ ! -f "$work/game/ZUBA01.TJN" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+send_keys Down
+deadline=$((SECONDS + patience))
+while [ ! -f "$work/game/ZUBA01.TJN" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
 [ "$(cat "$work/game/ZUBA01.TJN" 2>/dev/null)" = "$(printf 'HK\rH\rKP')" ] ||
   fail "the clear wrote no procedure file of its keys: $(od -c "$work/game/ZUBA01.TJN" 2>/dev/null | head -n 1)"
 [ -f "$work/game/ZUBA.SCR" ] && fail "the score file was written before the close"
 send_keys alt+F4
-await_end "$gpid" 30 || fail "the program did not end after the close"
+await_end "$gpid" "$patience" || fail "the program did not end after the close"
 gpid=
 [ "$status" = "0" ] || fail "the program ended with status $status after the close"
 first="$(head -n 1 "$work/game/ZUBA.SCR" 2>/dev/null | tr -d '\r')"
@@ -194,20 +204,18 @@ rm -f "$work/game/ZUBA.SCR"  # the best of the clear above would show in the tab
 (cd "$work/game" && exec "${wine[@]}" "$bin/nemotas.exe" --board "$(cat "$work/expected/code.txt")" > "$work/coded.log" 2>&1) &
 gpid=$!
 if await_window "$gpid" 60; then
-  await_picture "$work/expected/coded-scaled.png" 30 ||
+  await_picture "$work/expected/coded-scaled.png" "$patience" ||
     fail "nemotas.exe --board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
   send_keys q
 else
   fail "nemotas.exe --board opened no window: $(cat "$work/coded.log")"
 fi
-await_end "$gpid" 30
+await_end "$gpid" "$patience"
 gpid=
 
 # ---- a double click: the program's own folder ----
-appdata_win="$("${wine[@]}" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')"
-appdata="$("${wine[@]}" winepath -u "$appdata_win" 2>/dev/null | tr -d '\r')"
-if [ -z "$appdata" ] || [ ! -d "$appdata" ]; then
-  fail "cannot find %APPDATA% of the Wine prefix ($appdata_win)"
+if ! appdata="$(windows_folder APPDATA)"; then
+  fail "cannot find %APPDATA% of the Wine prefix"
 else
   player="$appdata/nemotas"
   rm -rf "$player"
@@ -215,7 +223,7 @@ else
   # The player's own stage file, another than the shipped one: it must be kept and played.
   own="$root/tests/golden/cases/moves_and_refusals/setup/ZUBA.STG"
   cp "$own" "$player/ZUBA.STG"
-  (cd "$work/expected" && cp "$own" ZUBA.STG && "$headless" --keys none.keys --screen own.png > /dev/null 2>&1)
+  (cd "$work/expected" && cp "$own" ZUBA.STG && "$headless" --keys start.keys --screen own.png > /dev/null 2>&1)
   convert "$work/expected/own.png" -sample "$((scale * 100))%" "$work/expected/own-scaled.png"
   # The zip as a player unpacks it: one folder with the programs and the data.
   mkdir "$work/unpacked"
@@ -226,12 +234,12 @@ else
     fail "the zip holds: $listing"
   (cd "$folder" && exec "${wine[@]}" ./nemotas.exe > "$work/click.log" 2>&1) &
   gpid=$!
-  if await_window "$gpid" 60 && await_picture "$work/expected/own-scaled.png" 30; then
+  if await_window "$gpid" 60 && await_picture "$work/expected/own-scaled.png" "$patience"; then
     send_keys q
   else
     fail "the game started in its own folder did not show the start screen of the player's stages"
   fi
-  await_end "$gpid" 30
+  await_end "$gpid" "$patience"
   gpid=
   [ "$status" = "0" ] || fail "Q ended the game started in its own folder with $status"
   cmp -s "$player/ZUBA.CHR" "$data/ZUBA.CHR" || fail "the shipped ZUBA.CHR was not copied to %APPDATA%\\nemotas"
@@ -241,7 +249,7 @@ else
   # Set B as a shortcut with the letter starts it: its shipped stages are
   # copied beside the player's files and played. A set that ships none
   # starts on a copy of the standard stages.
-  (cd "$work/expected" && cp "$data/ZUBA_B.STG" . && "$headless" --keys none.keys --screen set-b.png -- b > /dev/null 2>&1)
+  (cd "$work/expected" && cp "$data/ZUBA_B.STG" . && "$headless" --keys start.keys --screen set-b.png -- b > /dev/null 2>&1)
   convert "$work/expected/set-b.png" -sample "$((scale * 100))%" "$work/expected/set-b-scaled.png"
   for set in b:set-b x:start; do
     picture="$work/expected/${set#*:}-scaled.png"
@@ -251,11 +259,11 @@ else
     if ! await_window "$gpid" 60; then
       fail "nemotas.exe $set opened no window: $(cat "$work/set-$set.log")"
     else
-      await_picture "$picture" 30 ||
+      await_picture "$picture" "$patience" ||
         fail "nemotas.exe $set did not show the start screen of its stages ($(basename "$picture"))"
       send_keys q
     fi
-    await_end "$gpid" 30
+    await_end "$gpid" "$patience"
     gpid=
     [ "$status" = "0" ] || fail "Q ended nemotas.exe $set with $status: $(cat "$work/set-$set.log")"
   done
@@ -281,11 +289,10 @@ if [ -n "$appdata" ] && [ -d "$appdata" ]; then
     (cd "$start" && exec "${wine[@]}" "$work/alone/nemotas.exe" > "$work/$name.log" 2>&1) &
     gpid=$!
     box=""
-    i=0
-    while [ -z "$box" ] && [ $i -lt 600 ] && kill -0 "$gpid" 2>/dev/null; do
+    deadline=$((SECONDS + 2 * patience))
+    while [ -z "$box" ] && [ $SECONDS -lt $deadline ] && kill -0 "$gpid" 2>/dev/null; do
       box="$(xdotool search --onlyvisible --name '^nemotas: data files missing$' 2>/dev/null | head -n 1)"
       sleep 0.1
-      i=$((i + 1))
     done
     if [ -z "$box" ]; then
       fail "nemotas.exe without its data ($name) showed no box: $(cat "$work/$name.log")"
@@ -294,7 +301,7 @@ if [ -n "$appdata" ] && [ -d "$appdata" ]; then
       window="$box"
       send_keys Return
     fi
-    await_end "$gpid" 30
+    await_end "$gpid" "$patience"
     gpid=
     [ "$status" = "1" ] || fail "nemotas.exe without its data ($name) ended with status $status, not 1"
     log="$(grep -v '^ALSA lib' "$work/$name.log")"
@@ -322,42 +329,55 @@ cp "$bin/nemotas.exe" "$work/framedbin/nemotas-framed.exe"
 gpid=$!
 outer() { xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 await_outer() {
-  local i=0
-  while [ "$(outer)" != "$1" ] && [ $i -lt $(($2 * 10)) ]; do sleep 0.1; i=$((i + 1)); done
+  local deadline=$((SECONDS + $2))
+  while [ "$(outer)" != "$1" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
   [ "$(outer)" = "$1" ]
 }
+# Waits up to $2 seconds until the window shows the picture $1 inside its
+# frame, the frame measured from the whole window's size each time (it may
+# still be given its frame): borders of one width left, right and below, the
+# title bar above. Sets $framed, the whole size, and $crop.
+await_framed_picture() {
+  local deadline=$((SECONDS + $2)) frame_w frame_h
+  while :; do
+    framed="$(outer)"
+    frame_w=$((${framed%x*} - 640 * scale))
+    frame_h=$((${framed#*x} - 400 * scale))
+    if [ -n "$framed" ] && [ "$frame_w" -gt 0 ] && [ "$frame_h" -gt "$frame_w" ]; then
+      crop="$((640 * scale))x$((400 * scale))+$((frame_w / 2))+$((frame_h - frame_w / 2))"
+      capture "$work/capture.png" && same_picture "$work/capture.png" "$1" && return 0
+    fi
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.25
+  done
+}
 if await_window "$gpid" 60; then
-  sleep 1
-  framed="$(outer)"
-  frame_w=$((${framed%x*} - 640 * scale))
-  frame_h=$((${framed#*x} - 400 * scale))
-  # Borders of one width left, right and below; the title bar above.
-  crop="$((640 * scale))x$((400 * scale))+$((frame_w / 2))+$((frame_h - frame_w / 2))"
-  await_picture "$work/expected/start-scaled.png" 30 || fail "the framed window ($framed) never showed the start screen in $crop"
+  await_framed_picture "$(expected)" "$patience" ||
+    fail "the framed window ($framed) never showed the start screen in its frame (last in $crop)"
   send_keys Up
-  await_picture "$work/expected/up-scaled.png" 10 || fail "after Up the framed window does not show the screen after UP"
+  await_picture "$(expected UP)" "$patience" || fail "after Up the framed window does not show the screen after UP"
   screen="$(xdpyinfo 2>/dev/null | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')"
   send_keys alt+Return
-  await_outer "$screen" 10 || fail "after Alt+Enter the window is $(outer), not the screen's $screen"
+  await_outer "$screen" "$patience" || fail "after Alt+Enter the window is $(outer), not the screen's $screen"
   send_keys alt+Return
-  await_outer "$framed" 10 || fail "after Alt+Enter twice the window is $(outer), not $framed again"
+  await_outer "$framed" "$patience" || fail "after Alt+Enter twice the window is $(outer), not $framed again"
   send_keys Left
-  await_picture "$work/expected/up-left-scaled.png" 10 ||
-    fail "after Alt+Enter twice, Left does not move the piece ($(pixels_differing "$work/expected/up-left-scaled.png") pixels differ)"
+  await_picture "$(expected UP LEFT)" "$patience" ||
+    fail "after Alt+Enter twice, Left does not move the piece ($(pixels_differing "$(expected UP LEFT)") pixels differ)"
   # Alt pressed and let go alone: the keys go on reaching the game (in the
   # menu mode the next cursor key would open the window menu instead).
   send_keys alt
   sleep 0.3
   send_keys Right
-  await_picture "$work/expected/up-left-right-scaled.png" 10 ||
-    fail "after Alt alone, Right does not move the piece ($(pixels_differing "$work/expected/up-left-right-scaled.png") pixels differ)"
+  await_picture "$(expected UP LEFT RIGHT)" "$patience" ||
+    fail "after Alt alone, Right does not move the piece ($(pixels_differing "$(expected UP LEFT RIGHT)") pixels differ)"
   # Space, once: Nemo-chan on the next colour, not the one after it.
   send_keys space
-  await_picture "$work/expected/up-left-right-space-scaled.png" 10 ||
-    fail "after Space the window does not show the screen after one SPACE ($(pixels_differing "$work/expected/up-left-right-space-scaled.png") pixels differ)"
+  await_picture "$(expected UP LEFT RIGHT SPACE)" "$patience" ||
+    fail "after Space the window does not show the screen after one SPACE ($(pixels_differing "$(expected UP LEFT RIGHT SPACE)") pixels differ)"
   crop=""
   send_keys q
-  await_end "$gpid" 30
+  await_end "$gpid" "$patience"
   gpid=
   [ "$status" = "0" ] || fail "Q ended the framed game with status $status"
 else
@@ -376,25 +396,28 @@ pad 0 0 0
 (cd "$work/pad" && NEMOTAS_XINPUT_STATE="Z:$work/pad-state" NEMOTAS_WINEDLLOVERRIDES="xinput1_4=n" \
   exec "${wine[@]}" "$work/padbin/nemotas.exe" > "$work/pad.log" 2>&1) &
 gpid=$!
-if await_window "$gpid" 60 && await_picture "$work/expected/start-scaled.png" 30; then
+if await_window "$gpid" 60 && await_picture "$(expected)" "$patience"; then
   pad 0001 0 0  # the D-pad's up
-  await_picture "$work/expected/up-scaled.png" 10 ||
-    fail "the controller's D-pad up did not move the piece ($(pixels_differing "$work/expected/up-scaled.png") pixels differ)"
+  await_picture "$(expected UP)" "$patience" ||
+    fail "the controller's D-pad up did not move the piece ($(pixels_differing "$(expected UP)") pixels differ)"
+  pad 0 -30000 0  # the D-pad let go, the left stick to the left
+  await_picture "$(expected UP LEFT)" "$patience" ||
+    fail "the controller's left stick did not move the piece ($(pixels_differing "$(expected UP LEFT)") pixels differ)"
   pad 0 0 0
-  sleep 0.3
-  pad 0 -30000 0  # the left stick to the left
-  await_picture "$work/expected/up-left-scaled.png" 10 ||
-    fail "the controller's left stick did not move the piece ($(pixels_differing "$work/expected/up-left-scaled.png") pixels differ)"
-  pad 0 0 0
-  sleep 0.3
-  # Start let go before its second: nothing; held: Q.
+  # Start let go before its second: nothing. The game goes on past the time
+  # a held Start would have ended it: it takes the D-pad's right after it.
   pad 0010 0 0
-  sleep 0.4
+  sleep 0.4  # the press
   pad 0 0 0
-  sleep 1.5
+  sleep 1  # past the second from the press
+  pad 0008 0 0
+  await_picture "$(expected UP LEFT RIGHT)" "$patience" ||
+    fail "after Start pressed for less than a second the D-pad's right did not move the piece ($(pixels_differing "$(expected UP LEFT RIGHT)") pixels differ)"
   kill -0 "$gpid" 2>/dev/null || fail "Start pressed for less than a second ended the game"
+  pad 0 0 0
+  # Held: Q.
   pad 0010 0 0
-  await_end "$gpid" 15 || fail "Start held did not end the game"
+  await_end "$gpid" "$patience" || fail "Start held did not end the game"
   gpid=
   [ "$status" = "0" ] || fail "Start held ended the game with status $status"
   [ -f "$work/pad/ZUBA.SCR" ] || fail "Start held did not save the scores as Q does"
