@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -47,13 +48,31 @@ std::string stageFileText(const std::vector<StageSpec>& stages) {
     return out;
 }
 
+namespace {
+
+// Where the scratch directories go: the temporary folder, unless the tests
+// run as root and it lies in a folder the player (the user nobody, who runs
+// the game where a test asks for a player) cannot pass through, such as a
+// private TMPDIR of mode 700; then /tmp, which every user may pass through.
+fs::path scratchRoot() {
+    const fs::path temp = fs::temp_directory_path();
+    if (::geteuid() != 0) return temp;
+    for (fs::path p = fs::absolute(temp); ; p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return "/tmp";
+        if (p == p.root_path()) return temp;
+    }
+}
+
+}  // namespace
+
 void Scenario::SetUp() {
     std::random_device rd;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    dir = fs::temp_directory_path() / ("nemotas-test-" + name + "-" + std::to_string(rd()));
+    dir = scratchRoot() / ("nemotas-test-" + name + "-" + std::to_string(rd()));
     fs::create_directories(dir);
 }
 
