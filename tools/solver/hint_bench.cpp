@@ -288,6 +288,7 @@ int main(int argc, char** argv) {
 
     std::vector<Row> randomRows;
     for (const std::uint64_t seed : seeds) {
+        if (boards == 0) break;  // no table of random boards
         solver::RandomBoards drawn(seed);
         Row starts("seed " + std::to_string(seed) + ", start");
         Row middles("seed " + std::to_string(seed) + ", midpoint");
