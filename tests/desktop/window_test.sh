@@ -43,7 +43,7 @@ mkdir -p "$work/expected" "$work/game"
 (cd "$work/expected" && cp "$data/ZUBA.CHR" "$data/ZUBA.STG" . && printf '' > none.keys && printf 'x\n' > x.keys &&
  "$headless" --keys none.keys --screen start.png > /dev/null 2>&1 &&
  "$headless" --keys x.keys --screen x.png > /dev/null 2>&1 &&
- printf 'UP LEFT LEFT screen:moved.png share:code.txt UNDO screen:undone.png\n' > undo.keys &&
+ printf 'UP screen:move-1.png LEFT screen:move-2.png LEFT screen:moved.png share:code.txt UNDO screen:undone.png\n' > undo.keys &&
  "$headless" --keys undo.keys > /dev/null 2>&1 &&
  printf 'UP LEFT LEFT x\n' > moved-x.keys && "$headless" --keys moved-x.keys --screen moved-x.png > /dev/null 2>&1 &&
  "$headless" --board "$(cat code.txt)" --keys none.keys --screen coded.png > /dev/null 2>&1) ||
@@ -62,10 +62,22 @@ done > "$work/expected/ZUBA_W.STG"
 cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/expected/ZUBA_W.STG" "$work/game/"
 cp "$data/ZUBA.STG" "$work/game/ZUBA_B.STG"
 
+# The display answers before the first game asks it for a window.
+deadline=$((SECONDS + patience))
+until xdotool getdisplaygeometry > /dev/null 2>&1 || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+# A game that opened no window: what it said, and the display's own log.
+no_window() {
+  cat "$1"
+  echo "the display :$n's log:"
+  cat "$work/xvfb.log"
+  echo "FAILED: no window${2:-}"
+  exit 1
+}
+
 # ---- the window, the hint and the next key ----
 (cd "$work/game" && exec "$game" --mute > "$work/game.log" 2>&1) &
 gpid=$!
-await_window "$gpid" "$patience" || { cat "$work/game.log"; echo "FAILED: no window"; exit 1; }
+await_window "$gpid" "$patience" || no_window "$work/game.log"
 geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
 scale=$((${geometry%x*} / 640))
 echo "window $window: $geometry (scale $scale)"
@@ -83,7 +95,7 @@ has_icon() {
 deadline=$((SECONDS + patience))
 until has_icon || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
 has_icon || fail "the window has no icon of 96 x 96"
-for f in start x moved undone moved-x coded; do
+for f in start x move-1 move-2 moved undone moved-x coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
 # The game's lines stand in the host's line area: the pictures without it.
@@ -107,13 +119,17 @@ gpid=
 rm -f "$work/game/ZUBA.SCR"
 (cd "$work/game" && exec "$game" --mute > "$work/game-undo.log" 2>&1) &
 gpid=$!
-await_window "$gpid" 30 || { cat "$work/game-undo.log"; echo "FAILED: no window"; exit 1; }
+await_window "$gpid" "$patience" || no_window "$work/game-undo.log"
 await_picture "$work/expected/start-scaled.png" "$patience" || fail "the second game never showed its start screen"
-for k in Up Left Left; do
-  xdotool key --window "$window" "$k"
-  sleep 0.4  # the move's slide
+# Each key once the move before has come to rest (a key typed during a
+# slide is dropped, as the game always did).
+moves=(Up Left Left)
+rests=(move-1 move-2 moved)
+for i in 0 1 2; do
+  xdotool key --window "$window" "${moves[$i]}"
+  await_picture "$work/expected/${rests[$i]}-scaled.png" "$patience" ||
+    fail "after move $((i + 1)) the picture is not the runner's ($(pixels_differing "$work/expected/${rests[$i]}-scaled.png") pixels differ)"
 done
-await_picture "$work/expected/moved-scaled.png" "$patience" || fail "three moves do not show the runner's picture of them"
 send_keys ctrl+z
 mask="$note_area"
 await_picture "$work/expected/undone-outside-note.png" "$patience" ||
@@ -143,7 +159,7 @@ gpid=
 # ---- a board by its code ----
 (cd "$work/game" && exec "$game" --mute --board "$(cat "$work/expected/code.txt")" > "$work/game-coded.log" 2>&1) &
 gpid=$!
-await_window "$gpid" 30 || { cat "$work/game-coded.log"; echo "FAILED: no window for --board"; exit 1; }
+await_window "$gpid" "$patience" || no_window "$work/game-coded.log" " for --board"
 await_picture "$work/expected/coded-scaled.png" "$patience" ||
   fail "--board does not show the runner's picture of the same board ($(pixels_differing "$work/expected/coded-scaled.png") pixels differ)"
 xdotool key --window "$window" q

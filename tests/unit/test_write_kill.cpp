@@ -186,50 +186,65 @@ TEST_F(WriteKill, AtRandomMomentsLeavesOldOrCompleteFiles) {
     const std::string oldProcedure = readFile("ZUBA01.TJN");
     // One whole second run, started as the killed ones are: the new files,
     // and how long a run takes here.
-    const auto t0 = std::chrono::steady_clock::now();
-    Child whole = startRunner(dir, secondRunArgs());
-    std::string out, err;
-    ASSERT_EQ(finishRunner(whole, out, err), 0) << err;
-    const auto runTime = std::chrono::steady_clock::now() - t0;
+    auto wholeRun = [&] {
+        restore(oldScore, oldProcedure);
+        const auto t0 = std::chrono::steady_clock::now();
+        Child whole = startRunner(dir, secondRunArgs());
+        std::string out, err;
+        EXPECT_EQ(finishRunner(whole, out, err), 0) << err;
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double runTime = wholeRun();
     const std::string newScore = readFile("ZUBA.SCR");
     const std::string newProcedure = readFile("ZUBA01.TJN");
     ASSERT_NE(newScore, oldScore);
     ASSERT_EQ(newProcedure, "M");
 
-    // One kill in each of as many equal stretches of a little more than a
-    // whole run, at a random moment inside it: the first come before either
-    // save, the last after the run, and the saves lie somewhere between.
+    // In each round, one kill in each of as many equal stretches of a little
+    // more than a whole run, at a random moment inside it: the first come
+    // before either save, the last after the run, and the saves lie somewhere
+    // between. A busy machine makes some runs slower than the one timed: a
+    // round that saw only one side of a save is followed by another, timed
+    // afresh and over a longer stretch, up to four rounds.
     constexpr int RUNS = 25;
+    constexpr int ROUNDS = 4;
     std::mt19937 random(20261220);
-    const double span = 1.3 * static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
     std::uniform_real_distribution<double> within(0.0, 1.0);
-    int killed = 0, newScores = 0, newProcedures = 0;
-    for (int n = 0; n < RUNS; ++n) {
-        SCOPED_TRACE(n);
-        restore(oldScore, oldProcedure);
-        Child child = startRunner(dir, secondRunArgs());
-        ASSERT_GT(child.pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>((n + within(random)) / RUNS * span)));
-        const int raw = killRunner(child);
-        killed += WIFSIGNALED(raw);
-        const std::string score = readFile("ZUBA.SCR"), procedure = readFile("ZUBA01.TJN");
-        ASSERT_TRUE(score == oldScore || score == newScore) << score;
-        ASSERT_TRUE(procedure == oldProcedure || procedure == newProcedure) << procedure;
-        newScores += score == newScore;
-        newProcedures += procedure == newProcedure;
-        nextStartTakes(score == newScore ? 1 : 3, procedure == newProcedure ? 1 : 3);
-        // Whatever the kill left, the clean start after it took every
-        // temporary file of ours away.
-        EXPECT_EQ(temporaries("ZUBA.SCR"), std::vector<std::string>{});
-        EXPECT_EQ(temporaries("ZUBA01.TJN"), std::vector<std::string>{});
+    int runs = 0, killed = 0, newScores = 0, newProcedures = 0;
+    auto sawBothSides = [&] {
+        return newScores > 0 && newScores < runs && newProcedures > 0 && newProcedures < runs;
+    };
+    for (int round = 0; round < ROUNDS && !sawBothSides(); ++round) {
+        if (round > 0) runTime = std::max(runTime, wholeRun());
+        const double span = (1.3 + 0.7 * round) * runTime;
+        for (int n = 0; n < RUNS; ++n) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", run " + std::to_string(n));
+            restore(oldScore, oldProcedure);
+            Child child = startRunner(dir, secondRunArgs());
+            ASSERT_GT(child.pid, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>((n + within(random)) / RUNS * span)));
+            const int raw = killRunner(child);
+            ++runs;
+            killed += WIFSIGNALED(raw);
+            const std::string score = readFile("ZUBA.SCR"), procedure = readFile("ZUBA01.TJN");
+            ASSERT_TRUE(score == oldScore || score == newScore) << score;
+            ASSERT_TRUE(procedure == oldProcedure || procedure == newProcedure) << procedure;
+            newScores += score == newScore;
+            newProcedures += procedure == newProcedure;
+            nextStartTakes(score == newScore ? 1 : 3, procedure == newProcedure ? 1 : 3);
+            // Whatever the kill left, the clean start after it took every
+            // temporary file of ours away.
+            EXPECT_EQ(temporaries("ZUBA.SCR"), std::vector<std::string>{});
+            EXPECT_EQ(temporaries("ZUBA01.TJN"), std::vector<std::string>{});
+        }
+        std::cout << "round " << round << ": " << runs << " runs so far, " << killed << " killed; " << newScores
+                  << " left the new scores, " << newProcedures << " the new replay\n";
     }
-    std::cout << "killed " << killed << " of " << RUNS << " runs; " << newScores << " left the new scores, "
-              << newProcedures << " the new replay\n";
     // The kills came before, between and after the saves.
     EXPECT_GT(killed, 0);
-    EXPECT_GT(RUNS - newScores, 0) << "no kill left the old scores";
+    EXPECT_GT(runs - newScores, 0) << "no kill left the old scores";
     EXPECT_GT(newScores, 0) << "no kill left the new scores";
-    EXPECT_GT(RUNS - newProcedures, 0) << "no kill left the old replay";
+    EXPECT_GT(runs - newProcedures, 0) << "no kill left the old replay";
     EXPECT_GT(newProcedures, 0) << "no kill left the new replay";
 }
 

@@ -10,7 +10,9 @@ xpid=
 gpid=
 cleanup() {
     if [ -n "$gpid" ] && kill -0 "$gpid" 2>/dev/null; then kill -KILL "$gpid" 2>/dev/null || true; fi
-    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
+    # The display is gone only once its server has ended: a display that
+    # starts next must not take the number while this one still goes.
+    if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null || true; fi
     rm -rf "$work"
     if command -v xvfb_after_cleanup >/dev/null 2>&1; then xvfb_after_cleanup; fi
 }
