@@ -104,14 +104,18 @@ done
 installed second
 
 # The silent uninstall, as Apps & features starts it: it goes on in a copy
-# of itself, so the test waits for the folder to go.
+# of itself, so the test waits for its work to be done: the folder, the
+# Start menu's entries and the entry in Apps & features gone.
 uninstall="$("${wine[@]}" reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
   sed -n 's/^ *QuietUninstallString *REG_SZ *"\(.*\)" \/S$/\1/p')"
 "${wine[@]}" "$uninstall" /S > "$work/uninstall.log" 2>&1 || fail "the uninstall ended with status $?: $(cat "$work/uninstall.log")"
 deadline=$((SECONDS + patience))
-while [ -e "$programs" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+uninstalled() {
+  [ ! -e "$programs" ] && [ ! -e "$menu" ] && ! "${wine[@]}" reg query "$key" > /dev/null 2>&1
+}
+until uninstalled || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
 [ -e "$programs" ] && fail "after the uninstall $programs still holds: $(ls "$programs" | tr '\n' ' ')"
-[ -e "$menu" ] && fail "after the uninstall the Start menu still holds: $(ls "$menu" | tr '\n' '|')"
+[ -e "$menu" ] && fail "after the uninstall the Start menu still holds: $(ls "$menu" 2>&1 | tr '\n' '|')"
 "${wine[@]}" reg query "$key" > /dev/null 2>&1 && fail "after the uninstall Apps & features still lists nemotas"
 (cd "$player" && find . -type f -exec sha256sum {} + | sort) > "$work/player-after"
 cmp -s "$work/player-before" "$work/player-after" ||
