@@ -63,8 +63,7 @@ cp "$data/ZUBA.CHR" "$data/ZUBA.STG" "$work/expected/ZUBA_W.STG" "$work/game/"
 cp "$data/ZUBA.STG" "$work/game/ZUBA_B.STG"
 
 # The display answers before the first game asks it for a window.
-deadline=$((SECONDS + patience))
-until xdotool getdisplaygeometry > /dev/null 2>&1 || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+wait_until "$patience" xdotool getdisplaygeometry > /dev/null 2>&1
 # A game that opened no window: what it said, and the display's own log.
 no_window() {
   cat "$1"
@@ -92,9 +91,7 @@ has_icon() {
   icon="$(xprop -id "$window" _NET_WM_ICON 2>/dev/null)"
   [[ "$icon" == *"Icon (96 x 96)"* ]]
 }
-deadline=$((SECONDS + patience))
-until has_icon || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
-has_icon || fail "the window has no icon of 96 x 96"
+wait_until "$patience" has_icon || fail "the window has no icon of 96 x 96"
 for f in start x move-1 move-2 moved undone moved-x coded; do
   convert "$work/expected/$f.png" -sample "$((scale * 100))%" "$work/expected/$f-scaled.png"
 done
@@ -211,13 +208,8 @@ gpid=
 (cd "$work/game" && exec "$game" --mute -- b > "$work/game-b.log" 2>&1) &
 gpid=$!
 if await_window "$gpid" "$patience"; then
-  deadline=$((SECONDS + patience))
-  while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas - data set B (sound off)" ] &&
-        [ $SECONDS -lt $deadline ]; do
-    sleep 0.1
-  done
-  title="$(xdotool getwindowname "$window" 2>/dev/null)"
-  [ "$title" = "nemotas - data set B (sound off)" ] || fail "the title of data set B is '$title'"
+  wait_until "$patience" title_is "nemotas - data set B (sound off)" ||
+    fail "the title of data set B is '$(xdotool getwindowname "$window" 2>/dev/null)'"
   # Keys typed before the game reads them are not kept: Q once it shows its
   # start (the same stages here).
   await_picture "$work/expected/start-scaled.png" "$patience" || fail "data set B never showed its start screen"

@@ -7,6 +7,22 @@
 # slower is said.
 patience=30
 
+# Runs the command given after $1 every tenth of a second until it succeeds,
+# for at most $1 seconds; fails when it never did.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+# Whether the window's title is $1.
+title_is() {
+  [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]
+}
+
 # Waits up to $2 seconds for the program $1 to show a window (mapped, not
 # only made); sets $window.
 await_window() {

@@ -109,11 +109,10 @@ installed second
 uninstall="$("${wine[@]}" reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
   sed -n 's/^ *QuietUninstallString *REG_SZ *"\(.*\)" \/S$/\1/p')"
 "${wine[@]}" "$uninstall" /S > "$work/uninstall.log" 2>&1 || fail "the uninstall ended with status $?: $(cat "$work/uninstall.log")"
-deadline=$((SECONDS + patience))
 uninstalled() {
   [ ! -e "$programs" ] && [ ! -e "$menu" ] && ! "${wine[@]}" reg query "$key" > /dev/null 2>&1
 }
-until uninstalled || [ $SECONDS -ge $deadline ]; do sleep 0.2; done
+wait_until "$patience" uninstalled
 [ -e "$programs" ] && fail "after the uninstall $programs still holds: $(ls "$programs" | tr '\n' ' ')"
 [ -e "$menu" ] && fail "after the uninstall the Start menu still holds: $(ls "$menu" 2>&1 | tr '\n' '|')"
 "${wine[@]}" reg query "$key" > /dev/null 2>&1 && fail "after the uninstall Apps & features still lists nemotas"

@@ -42,8 +42,8 @@ play_and_end() {
   # The game has loaded its files once it holds the data set's lock; the
   # start screen stands once the picture then stops changing: two captures
   # half a second apart alike.
-  local deadline=$((SECONDS + patience)) still=1
-  until [ -f "$game/ZUBA.LCK" ] || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+  local deadline still=1
+  wait_until "$patience" test -f "$game/ZUBA.LCK"
   deadline=$((SECONDS + 2 * patience))
   capture "$work/$1-start.png"
   until [ $SECONDS -ge $deadline ]; do

@@ -87,10 +87,10 @@ opened_in_frame() {
   frame_h=$((${open_h:-0} - 400 * want))
   [ "$frame_w" -ge 0 ] && [ "$frame_w" -lt 64 ] && [ "$frame_h" -gt 0 ] && [ "$frame_h" -lt 100 ]
 }
-deadline=$((SECONDS + patience))
-until opened_in_frame || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+wait_until "$patience" opened_in_frame
+framed=$?
 echo "screen $size: window $(outer)(x y width height), frame $frame_w x $frame_h"
-opened_in_frame || fail "the window is $open_w x $open_h: not a picture at ${want}x in a frame"
+[ $framed -eq 0 ] || fail "the window is $open_w x $open_h: not a picture at ${want}x in a frame"
 fits || fail "the window ($(outer)) does not fit the screen $size"
 # Never a window more than 1x too small: one scale more would not fit.
 [ $((640 * (want + 1) + frame_w)) -gt "$screen_w" ] || [ $((400 * (want + 1) + frame_h)) -gt "$screen_h" ] ||

@@ -155,11 +155,7 @@ check_clipboard "$(cat "$work/expected/code.txt")"
 
 # F9: the sound goes off, the title says so, and the data folder remembers it.
 send_keys F9
-deadline=$((SECONDS + patience))
-while [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "nemotas (sound off)" ] && [ $SECONDS -lt $deadline ]; do
-  sleep 0.1
-done
-[ "$(xdotool getwindowname "$window" 2>/dev/null)" = "nemotas (sound off)" ] ||
+wait_until "$patience" title_is "nemotas (sound off)" ||
   fail "after F9 the title is '$(xdotool getwindowname "$window" 2>/dev/null)'"
 grep -qx 'sound=off' "$work/game/nemotas-settings.txt" 2>/dev/null || fail "F9 was not kept in nemotas-settings.txt"
 
@@ -184,8 +180,7 @@ for n in 2 3 4 5 6; do
     fail "after ${clear_keys[*]:0:$n} the window does not show the headless screen ($(pixels_differing "$(expected "${clear_keys[@]:0:$n}")") pixels differ)"
 done
 send_keys Down
-deadline=$((SECONDS + patience))
-while [ ! -f "$work/game/ZUBA01.TJN" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+wait_until "$patience" test -f "$work/game/ZUBA01.TJN"
 [ "$(cat "$work/game/ZUBA01.TJN" 2>/dev/null)" = "$(printf 'HK\rH\rKP')" ] ||
   fail "the clear wrote no procedure file of its keys: $(od -c "$work/game/ZUBA01.TJN" 2>/dev/null | head -n 1)"
 [ -f "$work/game/ZUBA.SCR" ] && fail "the score file was written before the close"
