@@ -10,6 +10,8 @@
 
 namespace {
 
+// Nothing of a mark is farther than this from its centre.
+constexpr int MARK_RADIUS = 7;
 constexpr std::uint32_t MARK = 0x000000;
 constexpr std::uint32_t EDGE = 0xFFFFFF;
 
@@ -29,8 +31,8 @@ bool insideStar(int dx, int dy) {
     return in;
 }
 
-}  // namespace
-
+// Whether the pixel (dx, dy) from the centre of the mark of this colour is
+// inside it.
 bool insideMark(int colour, int dx, int dy) {
     constexpr int R = MARK_RADIUS;
     if (std::abs(dx) > R || std::abs(dy) > R) return false;
@@ -46,13 +48,12 @@ bool insideMark(int colour, int dx, int dy) {
     }
 }
 
+// The centre of a piece's mark on the screen: clear of the box's edge by two
+// pixels, the white edge inside it.
 void markCentre(const PieceBox& p, int& x, int& y) {
-    // Clear of the box's edge by two pixels, the white edge inside it.
     x = p.x + p.w - 3 - MARK_RADIUS - 1;
     y = p.y + p.h - 3 - MARK_RADIUS - 1;
 }
-
-namespace {
 
 // A colour's mark as it is drawn, worked out once: each pixel of the square
 // around the centre is outside, the shape, or its white edge (outside the

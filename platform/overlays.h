@@ -8,20 +8,13 @@
 #include "platform/hint.h"
 #include "platform/host.h"
 
-// The mark of a piece colour (1 to 6), one of six shapes that differ in
-// outline: circle, square, diamond, triangle, cross, star. Whether the pixel
-// (dx, dy) from the mark's centre is inside it; nothing is outside MARK_RADIUS.
-constexpr int MARK_RADIUS = 7;
-bool insideMark(int colour, int dx, int dy);
-
-// Each piece's mark, black with a white edge so that it reads on every
-// colour, in the lower right corner of its box (which the character's
-// picture leaves plain); only where the graphics plane shows the piece's box
+// Each piece's mark, one of six shapes that differ in outline (circle,
+// square, diamond, triangle, cross, star) for the piece colours 1 to 6,
+// black with a white edge so that it reads on every colour, in the lower
+// right corner of its box (which the character's picture leaves plain); only where the graphics plane shows the piece's box
 // in its colour at all four corners, so that a piece under way in a slide,
 // or gone, has no mark.
 void drawMarks(std::vector<std::uint32_t>& frame, const std::vector<PieceBox>& pieces);
-// The centre of a piece's mark on the screen.
-void markCentre(const PieceBox& piece, int& x, int& y);
 
 // The pieces that carry marks after this news: none while a stage's clear
 // covers the board.
