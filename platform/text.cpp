@@ -34,29 +34,32 @@ void clearCell(int row, int column) {
 }
 
 void newLine() {
-    textCursor().column = 1;
-    ++textCursor().row;
+    TextCursor& at = textCursor();
+    at.column = 1;
+    ++at.row;
 }
 
 void putHalf(std::uint8_t code) {
-    if (textCursor().column > TEXT_COLUMNS) newLine();
-    if (inPlane(textCursor().row, textCursor().column)) {
-        clearCell(textCursor().row, textCursor().column);
-        cells[textCursor().row][textCursor().column] = TextCell{code, static_cast<std::uint8_t>(textCursor().colour), false};
+    TextCursor& at = textCursor();
+    if (at.column > TEXT_COLUMNS) newLine();
+    if (inPlane(at.row, at.column)) {
+        clearCell(at.row, at.column);
+        cells[at.row][at.column] = TextCell{code, static_cast<std::uint8_t>(at.colour), false};
     }
-    ++textCursor().column;
+    ++at.column;
 }
 
 void putFull(std::uint16_t jis) {
-    if (textCursor().column + 1 > TEXT_COLUMNS) newLine();  // a full-width character never splits
-    if (inPlane(textCursor().row, textCursor().column) && inPlane(textCursor().row, textCursor().column + 1)) {
-        clearCell(textCursor().row, textCursor().column);
-        clearCell(textCursor().row, textCursor().column + 1);
-        const auto colour = static_cast<std::uint8_t>(textCursor().colour);
-        cells[textCursor().row][textCursor().column] = TextCell{jis, colour, false};
-        cells[textCursor().row][textCursor().column + 1] = TextCell{jis, colour, true};
+    TextCursor& at = textCursor();
+    if (at.column + 1 > TEXT_COLUMNS) newLine();  // a full-width character never splits
+    if (inPlane(at.row, at.column) && inPlane(at.row, at.column + 1)) {
+        clearCell(at.row, at.column);
+        clearCell(at.row, at.column + 1);
+        const auto colour = static_cast<std::uint8_t>(at.colour);
+        cells[at.row][at.column] = TextCell{jis, colour, false};
+        cells[at.row][at.column + 1] = TextCell{jis, colour, true};
     }
-    textCursor().column += 2;
+    at.column += 2;
 }
 
 }  // namespace
