@@ -7,7 +7,6 @@
 const std::uint8_t* halfGlyph(std::uint8_t code) { return HALF_GLYPHS[code]; }
 
 const std::uint8_t* fullGlyph(std::uint16_t jis) {
-    const int row = jis >> 8, cell = jis & 0xFF;
-    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return FULL_GLYPHS[0];
-    return FULL_GLYPHS[FULL_GLYPH_INDEX[(row - 0x21) * JIS_CELLS + (cell - 0x21)]];
+    const int at = jisIndex(jis);
+    return FULL_GLYPHS[at < 0 ? 0 : FULL_GLYPH_INDEX[at]];
 }

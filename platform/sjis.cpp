@@ -9,6 +9,11 @@
 
 #include "platform/sjis_table.h"
 
+bool isJisX0208(std::uint16_t jis) {
+    const int row = jis >> 8, cell = jis & 0xFF;
+    return row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E;
+}
+
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -21,11 +26,6 @@ bool isSjisTrail(std::uint8_t byte) { return (byte >= 0x40 && byte <= 0x7E) || (
 
 bool isHalfKatakana(std::uint8_t byte) {
     return byte >= HALF_KATAKANA_FIRST_BYTE && byte <= HALF_KATAKANA_LAST_BYTE;
-}
-
-bool isJisX0208(std::uint16_t jis) {
-    const int row = jis >> 8, cell = jis & 0xFF;
-    return row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E;
 }
 
 // The character of a JIS X 0208 code, 0 when the code has none.

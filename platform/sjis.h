@@ -10,6 +10,8 @@ bool isSjisLead(std::uint8_t byte);
 // Two-byte Shift-JIS character to its JIS X 0208 code (row << 8 | cell) and back.
 std::uint16_t sjisToJis(std::uint8_t lead, std::uint8_t trail);
 std::uint16_t jisToSjis(std::uint16_t jis);  // high byte lead, low byte trail
+// True for a code of JIS X 0208's rows and cells, 0x21..0x7E each.
+bool isJisX0208(std::uint16_t jis);
 
 // UTF-8 text of the sources to Shift-JIS bytes. ASCII passes unchanged,
 // U+FF61..U+FF9F become the half-width katakana bytes 0xA1..0xDF, everything

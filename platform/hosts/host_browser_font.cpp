@@ -3,12 +3,12 @@
 #include "platform/font.h"
 #include "platform/hosts/host_browser_font.h"
 
-const std::uint8_t* halfGlyph(std::uint8_t code) { return PAGE_HALF_GLYPHS[code]; }
+const std::uint8_t* halfGlyph(std::uint8_t code) { return HALF_GLYPHS[code]; }
 
 const std::uint8_t* fullGlyph(std::uint16_t jis) {
-    const int row = jis >> 8, cell = jis & 0xFF;
-    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return PAGE_RESIDENT_GLYPHS[0];
-    const std::size_t glyph = PAGE_GLYPH_INDEX[(row - 0x21) * JIS_CELLS + (cell - 0x21)];
+    const int at = jisIndex(jis);
+    if (at < 0) return PAGE_RESIDENT_GLYPHS[0];
+    const std::size_t glyph = PAGE_GLYPH_INDEX[at];
     return glyph < PAGE_RESIDENT_COUNT ? PAGE_RESIDENT_GLYPHS[glyph] : PAGE_LATER_GLYPHS[glyph - PAGE_RESIDENT_COUNT];
 }
 

@@ -23,20 +23,13 @@ namespace {
 
 constexpr int WHOLE_ROWS_LAST = 0x28;  // the rows before the kanji: signs, digits, letters, kana, box lines
 
-int codeIndex(std::uint16_t jis) { return ((jis >> 8) - 0x21) * JIS_CELLS + ((jis & 0xFF) - 0x21); }
-
-bool isJis(std::uint16_t jis) {
-    const int row = jis >> 8, cell = jis & 0xFF;
-    return row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E;
-}
-
 // The JIS X 0208 codes of the two-byte characters of Shift-JIS bytes.
 void sjisCodes(const std::string& bytes, std::set<std::uint16_t>& codes) {
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
         const auto lead = static_cast<std::uint8_t>(bytes[i]);
         if (!isSjisLead(lead)) continue;
         const std::uint16_t jis = sjisToJis(lead, static_cast<std::uint8_t>(bytes[i + 1]));
-        if (isJis(jis)) codes.insert(jis);
+        if (jisIndex(jis) >= 0) codes.insert(jis);
         ++i;
     }
 }
@@ -105,7 +98,7 @@ int main(int argc, char** argv) {
     // The program's glyphs first (0 the blank one), then the later ones, each distinct glyph once.
     std::map<std::uint16_t, std::uint16_t> resident{{0, 0}}, later;  // old glyph number -> new
     for (const std::uint16_t jis : kept) {
-        const std::uint16_t glyph = FULL_GLYPH_INDEX[codeIndex(jis)];
+        const std::uint16_t glyph = FULL_GLYPH_INDEX[jisIndex(jis)];
         if (!resident.count(glyph)) resident.emplace(glyph, static_cast<std::uint16_t>(resident.size()));
     }
     std::vector<std::uint16_t> index(JIS_ROWS * JIS_CELLS);
@@ -129,9 +122,7 @@ int main(int argc, char** argv) {
     std::string out =
         "// Made by nemotas-page-glyphs (tools/web/page_glyphs.cpp) from the game's glyph tables.\n"
         "#include \"platform/hosts/host_browser_font.h\"\n\n"
-        "const std::uint8_t PAGE_HALF_GLYPHS[256][HALF_GLYPH_BYTES] = {\n";
-    for (int c = 0; c < 256; ++c) out += "{" + bytesOf(HALF_GLYPHS[c], HALF_GLYPH_BYTES) + "},\n";
-    out += "};\n\nconst std::uint16_t PAGE_GLYPH_INDEX[JIS_ROWS * JIS_CELLS] = {\n";
+        "const std::uint16_t PAGE_GLYPH_INDEX[JIS_ROWS * JIS_CELLS] = {\n";
     for (int i = 0; i < JIS_ROWS * JIS_CELLS; ++i) out += std::to_string(index[i]) + (i % 32 == 31 ? ",\n" : ",");
     out += "};\n\nconst std::uint8_t PAGE_RESIDENT_GLYPHS[][FULL_GLYPH_BYTES] = {\n";
     for (const std::uint8_t* g : residentGlyphs) out += "{" + bytesOf(g, FULL_GLYPH_BYTES) + "},\n";
