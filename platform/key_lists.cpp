@@ -192,24 +192,6 @@ std::string renderLines(std::string_view form, const std::vector<Line>& ls, Part
     return out;
 }
 
-// A JavaScript string literal of plain ASCII.
-std::string jsString(std::string_view s) {
-    std::string out = "'";
-    for (const char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\'' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
 
 // The page's copy of the table: `keyTable: [...]`, each row by its place in
 // the table (the page hands the game a row's number), with its browser keys,
@@ -365,6 +347,24 @@ std::string refreshKeyLists(std::string_view text, std::string& error) {
         at = end;
     }
     return out;
+}
+
+std::string jsString(std::string_view s) {
+    std::string out = "'";
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
 }
 
 }  // namespace keylists

@@ -39,6 +39,9 @@ std::string pressedAs(const keytable::Key& key, Audience audience);
 std::string controllerText(int width = 78);
 // The key script's words of the table, blank-separated.
 std::string scriptWords();
+// A JavaScript string literal of the text: quotes and backslashes escaped,
+// bytes outside printable ASCII as \xNN.
+std::string jsString(std::string_view s);
 
 // A list in one of the documents' forms:
 //   text      two columns of plain text, wrapped at 78 (--help, README.txt)

@@ -16,16 +16,6 @@
 
 namespace {
 
-// A JavaScript string of plain ASCII.
-std::string quoted(std::string_view s) {
-    std::string out = "'";
-    for (const char c : s) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
 std::string facts() {
     const Rect box = pieceBox({1, 1});
     std::string out =
@@ -46,7 +36,8 @@ std::string facts() {
     for (int c = 0x21; c < 0x7F; ++c) {
         const std::optional<std::string> suffix = dataSetSuffixOf(std::string(1, static_cast<char>(c)));
         if (!suffix || suffix->empty()) continue;
-        out += std::string(firstEntry ? "" : ", ") + quoted(std::string(1, static_cast<char>(c))) + ": " + quoted(suffix->substr(1));
+        out += std::string(firstEntry ? "" : ", ") + keylists::jsString(std::string(1, static_cast<char>(c))) + ": " +
+               keylists::jsString(suffix->substr(1));
         firstEntry = false;
     }
     out += "},\n";
@@ -58,9 +49,9 @@ std::string facts() {
         if (k.pad.empty() || k.browser[0].empty()) continue;
         const std::string key = std::string(k.withCtrl ? "Control+" : "") + (k.withShift ? "Shift+" : "") +
                                 std::string(k.browser[0]);
-        out += std::string(firstEntry ? "" : ", ") + "{key: " + quoted(key) + ", shown: " +
-               quoted(keylists::pressedAs(k, keylists::Audience::Page)) + ", label: " + quoted(k.pad) +
-               ", does: " + quoted(k.does) + "}";
+        out += std::string(firstEntry ? "" : ", ") + "{key: " + keylists::jsString(key) +
+               ", shown: " + keylists::jsString(keylists::pressedAs(k, keylists::Audience::Page)) +
+               ", label: " + keylists::jsString(k.pad) + ", does: " + keylists::jsString(k.does) + "}";
         firstEntry = false;
     }
     out += "],\n};\n";
