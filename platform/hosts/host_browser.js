@@ -74,15 +74,6 @@ mergeInto(LibraryManager.library, {
           return NemotasKeys.pressAction(name);
         },
         layout: function() { NemotasScreen.layout(); },
-        // The rows of the key table with an on-screen key of their own (the
-        // host features): {key, label, does} for each, key as press() takes it.
-        padKeys: function() {
-          return NemotasKeys.keyTable.filter(function(row) { return row.pad && row.browser.length; })
-              .map(function(row) {
-                var key = (row.ctrl ? 'Control+' : '') + (row.shift ? 'Shift+' : '') + row.browser[0];
-                return {key: key, label: row.pad, does: row.does};
-              });
-        },
         // The page may set them: function(line), a line of the game for the
         // player (what an undo did, a board's code refused); function(shared),
         // the board's code shared, shared = {code, link, copied}: the link to
@@ -329,9 +320,9 @@ mergeInto(LibraryManager.library, {
     // The page hears of a key taken, a wait begun, a board, a move or a
     // dialog once the game has gone back to the browser, so that it may look
     // at the game's screen.
-    var now = {keys: keys, waiting: s.waiting, stage: s.stage, moves: s.moves, dialog: s.dialog};
-    if (Object.keys(now).some(function(k) { return heard[k] !== now[k]; })) {
-      W.noticed = now;
+    if (heard.keys !== keys || heard.waiting !== s.waiting || heard.stage !== s.stage || heard.moves !== s.moves ||
+        heard.dialog !== s.dialog) {
+      W.noticed = {keys: keys, waiting: s.waiting, stage: s.stage, moves: s.moves, dialog: s.dialog};
       W.changedSoon();
     }
   },

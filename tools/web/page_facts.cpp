@@ -27,7 +27,7 @@ std::string facts() {
            ", cell: " + std::to_string(CELL_PITCH) + ", cells: 8},\n";
     out += "  text: {height: " + std::to_string(SCREEN_HEIGHT / TEXT_ROWS) + "},\n";
     out += "  table: {firstRow: " + std::to_string(tableRowOf(1)) + ", lastRow: " + std::to_string(tableRowOf(STAGE_COUNT)) +
-           ", stages: " + std::to_string(STAGE_COUNT) + "},\n";
+           "},\n";
     out += "  helpRow: " + std::to_string(HELP_CAPTION_ROW) + ",\n";
     // The data set of the first character of ?set= after blanks: the letter
     // the game names it by, for every character the game takes.
