@@ -107,15 +107,6 @@ std::string GameHint::report(const std::string& answer) {
     return solver::hintText(a, &words);
 }
 
-solver::Position positionInPlay() {
-    const Puzzle& p = game.puzzle;
-    solver::Position pos;
-    pos.layout.board = p.board;
-    pos.layout.goalGrid = p.goalGrid;
-    pos.layout.piecePos = p.piecePos;
-    pos.layout.goalTotal = p.goalTotal;
-    pos.selected = Selection{p.controlledColour, p.controlledIndex};
-    return pos;
-}
+solver::Position positionInPlay() { return {layoutOf(game.puzzle), selectionOf(game.puzzle)}; }
 
 std::unique_ptr<HintTask> gameHintTask() { return std::make_unique<GameHint>(positionInPlay()); }

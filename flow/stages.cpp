@@ -80,6 +80,5 @@ std::string stageKeyText() {
 
 std::string boardCodeInPlay() {
     if (!boardShown) return {};
-    const Puzzle& p = game.puzzle;
-    return boardCode({layoutOf(p), Selection{p.controlledColour, p.controlledIndex}});
+    return boardCode({layoutOf(game.puzzle), selectionOf(game.puzzle)});
 }

@@ -33,8 +33,6 @@ void clearMoveLog(MoveLog& log) {
     log.writeIndex = 1;
 }
 
-Selection selectionOf(const Puzzle& p) { return {p.controlledColour, p.controlledIndex}; }
-
 void clearPlayingArea(Puzzle& p) {
     for (int y = 1; y <= 8; ++y)
         for (int x = 1; x <= 8; ++x) {
@@ -140,6 +138,8 @@ Puzzle puzzleOf(const StageLayout& layout, Selection selected) {
     p.piecesHome = countHome(p.board, p.goalGrid);
     return p;
 }
+
+Selection selectionOf(const Puzzle& p) { return {p.controlledColour, p.controlledIndex}; }
 
 StageLayout layoutOf(const Puzzle& p) {
     StageLayout layout;

@@ -97,8 +97,10 @@ void placeWalls(Puzzle& puzzle);
 // on colour 1, index 1.
 void startBoard(Puzzle& puzzle);
 
-// The board, goals and pieces of a puzzle as a layout, as a stage's codes give one.
+// The board, goals and pieces of a puzzle as a layout, as a stage's codes give
+// one; and the piece it has selected.
 StageLayout layoutOf(const Puzzle& puzzle);
+Selection selectionOf(const Puzzle& puzzle);
 // And a puzzle at a layout with this piece selected: no moves made, the log
 // empty, the pieces at home counted.
 Puzzle puzzleOf(const StageLayout& layout, Selection selected);

@@ -61,7 +61,7 @@ void HintCache::remember(const Position& position, const Hint& hint) {
     clear.hint.fromCache = false;
     Puzzle puzzle = puzzleOf(position.layout, position.selected);
     auto step = [&](std::size_t key) {
-        clear.steps.push_back({puzzle.board, puzzle.piecePos, {puzzle.controlledColour, puzzle.controlledIndex}, key,
+        clear.steps.push_back({puzzle.board, puzzle.piecePos, selectionOf(puzzle), key,
                                puzzle.moveCount});
     };
     step(0);

@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& key : {std::string(" "), up, left, std::string("\r"), down, right}) {
         applyKey(p, key);
         fuzz::checkPuzzle(p);
-        const BoardCodeRead again = readBoardCode(boardCode({layoutOf(p), {p.controlledColour, p.controlledIndex}}));
+        const BoardCodeRead again = readBoardCode(boardCode({layoutOf(p), selectionOf(p)}));
         FUZZ_CHECK(again.accepted, "the board after a key has a code too");
         FUZZ_CHECK(again.board.layout.board == p.board && again.board.layout.goalGrid == p.goalGrid &&
                        again.board.layout.goalTotal == p.goalTotal && again.board.layout.piecePos == p.piecePos &&
-                       again.board.selected == (Selection{p.controlledColour, p.controlledIndex}),
+                       again.board.selected == selectionOf(p),
                    "and it reads back to the board after the key");
     }
     return 0;

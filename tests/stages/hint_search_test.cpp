@@ -34,15 +34,7 @@ const StageTable& shipped(const char* file = "ZUBA.STG") {
 }
 
 
-Position positionOf(const Puzzle& puzzle) {
-    Position p;
-    p.layout.board = puzzle.board;
-    p.layout.goalGrid = puzzle.goalGrid;
-    p.layout.piecePos = puzzle.piecePos;
-    p.layout.goalTotal = puzzle.goalTotal;
-    p.selected = {puzzle.controlledColour, puzzle.controlledIndex};
-    return p;
-}
+Position positionOf(const Puzzle& puzzle) { return {layoutOf(puzzle), selectionOf(puzzle)}; }
 
 // The position after the keys, up to the key that makes move `moves`.
 Position after(const Position& start, const std::string& keys, int moves) {

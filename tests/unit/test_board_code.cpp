@@ -113,7 +113,7 @@ TEST(BoardCode, ThousandRandomBoardsAndTheirMovesReadBack) {
         expectReadsBackWithEverySelection(layoutOf(p));
         for (int k = 0; k < 40; ++k)
             if (applyKey(p, keys[gen() % keys.size()]).move == MoveResult::Moved) ++moved;
-        expectReadsBack({layoutOf(p), {p.controlledColour, p.controlledIndex}});
+        expectReadsBack({layoutOf(p), selectionOf(p)});
     }
     EXPECT_GT(moved, 1000);  // the boards after the keys are not merely the boards set up
 }

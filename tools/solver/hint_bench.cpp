@@ -77,7 +77,7 @@ std::string positionText(const solver::Position& p) {
 solver::Position positionAfter(const solver::Position& start, const std::string& keys, int moves) {
     Puzzle puzzle = puzzleOf(start.layout, start.selected);
     for (std::size_t k = 0; k < keys.size() && puzzle.moveCount < moves; ++k) applyKey(puzzle, keys.substr(k, 1));
-    return {layoutOf(puzzle), {puzzle.controlledColour, puzzle.controlledIndex}};
+    return {layoutOf(puzzle), selectionOf(puzzle)};
 }
 
 // Whether the keys clear the position in the game's rules, in `moves` moves.

@@ -144,7 +144,7 @@ struct Walker {
                 break;
             }
             ++f.positions;
-            const solver::Position p{layoutOf(puzzle), {puzzle.controlledColour, puzzle.controlledIndex}};
+            const solver::Position p{layoutOf(puzzle), selectionOf(puzzle)};
             const auto started = std::chrono::steady_clock::now();
             const solver::Hint w = solver::watch(p, budget, nullptr, &cache);
             const double ms =
