@@ -75,6 +75,10 @@ Outlook outlookOf(solver::HintKind kind) {
 HintView GameHint::view(const std::string& answer) {
     solver::Hint a;
     solver::readHintText(answer, a);
+    return viewOf(a);
+}
+
+HintView GameHint::viewOf(const solver::Hint& a) const {
     HintView v;
     v.line = lineOf(a);
     v.script = keytable::scriptWords(a.keys);
@@ -102,7 +106,7 @@ HintView GameHint::view(const std::string& answer) {
 std::string GameHint::report(const std::string& answer) {
     solver::Hint a;
     solver::readHintText(answer, a);
-    const HintView v = view(answer);
+    const HintView v = viewOf(a);
     const solver::HintWords words{v.line, v.script};
     return solver::hintText(a, &words);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/hint.h"
+#include "solver/hint.h"
 #include "solver/position.h"
 
 // The position the hint is for, and its view: the piece to take next and
@@ -23,6 +24,9 @@ public:
 
 protected:
     const solver::Position position_;
+
+private:
+    HintView viewOf(const solver::Hint& answer) const;
 };
 
 // The position in play now.
