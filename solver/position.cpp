@@ -197,6 +197,12 @@ bool positionOfBoard(const std::string& board, const std::string& selection, Pos
     return true;
 }
 
+bool isBoardCode(const std::string& text) {
+    // Letters, digits, - and _ only, where a board in the notation always has
+    // its rows' slashes.
+    return text.find('/') == std::string::npos;
+}
+
 bool readPosition(const std::string& text, Position& position, std::string& error) {
     const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (first == std::string::npos) {
@@ -205,9 +211,7 @@ bool readPosition(const std::string& text, Position& position, std::string& erro
     }
     if (text[first] == '{') return readDump(text, position, error);
     std::size_t end = text.find_first_of(" \t\r\n", first);
-    // A board's code: letters, digits, - and _ only, where a board in the
-    // notation always has its rows' slashes.
-    if (text.find('/') == std::string::npos) {
+    if (isBoardCode(text)) {
         const BoardCodeRead read = readBoardCode(text);
         if (!read.accepted) {
             error = "the board's code: " + read.reason;

@@ -20,6 +20,9 @@ struct Position {
 //    selected piece as COLOUR,INDEX (default 1,1);
 //  - a board's code (files/formats/board_code.h), selection and all.
 bool readPosition(const std::string& text, Position& position, std::string& error);
+// Whether a text that is no state dump is a board's code: it has none of the
+// slashes that part the rows of the board notation.
+bool isBoardCode(const std::string& text);
 
 // The stage codes of a board in the --board notation; on a fault, false with
 // a message that starts "the board: ".

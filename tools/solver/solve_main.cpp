@@ -474,7 +474,7 @@ int main(int argc, char** argv) {
     }
     if (hintMode && modes == 0) return usageError("--hint needs --state, --board or --random");
     // A board's code has no rows to part with slashes; it names its selected piece itself.
-    const bool boardIsCode = !board.empty() && board.find('/') == std::string::npos;
+    const bool boardIsCode = !board.empty() && solver::isBoardCode(board);
     if (boardIsCode && !selected.empty()) return usageError("--selected goes with a board of rows: a board's code names its piece");
     if (options.threads > 0) hintBudget.threads = options.threads;
     if (randomCount && hintMode) return randomHints(*randomCount, seed, hintBudget) ? 0 : 1;
