@@ -17,15 +17,10 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const root = path.resolve(__dirname, '../..');
-const { chromium } = require(path.join(root, 'tests/web/node_modules/playwright-core'));
+const { launchChromium, sitesAndCount } = require('./site_server');
 
-const words = process.argv.slice(2).filter(a => a !== '--plain');
 const plain = process.argv.includes('--plain');
-const numbers = words.filter(a => /^\d+$/.test(a));
-const sites = words.filter(a => !/^\d+$/.test(a)).map(s => path.resolve(s));
-if (!sites.length) sites.push(path.join(root, 'build-web/site'));
-const runs = Number(numbers[0] || 5);
+const { sites, count: runs } = sitesAndCount(process.argv.slice(2).filter(a => a !== '--plain'), 5);
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.txt': 'text/plain'};
 // What a static host compresses: text of every kind and the program; not
@@ -151,12 +146,9 @@ function report(measured) {
 
 async function main() {
   const measured = [];
-  for (const site of sites) {
-    if (!fs.existsSync(path.join(site, 'nemotas.wasm'))) throw new Error(`no built page in ${site} (tools/web/build.sh)`);
+  for (const site of sites)
     measured.push({site, ...(await serve(site)), firstVisit: null, wholeVisit: null, cold: [], warm: [], slow: []});
-  }
-  const browser = await chromium.launch({executablePath: process.env.NEMOTAS_CHROMIUM || '/usr/bin/chromium', headless: true,
-                                        args: ['--mute-audio']});
+  const browser = await launchChromium();
   for (let i = 0; i < runs; i++)
     for (const m of measured) await measure(browser, m, i);
   await browser.close();

@@ -10,7 +10,7 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, serveSite, launchChromium } = require('./site_server');
+const { root, serveSite, launchChromium, builtSite } = require('./site_server');
 
 const site = path.resolve(process.argv[2] || path.join(root, 'build-web/site'));
 const seconds = Number(process.argv[3] || 20);
@@ -35,8 +35,7 @@ function descendantTicks(pid) {
 }
 
 async function main() {
-  if (!fs.existsSync(path.join(site, 'nemotas.wasm'))) throw new Error(`no built page in ${site} (tools/web/build.sh)`);
-  const server = await serveSite(site);
+  const server = await serveSite(builtSite(site));
   const browser = await launchChromium();
   try {
     const page = await browser.newPage();

@@ -9,14 +9,9 @@
 //
 // Needs chromium on PATH and `npm ci` in tests/web (for playwright-core).
 'use strict';
-const fs = require('node:fs');
-const path = require('node:path');
-const { root, serveSite, launchChromium } = require('./site_server');
+const { serveSite, launchChromium, sitesAndCount } = require('./site_server');
 
-const numbers = process.argv.slice(2).filter(a => /^\d+$/.test(a));
-const sites = process.argv.slice(2).filter(a => !/^\d+$/.test(a)).map(s => path.resolve(s));
-if (!sites.length) sites.push(path.join(root, 'build-web/site'));
-const keys = Number(numbers[0] || 40);
+const { sites, count: keys } = sitesAndCount(process.argv.slice(2), 40);
 
 // Each key's time to the next frame, and the gaps between the frames that follow it.
 const HOOK = `
@@ -62,10 +57,7 @@ async function measure(browser, site, url) {
 
 async function main() {
   const servers = [];
-  for (const site of sites) {
-    if (!fs.existsSync(path.join(site, 'nemotas.wasm'))) throw new Error(`no built page in ${site} (tools/web/build.sh)`);
-    servers.push(await serveSite(site));
-  }
+  for (const site of sites) servers.push(await serveSite(site));
   const browser = await launchChromium();
   try {
     for (const [k, site] of sites.entries()) {

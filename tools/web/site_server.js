@@ -31,4 +31,19 @@ function launchChromium() {
   return chromium.launch({executablePath, args: ['--mute-audio']});
 }
 
-module.exports = {root, serveSite, launchChromium};
+// The site folder, when it holds a built page; else a message saying how to build one.
+function builtSite(site) {
+  if (!fs.existsSync(path.join(site, 'nemotas.wasm'))) throw new Error(`no built page in ${site} (tools/web/build.sh)`);
+  return site;
+}
+
+// The sites named among the words (build-web/site when none is), each a built
+// page, and the first number among them, else `count`.
+function sitesAndCount(words, count) {
+  const numbers = words.filter(a => /^\d+$/.test(a));
+  const sites = words.filter(a => !/^\d+$/.test(a)).map(s => path.resolve(s));
+  if (!sites.length) sites.push(path.join(root, 'build-web/site'));
+  return {sites: sites.map(builtSite), count: Number(numbers[0] || count)};
+}
+
+module.exports = {root, serveSite, launchChromium, builtSite, sitesAndCount};
